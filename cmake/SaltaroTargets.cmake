@@ -1,0 +1,76 @@
+# Shared compile settings and helpers for every target of the project.
+
+add_library(saltaro_options INTERFACE)
+target_compile_options(saltaro_options INTERFACE -Wall -Wextra)
+target_include_directories(saltaro_options INTERFACE ${PROJECT_SOURCE_DIR})
+
+if(SALTARO_SANITIZE)
+    target_compile_options(saltaro_options INTERFACE
+        -fsanitize=address,undefined -fno-sanitize-recover=all -fno-omit-frame-pointer)
+    target_link_options(saltaro_options INTERFACE -fsanitize=address,undefined)
+endif()
+
+# saltaro_add_gtest(<name> SOURCES <files...> LIBS <targets...> [QT] [LABELS <labels...>])
+# Builds a GoogleTest program and registers each of its tests with CTest. QT marks tests that
+# paint or use widgets: they run headless on the offscreen platform.
+function(saltaro_add_gtest name)
+    cmake_parse_arguments(ARG "QT" "" "SOURCES;LIBS;LABELS" ${ARGN})
+    add_executable(${name} ${ARG_SOURCES})
+    target_link_libraries(${name} PRIVATE saltaro_options ${ARG_LIBS} GTest::gtest GTest::gmock
+                          GTest::gtest_main Threads::Threads)
+    set(props LABELS "${ARG_LABELS}")
+    if(ARG_QT)
+        list(APPEND props ENVIRONMENT "QT_QPA_PLATFORM=offscreen")
+    endif()
+    gtest_discover_tests(${name} DISCOVERY_TIMEOUT 60 PROPERTIES ${props})
+endfunction()
+
+# saltaro_add_library(<name> DIR <folder> [LIBS <targets...>])
+# A static library of every .cpp in <folder> (not its subfolders). Before a folder has sources it
+# is an interface target, so that dependents already link against it.
+function(saltaro_add_library name)
+    cmake_parse_arguments(ARG "" "DIR" "LIBS" ${ARGN})
+    file(GLOB sources CONFIGURE_DEPENDS ${ARG_DIR}/*.cpp)
+    set(libs)
+    foreach(lib IN LISTS ARG_LIBS)
+        if(TARGET ${lib} OR lib MATCHES "^-|::|^[a-z0-9_]+$")
+            list(APPEND libs ${lib})
+        endif()
+    endforeach()
+    if(sources)
+        add_library(${name} STATIC ${sources})
+        target_link_libraries(${name} PUBLIC saltaro_options ${libs})
+    else()
+        add_library(${name} INTERFACE)
+        target_link_libraries(${name} INTERFACE saltaro_options ${libs})
+    endif()
+endfunction()
+
+# saltaro_add_test_folder(<folder> LIBS <targets...> [QT])
+# Every <folder>/*_test.cpp becomes its own GoogleTest program (so one broken file does not stop
+# the others); the folder's other .cpp files form a support library linked into each of them.
+function(saltaro_add_test_folder folder)
+    cmake_parse_arguments(ARG "QT" "" "LIBS" ${ARGN})
+    get_filename_component(sub ${folder} NAME)
+    file(GLOB all CONFIGURE_DEPENDS ${folder}/*.cpp)
+    file(GLOB tests CONFIGURE_DEPENDS ${folder}/*_test.cpp)
+    set(support ${all})
+    if(tests)
+        list(REMOVE_ITEM support ${tests})
+    endif()
+    set(libs ${ARG_LIBS})
+    if(support)
+        add_library(test_support_${sub} STATIC ${support})
+        target_link_libraries(test_support_${sub} PUBLIC saltaro_options ${ARG_LIBS}
+                              GTest::gtest GTest::gmock)
+        set(libs test_support_${sub} ${ARG_LIBS})
+    endif()
+    set(qt)
+    if(ARG_QT)
+        set(qt QT)
+    endif()
+    foreach(test IN LISTS tests)
+        get_filename_component(stem ${test} NAME_WE)
+        saltaro_add_gtest(${sub}_${stem} SOURCES ${test} LIBS ${libs} LABELS ${sub} ${qt})
+    endforeach()
+endfunction()

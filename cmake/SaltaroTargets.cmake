@@ -10,14 +10,19 @@ if(SALTARO_SANITIZE)
     target_link_options(saltaro_options INTERFACE -fsanitize=address,undefined)
 endif()
 
-# saltaro_add_gtest(<name> SOURCES <files...> LIBS <targets...> [QT] [LABELS <labels...>])
+# saltaro_add_gtest(<name> SOURCES <files...> LIBS <targets...> [QT] [NOMAIN] [LABELS <labels...>])
 # Builds a GoogleTest program and registers each of its tests with CTest. QT marks tests that
-# paint or use widgets: they run headless on the offscreen platform.
+# paint or use widgets: they run headless on the offscreen platform. NOMAIN: the sources or LIBS
+# bring their own main() (for example one that creates a QApplication first).
 function(saltaro_add_gtest name)
-    cmake_parse_arguments(ARG "QT" "" "SOURCES;LIBS;LABELS" ${ARGN})
+    cmake_parse_arguments(ARG "QT;NOMAIN" "" "SOURCES;LIBS;LABELS" ${ARGN})
     add_executable(${name} ${ARG_SOURCES})
+    set(main GTest::gtest_main)
+    if(ARG_NOMAIN)
+        set(main)
+    endif()
     target_link_libraries(${name} PRIVATE saltaro_options ${ARG_LIBS} GTest::gtest GTest::gmock
-                          GTest::gtest_main Threads::Threads)
+                          ${main} Threads::Threads)
     set(props LABELS "${ARG_LABELS}")
     if(ARG_QT)
         list(APPEND props ENVIRONMENT "QT_QPA_PLATFORM=offscreen")

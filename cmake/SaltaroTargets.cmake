@@ -79,3 +79,10 @@ function(saltaro_add_test_folder folder)
         saltaro_add_gtest(${sub}_${stem} SOURCES ${test} LIBS ${libs} LABELS ${sub} ${qt})
     endforeach()
 endfunction()
+
+if(SALTARO_FUZZ)
+    # Coverage instrumentation for the libraries the fuzz targets drive.
+    target_compile_options(saltaro_options INTERFACE
+        -fsanitize=fuzzer-no-link,address,undefined -fno-omit-frame-pointer)
+    target_link_options(saltaro_options INTERFACE -fsanitize=address,undefined)
+endif()

@@ -1,0 +1,128 @@
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <string>
+#include <string_view>
+
+#include "measurement/IFileNotice.h"
+
+// Line-oriented text file that begins with a version line ("#V1.00.01") and may hold comment
+// lines. Base of the result file and the settings file.
+//
+// Lines are UTF-8 in memory and CP932 on disk, converted here line by line (see Cp932Text).
+// Every line is written with CR LF; a read line ends at LF, a CR just before it is dropped.
+//
+// Failures return false with a code: the negative codes of the table below, or a positive system
+// error number (errno) when the file system fails under a read, a write or a rewind, or EILSEQ
+// when a line to write has a character without a CP932 form. File-system failures are also shown
+// through the file notice.
+//
+// Sharing: a file open for reading holds a shared flock, one open for writing an exclusive one,
+// so readers admit readers and a writer admits nobody; a write open never truncates a file that
+// someone else holds.
+class CTextFileQm {
+public:
+    // Receives whole lines (UTF-8, ending in "\n") for the output redirect and the log sink.
+    class ITextWriter {
+    public:
+        virtual ~ITextWriter() = default;
+        virtual bool WriteText(std::string_view text) = 0;
+    };
+
+    static constexpr int32_t kOpenRead = 1;
+    static constexpr int32_t kOpenWrite = 0;  // any value but 1 opens for writing
+
+    static constexpr int32_t kErrorInvalidVersion = -1001;
+    static constexpr int32_t kErrorInvalidCommentChar = -1002;
+    static constexpr int32_t kErrorNoFileName = -1003;
+    static constexpr int32_t kErrorAlreadyOpen = -1004;
+    static constexpr int32_t kErrorOpenForRead = -1005;
+    static constexpr int32_t kErrorOpenForWrite = -1006;
+    static constexpr int32_t kErrorNotOpen = -1007;
+    static constexpr int32_t kErrorInvalidSeek = -1008;
+    static constexpr int32_t kErrorOpenedForWrite = -1009;
+    static constexpr int32_t kErrorVersionFormat = -1010;
+    static constexpr int32_t kErrorOpenedForRead = -1011;
+    static constexpr int32_t kErrorCommentLimit = -1012;
+
+    static constexpr uint32_t kDefaultMajor = 1;
+    static constexpr uint32_t kDefaultMinor = 0;
+    static constexpr uint32_t kDefaultPatch = 1;
+    static constexpr int32_t kDefaultCommentLineLimit = 50;
+    static constexpr char kDefaultCommentChar = '!';
+
+    CTextFileQm();
+    ~CTextFileQm();
+    CTextFileQm(const CTextFileQm&) = delete;
+    CTextFileQm& operator=(const CTextFileQm&) = delete;
+
+    bool SetVersion(uint32_t major, uint32_t minor, uint32_t patch, int32_t& error);
+    bool Open(const std::string& fileName, int32_t openMode, int32_t& error);
+    void Close();
+    bool AccessHandle(int32_t& error);
+    bool ReadVersion(int32_t& error);
+    bool WriteVersion(int32_t& error);
+    bool Read(std::string& line, int32_t& error);
+    bool Write(const std::string& text, int32_t& error);
+    bool WriteLog(const std::string& className, const std::string& operationName,
+                  const std::string& text);
+
+    // "Error No. [%d] : %s" for -1012 to -1001, "Error No. [%d] : GetLastError" for a positive
+    // code; false (text unchanged) for any other code.
+    static bool GetErrorText(int32_t code, std::string& text);
+
+    // Closes the file and restores version 1.00.01, open mode 0, comment character "!", comment
+    // line limit 50 and no output redirect. The log sink and the file notice stay.
+    void RestoreTextFileDefaults();
+
+    uint32_t GetMajorVersion() const { return m_majorVersion; }
+    uint32_t GetMinorVersion() const { return m_minorVersion; }
+    uint32_t GetPatchVersion() const { return m_patchVersion; }
+    int32_t GetOpenMode() const { return m_openMode; }
+    bool IsOpen() const { return m_fd >= 0; }
+    const std::string& GetFileName() const { return m_fileName; }
+
+    int32_t GetCommentLineLimit() const { return m_commentLineLimit; }
+    void SetCommentLineLimit(int32_t limit) { m_commentLineLimit = limit; }  // negative: none
+    char GetCommentChar() const { return m_commentChar; }
+    void SetCommentChar(char commentChar) { m_commentChar = commentChar; }
+
+    void SetOutputRedirect(ITextWriter* redirect) { m_outputRedirect = redirect; }
+    ITextWriter* GetOutputRedirect() const { return m_outputRedirect; }
+    void SetLogSink(ITextWriter* sink) { m_logSink = sink; }
+    ITextWriter* GetLogSink() const { return m_logSink; }
+
+    // Notice for this object; nullptr falls back to the process-wide one.
+    void SetFileNotice(IFileNotice* notice) { m_fileNotice = notice; }
+    // Process-wide notice; nullptr restores the built-in one that prints to stderr.
+    static void SetDefaultFileNotice(IFileNotice* notice);
+
+private:
+    enum class LineResult { kLine, kEndOfFile, kFailed };
+
+    LineResult ReadRawLine(std::string& line, int32_t& error);
+    bool FillReadBuffer(int32_t& error);
+    bool WriteRaw(std::string_view bytes, int32_t& error);
+    bool WriteLine(const std::string& text, const char* operationName, int32_t& error);
+    bool Rewind(int32_t& error);
+    bool DropReadAhead(int32_t& error);
+    bool Fail(const char* operationName, int32_t code, int32_t& error);
+    void NotifyFileFailure(int systemError);
+    void ResetFields();
+
+    int m_fd = -1;
+    int32_t m_openMode = 0;
+    uint32_t m_majorVersion = kDefaultMajor;
+    uint32_t m_minorVersion = kDefaultMinor;
+    uint32_t m_patchVersion = kDefaultPatch;
+    int32_t m_commentLineLimit = kDefaultCommentLineLimit;
+    char m_commentChar = kDefaultCommentChar;
+    ITextWriter* m_outputRedirect = nullptr;
+    ITextWriter* m_logSink = nullptr;
+
+    IFileNotice* m_fileNotice = nullptr;
+    std::string m_fileName;
+    std::string m_readBuffer;
+    std::size_t m_readPos = 0;
+};

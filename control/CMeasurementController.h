@@ -1,0 +1,90 @@
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <string>
+
+#include "control/CReplyIntake.h"
+#include "control/CommandEnablingTable.h"
+#include "control/ControllerState.h"
+
+class CMervaldoLib;
+class CSaltaroQmDoc;
+class IControllerHost;
+class IMeasurementDisplay;
+
+// The measurement controller that the view carries: it applies the conditions and configures the
+// device, counts down, starts, limits and stops a measurement, and reacts to the worker threads.
+// It owns the device object; the record, the settings and the results-saved flag are the
+// document's. Every handler runs on the user-interface thread.
+class CMeasurementController {
+public:
+    CMeasurementController(CSaltaroQmDoc& document, IMeasurementDisplay& display,
+                           IControllerHost& host);
+    // Stops the worker threads and closes the port without messages, in case the owner has not
+    // run ReleaseDevice.
+    ~CMeasurementController();
+    CMeasurementController(const CMeasurementController&) = delete;
+    CMeasurementController& operator=(const CMeasurementController&) = delete;
+
+    // Command 32774; also run once at the end of the view's initial update.
+    void OnConditions();
+    // Commands 32776 (start) and 32778 (stop). A command the enabling table disables in the
+    // current state is ignored, so keys cannot bypass the table.
+    void OnStartStop(uint32_t commandId);
+    // The enabling of the three commands in the current state.
+    CommandEnabling OnUpdateCommands() const;
+    // Timers 11 (countdown), 12 (time limit), 13 (stop completion).
+    void OnTimer(uint32_t timerId);
+    // Messages 1057 to 1060 of the worker threads.
+    void OnDeviceReply();
+    void OnDeviceFailure();
+    void OnMetronomeEnd();
+    void OnMetronomeAbort();
+    // The view's destruction: stops the event thread and the metronome and closes the port,
+    // reporting a close failure.
+    void ReleaseDevice();
+
+    // Steps used by the handlers.
+    bool IdentifyDevice();
+    void StampStartTime();
+    void RequestStop();
+
+    ControllerState State() const { return m_state; }
+    bool IsPortOpen() const { return m_portOpen != 0; }
+    uint8_t EdgeLevel() const { return m_edgeLevel; }
+    int32_t Countdown() const { return m_countdown; }
+    CMervaldoLib& Device() { return *m_device; }
+    CSaltaroQmDoc& Document() { return m_document; }
+
+private:
+    friend class CReplyIntake;
+
+    void CloseLink(bool reportFailure);
+    void ApplySorterSettings();
+    void ApplyGraphRanges();
+    bool ConfigureDevice();
+    void SendPulseSetup();
+    void ReportDeviceError(int32_t code);
+    void ReportRecordError(int32_t code);
+    bool PrepareRecord();
+    void OnStart();
+    void OnCountdownTick();
+    void BeginMeasurement();
+    void StartMetronome();
+    void OnTimeLimit();
+    void OnStopCompleted();
+    void EndCountdown();
+    void StopEventThread();
+    void StopMetronome(uint32_t pauseMs);
+
+    CSaltaroQmDoc& m_document;
+    IMeasurementDisplay& m_display;
+    IControllerHost& m_host;
+    std::unique_ptr<CMervaldoLib> m_device;
+    uint8_t m_portOpen = 0;
+    uint8_t m_edgeLevel = 0;
+    ControllerState m_state = ControllerState::Disconnected;
+    int32_t m_countdown = 0;
+    CReplyIntake m_intake;
+};

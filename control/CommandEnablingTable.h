@@ -1,0 +1,45 @@
+#pragma once
+
+#include <array>
+#include <cstdint>
+
+#include "control/ControllerState.h"
+
+// Which measurement command is available in which controller state. The window enables its menu
+// items, toolbar buttons and keys from this table; the controller refuses what it disables.
+struct CommandEnablingRow {
+    uint32_t commandId;
+    const char* menuText;
+    bool enabledIn[4];  // indexed by ControllerState: Disconnected, Ready, Measuring, Stopping
+};
+
+inline constexpr std::array<CommandEnablingRow, 3> kCommandEnablingTable = {{
+    {kConditionsCommand, "条件設定ダイアログ...(&C)", {true, true, false, true}},
+    {kStartCommand, "スタート(&S)   Enter/F1", {false, true, false, true}},
+    {kStopCommand, "ストップ(&E)   Space/F2", {false, false, true, false}},
+}};
+
+// False for a command outside the table and for a state value outside the four states.
+constexpr bool IsCommandEnabled(uint32_t commandId, int32_t state) {
+    if (state < 0 || state > 3) {
+        return false;
+    }
+    for (const CommandEnablingRow& row : kCommandEnablingTable) {
+        if (row.commandId == commandId) {
+            return row.enabledIn[state];
+        }
+    }
+    return false;
+}
+
+// The enabling of the three commands in one state, as the window's update step reads it.
+struct CommandEnabling {
+    bool conditions = false;
+    bool start = false;
+    bool stop = false;
+};
+
+constexpr CommandEnabling CommandEnablingFor(int32_t state) {
+    return {IsCommandEnabled(kConditionsCommand, state), IsCommandEnabled(kStartCommand, state),
+            IsCommandEnabled(kStopCommand, state)};
+}

@@ -1,0 +1,30 @@
+#pragma once
+
+#include <string>
+
+// A pseudo-terminal pair in raw mode. The object keeps a descriptor of the slave open, so that
+// clients may open and close the slave side repeatedly without the master seeing a hang-up;
+// HangUp() closes everything, which the slave's users see as the device being unplugged.
+class PseudoTerminal {
+public:
+    PseudoTerminal() = default;
+    ~PseudoTerminal();
+    PseudoTerminal(const PseudoTerminal&) = delete;
+    PseudoTerminal& operator=(const PseudoTerminal&) = delete;
+
+    // Returns 0 or an errno value.
+    int Open();
+    void HangUp();
+    // Closes the slave descriptor held by this object: the master then sees a hang-up as soon as
+    // the last client closes the slave.
+    void ReleaseSlave();
+
+    bool IsOpen() const { return masterFd_ >= 0; }
+    int MasterFd() const { return masterFd_; }
+    const std::string& SlavePath() const { return slavePath_; }
+
+private:
+    int masterFd_ = -1;
+    int slaveFd_ = -1;
+    std::string slavePath_;
+};

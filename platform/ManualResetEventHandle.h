@@ -1,0 +1,34 @@
+#pragma once
+
+#include <chrono>
+#include <memory>
+#include <mutex>
+#include <string>
+
+#include "platform/ManualResetEvent.h"
+
+// The variable that holds an event "handle": one thread may close it while another still signals
+// or waits through it. Users keep their own reference while they wait, so closing never pulls the
+// event from under a waiter; every operation on an empty variable reports failure.
+class ManualResetEventHandle {
+public:
+    ManualResetEventHandle() = default;
+    ManualResetEventHandle(const ManualResetEventHandle&) = delete;
+    ManualResetEventHandle& operator=(const ManualResetEventHandle&) = delete;
+
+    // Creates a non-signalled event; false when the variable already holds one.
+    bool Create(const std::string& name);
+    // Drops the event; false when the variable was empty.
+    bool Close();
+    bool IsEmpty() const;
+    std::shared_ptr<ManualResetEvent> Get() const;
+
+    bool Set();
+    bool Reset();
+    // False when empty; otherwise waits until the event is set.
+    bool Wait();
+
+private:
+    mutable std::mutex mutex_;
+    std::shared_ptr<ManualResetEvent> event_;
+};

@@ -1,44 +1,461 @@
 #include "measurement/CTextFileQm.h"
 
-CTextFileQm::CTextFileQm() = default;
-CTextFileQm::~CTextFileQm() {
-    Close();
+#include <fcntl.h>
+#include <sys/file.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <atomic>
+#include <cerrno>
+#include <climits>
+#include <cstdio>
+
+#include "measurement/Cp932Text.h"
+
+namespace {
+
+constexpr const char* kClassName = "CTextFileQm";
+constexpr std::size_t kReadChunk = 64 * 1024;
+constexpr const char* kDiskFullText = "Disk full.";
+constexpr const char* kUnencodableText = "Character not convertible to CP932.";
+
+struct ErrorText {
+    int32_t code;
+    const char* text;
+};
+
+constexpr ErrorText kErrorTexts[] = {
+    {CTextFileQm::kErrorInvalidVersion, "バージョン情報が不正です。"},
+    {CTextFileQm::kErrorInvalidCommentChar, "コメント行の先頭文字が不正です。"},
+    {CTextFileQm::kErrorNoFileName, "ファイル名が指定されていません。"},
+    {CTextFileQm::kErrorAlreadyOpen, "ファイルはオープン済みです。"},
+    {CTextFileQm::kErrorOpenForRead, "読み込みファイルのオープンに失敗しました。"},
+    {CTextFileQm::kErrorOpenForWrite, "書き込みファイルのオープンに失敗しました。"},
+    {CTextFileQm::kErrorNotOpen, "ファイルがオープンしていません。"},
+    {CTextFileQm::kErrorInvalidSeek, "位置移動の指定が不正です。"},
+    {CTextFileQm::kErrorOpenedForWrite, "ファイルは書き込みモードでオープンしています。"},
+    {CTextFileQm::kErrorVersionFormat, "バージョン情報の書式が不正です。"},
+    {CTextFileQm::kErrorOpenedForRead, "ファイルは読み込みモードでオープンしています。"},
+    {CTextFileQm::kErrorCommentLimit, "連続コメント行の上限値を超えました。"},
+};
+
+// The kinds of file-system failure the user is told about, by the system error that raises them.
+struct FileFailureText {
+    int systemError;
+    const char* text;
+};
+
+constexpr FileFailureText kFileFailureTexts[] = {
+    {ENOENT, "File not found."},      {ENOTDIR, "Path error."},
+    {ENAMETOOLONG, "Path error."},    {ELOOP, "Path error."},
+    {EMFILE, "Too many files open."}, {ENFILE, "Too many files open."},
+    {EACCES, "Access denied."},       {EPERM, "Access denied."},
+    {EROFS, "Access denied."},        {EBADF, "Invalid handle(file)."},
+    {EMLINK, "Folder full."},         {ESPIPE, "Seek position error."},
+    {EIO, "Hardware error."},         {ETXTBSY, "Sharing violation."},
+    {EWOULDBLOCK, "Lock violation."}, {ENOLCK, "Lock violation."},
+    {ENOSPC, kDiskFullText},          {EDQUOT, kDiskFullText},
+    {EFBIG, kDiskFullText},
+};
+constexpr const char* kUnknownFileErrorText = "Unknown File Error.";
+
+class StderrFileNotice : public IFileNotice {
+public:
+    void ShowFileFailure(const std::string& fileName, const std::string& text) override {
+        std::fprintf(stderr, "%s: %s\n", fileName.c_str(), text.c_str());
+    }
+};
+
+StderrFileNotice g_stderrNotice;
+std::atomic<IFileNotice*> g_defaultNotice{nullptr};
+
+int LastSystemError() {
+    return errno != 0 ? errno : EIO;
 }
 
-bool CTextFileQm::SetVersion(uint32_t, uint32_t, uint32_t, int32_t& error) {
-    error = 0;
+// Like the C library's atoi: white space, optional sign, digits; saturates instead of overflowing.
+int32_t IntegerPrefix(std::string_view text) {
+    std::size_t pos = 0;
+    while (pos < text.size() && (text[pos] == ' ' || (text[pos] >= '\t' && text[pos] <= '\r'))) {
+        ++pos;
+    }
+    bool negative = false;
+    if (pos < text.size() && (text[pos] == '+' || text[pos] == '-')) {
+        negative = text[pos] == '-';
+        ++pos;
+    }
+    int64_t value = 0;
+    for (; pos < text.size() && text[pos] >= '0' && text[pos] <= '9'; ++pos) {
+        value = value * 10 + (text[pos] - '0');
+        if (value > int64_t{INT32_MAX} + 1) {
+            value = int64_t{INT32_MAX} + 1;
+        }
+    }
+    value = negative ? -value : value;
+    if (value > INT32_MAX) {
+        return INT32_MAX;
+    }
+    return static_cast<int32_t>(value);
+}
+
+// Text mode: every line feed is written as CR LF.
+std::string WithCrLf(std::string_view bytes) {
+    std::string out;
+    out.reserve(bytes.size() + 2);
+    for (char c : bytes) {
+        if (c == '\n') {
+            out += '\r';
+        }
+        out += c;
+    }
+    out += "\r\n";
+    return out;
+}
+
+}  // namespace
+
+CTextFileQm::CTextFileQm() = default;
+
+CTextFileQm::~CTextFileQm() {
+    Close();
+    ResetFields();
+}
+
+void CTextFileQm::ResetFields() {
+    m_majorVersion = kDefaultMajor;
+    m_minorVersion = kDefaultMinor;
+    m_patchVersion = kDefaultPatch;
+    m_commentLineLimit = kDefaultCommentLineLimit;
+    m_commentChar = kDefaultCommentChar;
+    m_outputRedirect = nullptr;
+}
+
+void CTextFileQm::RestoreTextFileDefaults() {
+    Close();
+    ResetFields();
+}
+
+bool CTextFileQm::SetVersion(uint32_t major, uint32_t minor, uint32_t patch, int32_t& error) {
+    if (major == 0 || patch == 0) {
+        return Fail("SetVersion", kErrorInvalidVersion, error);
+    }
+    m_majorVersion = major;
+    m_minorVersion = minor;
+    m_patchVersion = patch;
     return true;
 }
-bool CTextFileQm::Open(const std::string&, int32_t, int32_t& error) {
-    error = kErrorOpenForRead;
-    return false;
+
+bool CTextFileQm::Open(const std::string& fileName, int32_t openMode, int32_t& error) {
+    if (fileName.empty()) {
+        return Fail("Open", kErrorNoFileName, error);
+    }
+    if (IsOpen()) {
+        return Fail("Open", kErrorAlreadyOpen, error);
+    }
+    const bool forReading = openMode == kOpenRead;
+    const int fd = forReading ? OpenForReading(fileName) : OpenForWriting(fileName);
+    if (fd < 0) {
+        return Fail("Open", forReading ? kErrorOpenForRead : kErrorOpenForWrite, error);
+    }
+    m_fd = fd;
+    m_openMode = openMode;
+    m_fileName = fileName;
+    m_readBuffer.clear();
+    m_readPos = 0;
+    return true;
 }
-void CTextFileQm::Close() {}
+
+// Readers share the file with readers; a writer holds it alone.
+int CTextFileQm::OpenForReading(const std::string& fileName) {
+    const int fd = ::open(fileName.c_str(), O_RDONLY | O_CLOEXEC | O_NOCTTY);
+    if (fd < 0) {
+        return -1;
+    }
+    struct stat info {};
+    if (::fstat(fd, &info) != 0 || S_ISDIR(info.st_mode) || ::flock(fd, LOCK_SH | LOCK_NB) != 0) {
+        ::close(fd);
+        return -1;
+    }
+    return fd;
+}
+
+// The file is emptied only once the lock is held, so a file that another reader or writer
+// holds is refused untouched.
+int CTextFileQm::OpenForWriting(const std::string& fileName) {
+    const int fd = ::open(fileName.c_str(), O_RDWR | O_CREAT | O_CLOEXEC | O_NOCTTY, 0666);
+    if (fd < 0) {
+        return -1;
+    }
+    struct stat info {};
+    if (::fstat(fd, &info) != 0 || ::flock(fd, LOCK_EX | LOCK_NB) != 0 ||
+        (S_ISREG(info.st_mode) && ::ftruncate(fd, 0) != 0)) {
+        ::close(fd);
+        return -1;
+    }
+    return fd;
+}
+
+void CTextFileQm::Close() {
+    if (m_fd >= 0) {
+        ::close(m_fd);
+    }
+    m_fd = -1;
+    m_openMode = 0;
+    m_fileName.clear();
+    m_readBuffer.clear();
+    m_readPos = 0;
+}
+
 bool CTextFileQm::AccessHandle(int32_t& error) {
-    error = kErrorNotOpen;
-    return false;
+    if (!IsOpen()) {
+        return Fail("AccessHandle", kErrorNotOpen, error);
+    }
+    return Rewind("AccessHandle", error);
 }
+
+bool CTextFileQm::Rewind(const char* operationName, int32_t& error) {
+    m_readBuffer.clear();
+    m_readPos = 0;
+    if (::lseek(m_fd, 0, SEEK_SET) < 0) {
+        const int systemError = LastSystemError();
+        NotifyFileFailure(GetFileFailureText(systemError));
+        return Fail(operationName, systemError, error);
+    }
+    return true;
+}
+
 bool CTextFileQm::ReadVersion(int32_t& error) {
-    error = kErrorNotOpen;
-    return false;
+    if (!IsOpen()) {
+        return Fail("ReadVersion", kErrorNotOpen, error);
+    }
+    if (!Rewind("ReadVersion", error)) {
+        return false;
+    }
+    std::string line;
+    if (ReadRawLine(line, error) == LineResult::kFailed) {
+        return Fail("ReadVersion", error, error);
+    }
+    uint32_t major = 0;
+    uint32_t minor = 0;
+    uint32_t patch = 0;
+    if (!ParseVersionLine(line, major, minor, patch)) {
+        return Fail("ReadVersion", kErrorVersionFormat, error);
+    }
+    return SetVersion(major, minor, patch, error);
 }
+
+bool CTextFileQm::ParseVersionLine(std::string_view line, uint32_t& major, uint32_t& minor,
+                                   uint32_t& patch) {
+    constexpr std::size_t kShortestVersionLine = 9;  // "#V1.00.01"
+    if (line.size() < kShortestVersionLine || line[0] != '#' || line[1] != 'V') {
+        return false;
+    }
+    const std::string_view rest = line.substr(2);
+    const std::size_t firstDot = rest.find('.');
+    if (firstDot == std::string_view::npos) {
+        return false;
+    }
+    const std::string_view afterFirst = rest.substr(firstDot + 1);
+    const std::size_t secondDot = afterFirst.find('.');
+    if (secondDot == std::string_view::npos) {
+        return false;
+    }
+    major = static_cast<uint32_t>(IntegerPrefix(rest.substr(0, firstDot)));
+    minor = static_cast<uint32_t>(IntegerPrefix(afterFirst.substr(0, secondDot)));
+    patch = static_cast<uint32_t>(IntegerPrefix(afterFirst.substr(secondDot + 1)));
+    return true;
+}
+
 bool CTextFileQm::WriteVersion(int32_t& error) {
-    error = kErrorNotOpen;
+    if (m_outputRedirect == nullptr) {
+        if (!IsOpen()) {
+            return Fail("WriteVersion", kErrorNotOpen, error);
+        }
+        if (m_openMode == kOpenRead) {
+            return Fail("WriteVersion", kErrorOpenedForRead, error);
+        }
+        if (!Rewind("WriteVersion", error)) {
+            return false;
+        }
+    }
+    // Printed signed, so that any version a file gave is written back the same.
+    char line[48];
+    std::snprintf(line, sizeof(line), "#V%d.%02d.%02d", static_cast<int32_t>(m_majorVersion),
+                  static_cast<int32_t>(m_minorVersion), static_cast<int32_t>(m_patchVersion));
+    return WriteLine(line, "WriteVersion", error);
+}
+
+bool CTextFileQm::Read(std::string& line, int32_t& error) {
+    if (!IsOpen()) {
+        return Fail("Read", kErrorNotOpen, error);
+    }
+    std::string current(1, m_commentChar);
+    for (int32_t i = 0; current.empty() || current[0] == m_commentChar; ++i) {
+        if (ReadRawLine(current, error) == LineResult::kFailed) {
+            return Fail("Read", error, error);
+        }
+        if (m_commentLineLimit >= 0 && m_commentLineLimit < i) {
+            return Fail("Read", kErrorCommentLimit, error);
+        }
+    }
+    line = Cp932Text::ToUtf8(current);
+    return true;
+}
+
+bool CTextFileQm::Write(const std::string& text, int32_t& error) {
+    if (m_outputRedirect == nullptr) {
+        if (!IsOpen()) {
+            return Fail("Write", kErrorNotOpen, error);
+        }
+        if (m_openMode == kOpenRead) {
+            return Fail("Write", kErrorOpenedForRead, error);
+        }
+    }
+    return WriteLine(text, "Write", error);
+}
+
+bool CTextFileQm::WriteLine(const std::string& text, const char* operationName, int32_t& error) {
+    if (m_outputRedirect != nullptr) {
+        if (!m_outputRedirect->WriteText(text + "\n")) {
+            return Fail(operationName, EIO, error);
+        }
+        return true;
+    }
+    std::string bytes;
+    if (!Cp932Text::FromUtf8(text, bytes)) {
+        NotifyFileFailure(kUnencodableText);
+        return Fail(operationName, EILSEQ, error);
+    }
+    if (!DropReadAhead(error) || !WriteRaw(WithCrLf(bytes), error)) {
+        return Fail(operationName, error, error);
+    }
+    return true;
+}
+
+// Lines read ahead into the buffer were not consumed: the next write belongs where the last
+// consumed line ended.
+bool CTextFileQm::DropReadAhead(int32_t& error) {
+    const std::size_t unread = m_readBuffer.size() - m_readPos;
+    m_readBuffer.clear();
+    m_readPos = 0;
+    if (unread != 0 && ::lseek(m_fd, -static_cast<off_t>(unread), SEEK_CUR) < 0) {
+        error = LastSystemError();
+        NotifyFileFailure(GetFileFailureText(error));
+        return false;
+    }
+    return true;
+}
+
+// One system call per line, so that a full disk fails the very line that did not fit.
+bool CTextFileQm::WriteRaw(std::string_view bytes, int32_t& error) {
+    while (!bytes.empty()) {
+        const ssize_t written = ::write(m_fd, bytes.data(), bytes.size());
+        if (written < 0 && errno == EINTR) {
+            continue;
+        }
+        if (written <= 0) {
+            error = written == 0 ? ENOSPC : LastSystemError();
+            NotifyFileFailure(kDiskFullText);
+            return false;
+        }
+        bytes.remove_prefix(static_cast<std::size_t>(written));
+    }
+    return true;
+}
+
+CTextFileQm::LineResult CTextFileQm::ReadRawLine(std::string& line, int32_t& error) {
+    line.clear();
+    bool readAny = false;
+    for (;;) {
+        if (m_readPos == m_readBuffer.size()) {
+            const ReadResult filled = FillReadBuffer(error);
+            if (filled == ReadResult::kFailed) {
+                return LineResult::kFailed;
+            }
+            if (filled == ReadResult::kEndOfFile) {
+                return readAny ? LineResult::kLine : LineResult::kEndOfFile;
+            }
+        }
+        const std::size_t end = m_readBuffer.find('\n', m_readPos);
+        const std::size_t stop = end == std::string::npos ? m_readBuffer.size() : end;
+        line.append(m_readBuffer, m_readPos, stop - m_readPos);
+        readAny = true;
+        if (end != std::string::npos) {
+            m_readPos = end + 1;
+            if (!line.empty() && line.back() == '\r') {
+                line.pop_back();
+            }
+            return LineResult::kLine;
+        }
+        m_readPos = m_readBuffer.size();
+    }
+}
+
+CTextFileQm::ReadResult CTextFileQm::FillReadBuffer(int32_t& error) {
+    m_readBuffer.resize(kReadChunk);
+    m_readPos = 0;
+    ssize_t count = 0;
+    do {
+        count = ::read(m_fd, m_readBuffer.data(), kReadChunk);
+    } while (count < 0 && errno == EINTR);
+    if (count < 0) {
+        error = LastSystemError();
+        m_readBuffer.clear();
+        NotifyFileFailure(GetFileFailureText(error));
+        return ReadResult::kFailed;
+    }
+    m_readBuffer.resize(static_cast<std::size_t>(count));
+    return count == 0 ? ReadResult::kEndOfFile : ReadResult::kData;
+}
+
+bool CTextFileQm::WriteLog(const std::string& className, const std::string& operationName,
+                           const std::string& text) {
+    if (m_logSink == nullptr) {
+        return false;
+    }
+    m_logSink->WriteText(className + "[" + operationName + "]：" + text + "\n");
+    return true;
+}
+
+bool CTextFileQm::Fail(const char* operationName, int32_t code, int32_t& error) {
+    error = code;
+    std::string text;
+    GetErrorText(code, text);
+    WriteLog(kClassName, operationName, text);
     return false;
 }
-bool CTextFileQm::Read(std::string&, int32_t& error) {
-    error = kErrorNotOpen;
+
+bool CTextFileQm::GetErrorText(int32_t code, std::string& text) {
+    char buffer[256];
+    if (code >= 1) {
+        std::snprintf(buffer, sizeof(buffer), "Error No. [%d] : GetLastError", code);
+        text = buffer;
+        return true;
+    }
+    for (const ErrorText& entry : kErrorTexts) {
+        if (entry.code == code) {
+            std::snprintf(buffer, sizeof(buffer), "Error No. [%d] : %s", code, entry.text);
+            text = buffer;
+            return true;
+        }
+    }
     return false;
 }
-bool CTextFileQm::Write(const std::string&, int32_t& error) {
-    error = kErrorNotOpen;
-    return false;
+
+const char* CTextFileQm::GetFileFailureText(int systemError) {
+    for (const FileFailureText& entry : kFileFailureTexts) {
+        if (entry.systemError == systemError) {
+            return entry.text;
+        }
+    }
+    return kUnknownFileErrorText;
 }
-bool CTextFileQm::WriteLog(const std::string&, const std::string&, const std::string&) {
-    return false;
+
+void CTextFileQm::NotifyFileFailure(const char* text) {
+    IFileNotice* notice = m_fileNotice != nullptr ? m_fileNotice : g_defaultNotice.load();
+    (notice != nullptr ? notice : &g_stderrNotice)->ShowFileFailure(m_fileName, text);
 }
-bool CTextFileQm::GetErrorText(int32_t, std::string&) {
-    return false;
+
+void CTextFileQm::SetDefaultFileNotice(IFileNotice* notice) {
+    g_defaultNotice.store(notice);
 }
-void CTextFileQm::RestoreTextFileDefaults() {}
-void CTextFileQm::SetDefaultFileNotice(IFileNotice*) {}

@@ -72,6 +72,11 @@ public:
     // code; false (text unchanged) for any other code.
     static bool GetErrorText(int32_t code, std::string& text);
 
+    // The notice text for a system error number raised while a line is read or the position is
+    // moved ("File not found.", "Hardware error." ...; "Unknown File Error." for any other).
+    // A failed line write always shows "Disk full.".
+    static const char* GetFileFailureText(int systemError);
+
     // Closes the file and restores version 1.00.01, open mode 0, comment character "!", comment
     // line limit 50 and no output redirect. The log sink and the file notice stay.
     void RestoreTextFileDefaults();
@@ -100,15 +105,20 @@ public:
 
 private:
     enum class LineResult { kLine, kEndOfFile, kFailed };
+    enum class ReadResult { kData, kEndOfFile, kFailed };
 
+    static int OpenForReading(const std::string& fileName);
+    static int OpenForWriting(const std::string& fileName);
+    static bool ParseVersionLine(std::string_view line, uint32_t& major, uint32_t& minor,
+                                 uint32_t& patch);
     LineResult ReadRawLine(std::string& line, int32_t& error);
-    bool FillReadBuffer(int32_t& error);
-    bool WriteRaw(std::string_view bytes, int32_t& error);
+    ReadResult FillReadBuffer(int32_t& error);
     bool WriteLine(const std::string& text, const char* operationName, int32_t& error);
-    bool Rewind(int32_t& error);
+    bool WriteRaw(std::string_view bytes, int32_t& error);
     bool DropReadAhead(int32_t& error);
+    bool Rewind(const char* operationName, int32_t& error);
     bool Fail(const char* operationName, int32_t code, int32_t& error);
-    void NotifyFileFailure(int systemError);
+    void NotifyFileFailure(const char* text);
     void ResetFields();
 
     int m_fd = -1;

@@ -1,0 +1,98 @@
+#include "measurement/CJumpMeasuredSorter.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+#include <iterator>
+
+namespace {
+
+struct ErrorEntry {
+    std::int32_t code;
+    const char* text;
+};
+
+constexpr ErrorEntry kErrorTable[] = {
+    {CJumpMeasuredSorter::kErrorNoSpace, "領域が不足しています。"},
+    {CJumpMeasuredSorter::kErrorSortItemFormat, "ソート項目の書式が不正です。"},
+    {CJumpMeasuredSorter::kErrorJumpNumberFormat, "№の書式が不正です。"},
+    {CJumpMeasuredSorter::kErrorIndexFormat, "Indexの書式が不正です。"},
+    {CJumpMeasuredSorter::kErrorSortSettings, "ソート情報の書式が不正です。"},
+    {CJumpMeasuredSorter::kErrorTooFewRows, "計測値データ数が１以下です。"},
+};
+
+// Rows appended since the last sort are few; beyond this many a full sort is cheaper than
+// inserting them one by one into the sorted front part.
+constexpr std::ptrdiff_t kMaxInsertedRows = 16;
+
+// Strictly-less on the metric, with NaN (0/0 from a zero contact and flight time) placed after
+// every number so that the ordering stays a strict weak order.
+struct ByMetric {
+    std::size_t index;
+    bool operator()(const MeasuredRow& a, const MeasuredRow& b) const {
+        const double x = a.Metric(index);
+        const double y = b.Metric(index);
+        if (std::isnan(y)) {
+            return !std::isnan(x);
+        }
+        return x < y;
+    }
+};
+
+struct ByJumpNumber {
+    bool operator()(const MeasuredRow& a, const MeasuredRow& b) const {
+        return a.jumpNumber < b.jumpNumber;
+    }
+};
+
+// Same result as std::stable_sort. After the usual single appended row only that row is moved,
+// which keeps the per-jump re-sort linear instead of n log n.
+template <typename Less>
+void StableSortMostlySorted(std::vector<MeasuredRow>& rows, Less less) {
+    auto sortedEnd = std::is_sorted_until(rows.begin(), rows.end(), less);
+    if (rows.end() - sortedEnd > kMaxInsertedRows) {
+        std::stable_sort(rows.begin(), rows.end(), less);
+        return;
+    }
+    for (; sortedEnd != rows.end(); ++sortedEnd) {
+        // upper_bound keeps an inserted row after the equal rows that came before it.
+        auto position = std::upper_bound(rows.begin(), sortedEnd, *sortedEnd, less);
+        std::rotate(position, sortedEnd, std::next(sortedEnd));
+    }
+}
+
+}  // namespace
+
+bool CJumpMeasuredSorter::Sort(std::int32_t& error) {
+    if (orderType != kOrderAscending && orderType != kOrderDescending) {
+        error = kErrorSortSettings;
+        return false;
+    }
+    if (sortItem < 1 || sortItem > JumpMetrics::kMetricCount) {
+        error = kErrorSortSettings;
+        return false;
+    }
+    if (rows.size() < 2) {
+        error = kErrorTooFewRows;
+        return false;
+    }
+    if (sortFlag == kSortByItem) {
+        StableSortMostlySorted(rows, ByMetric{static_cast<std::size_t>(sortItem - 1)});
+    } else {
+        StableSortMostlySorted(rows, ByJumpNumber{});
+    }
+    return true;
+}
+
+bool CJumpMeasuredSorter::GetErrorText(std::int32_t code, std::string& text) {
+    const char* message = "GetLastError";
+    for (const ErrorEntry& entry : kErrorTable) {
+        if (entry.code == code) {
+            message = entry.text;
+        }
+    }
+    char buffer[160];
+    std::snprintf(buffer, sizeof buffer, "Error No. [%d] : %s", static_cast<int>(code), message);
+    text = buffer;
+    return true;
+}

@@ -1,0 +1,673 @@
+#include "measurement/CJumpResultIo.h"
+
+#include <cmath>
+#include <cstdio>
+#include <limits>
+#include <new>
+#include <stdexcept>
+
+#include "measurement/Cp932Text.h"
+#include "measurement/ResultFileText.h"
+
+namespace {
+
+constexpr const char* kClassName = "CJumpResultIo";
+constexpr const char* kSuccessText = "成功";
+
+constexpr double kMicrosecondsPerSecond = 1000000.0;
+constexpr double kHeightFactor = 1.22625;  // 9.81 / 8: height = g t^2 / 8
+constexpr double kGravity = 9.81;
+constexpr double kDisplayScale = 100.0;  // fraction -> percent, metres -> centimetres
+
+// Ratio and height are shown multiplied by 100 (their standard deviation is not).
+constexpr bool kScaledMetric[JumpMetrics::kMetricCount] = {false, false, true, true, false, false};
+
+constexpr std::size_t kStartTimeValueBytes = 17;  // "yy/mm/dd hh:mm:ss"
+constexpr int kStatisticsLines = 10;              // titles, units and eight statistics lines
+constexpr int kDataTitleLines = 2;
+
+struct ErrorEntry {
+    std::int32_t code;
+    const char* text;
+};
+
+constexpr ErrorEntry kErrorTable[] = {
+    {CJumpResultIo::kErrorNoSpace, "領域が不足しています。"},
+    {CJumpResultIo::kErrorStartTime, "計測開始時刻が不正です。"},
+    {CJumpResultIo::kErrorSubjectNumber, "被験者番号が不正です。"},
+    {CJumpResultIo::kErrorEmptyText, "設定文字列が文字長０です。"},
+    {CJumpResultIo::kErrorBodyWeight, "被験者体重(kg)が不正です。"},
+    {CJumpResultIo::kErrorTrialNumber, "被験者試技番号が不正です。"},
+    {CJumpResultIo::kErrorReserveTimes, "計測時間(μs)配列の予約に失敗しました。"},
+    {CJumpResultIo::kErrorGetTimes, "計測時間(μs)の取得に失敗しました。"},
+    {CJumpResultIo::kErrorCoefficients, "係数計算に失敗しました。"},
+    {CJumpResultIo::kErrorStatistics, "統計情報計算に失敗しました。"},
+    {CJumpResultIo::kErrorJumpNumber, "データ番号が不正です。"},
+    {CJumpResultIo::kErrorStartTimeLine, "計測開始時刻行の書式が不正です。"},
+    {CJumpResultIo::kErrorSubjectNumberLine, "被験者番号行の書式が不正です。"},
+    {CJumpResultIo::kErrorSubjectNameLine, "被験者名行の書式が不正です。"},
+    {CJumpResultIo::kErrorBodyWeightLine, "被験者体重(kg)行の書式が不正です。"},
+    {CJumpResultIo::kErrorTrialNumberLine, "被験者試技番号行の書式が不正です。"},
+    {CJumpResultIo::kErrorDataCountLine, "データ数行の書式が不正です。"},
+    {CJumpResultIo::kErrorDataLine, "計測データ行の書式が不正です。"},
+};
+
+// Titles of the statistics block, in file order, and which statistic each line shows.
+enum class StatisticsField {
+    kMean,
+    kDeviation,
+    kMaximum,
+    kMaximumJump,
+    kMaximumTime,
+    kMinimum,
+    kMinimumJump,
+    kMinimumTime
+};
+
+struct StatisticsLine {
+    const char* label;
+    StatisticsField field;
+};
+
+constexpr StatisticsLine kStatisticsLayout[] = {
+    {"平均", StatisticsField::kMean},
+    {"標準偏差", StatisticsField::kDeviation},
+    {"最大値", StatisticsField::kMaximum},
+    {"最大値回", StatisticsField::kMaximumJump},
+    {"最大値時間", StatisticsField::kMaximumTime},
+    {"最小値", StatisticsField::kMinimum},
+    {"最小値回", StatisticsField::kMinimumJump},
+    {"最小値時間", StatisticsField::kMinimumTime},
+};
+
+void AppendStatistic(std::string& line, const JumpStatistics& s, StatisticsField field,
+                     bool scaled) {
+    const double scale = scaled ? kDisplayScale : 1.0;
+    switch (field) {
+        case StatisticsField::kMean:
+            ResultFileText::AppendFixed3(line, s.mean * scale);
+            break;
+        case StatisticsField::kDeviation:
+            ResultFileText::AppendFixed3(line, s.standardDeviation);
+            break;
+        case StatisticsField::kMaximum:
+            ResultFileText::AppendFixed3(line, s.maximum * scale);
+            break;
+        case StatisticsField::kMaximumJump:
+            ResultFileText::AppendInteger(line, static_cast<std::int64_t>(s.maximumJump));
+            break;
+        case StatisticsField::kMaximumTime:
+            ResultFileText::AppendFixed3(line, s.maximumTime);
+            break;
+        case StatisticsField::kMinimum:
+            ResultFileText::AppendFixed3(line, s.minimum * scale);
+            break;
+        case StatisticsField::kMinimumJump:
+            ResultFileText::AppendInteger(line, static_cast<std::int64_t>(s.minimumJump));
+            break;
+        case StatisticsField::kMinimumTime:
+            ResultFileText::AppendFixed3(line, s.minimumTime);
+            break;
+    }
+}
+
+void AppendTwoDigits(std::string& out, unsigned value) {
+    char buffer[8];
+    std::snprintf(buffer, sizeof buffer, "%02u", value);
+    out += buffer;
+}
+
+// The value part of a header or data line: everything after its first comma.
+bool SplitValue(const std::string& line, std::string_view& value) {
+    const std::size_t comma = line.find(',');
+    if (comma == std::string::npos) {
+        return false;
+    }
+    value = std::string_view(line).substr(comma + 1);
+    return true;
+}
+
+// Edge time from a time in seconds: truncated toward zero to 64 bits, the low 32 bits kept.
+// False for a value no 64-bit integer holds.
+bool ToEdgeTime(double microseconds, std::uint32_t& edge) {
+    constexpr double kInt64Bound = 9223372036854775808.0;  // 2^63
+    if (!(microseconds > -kInt64Bound && microseconds < kInt64Bound)) {
+        return false;
+    }
+    edge = static_cast<std::uint32_t>(static_cast<std::int64_t>(microseconds));
+    return true;
+}
+
+bool IsAscii(std::string_view text) {
+    for (char c : text) {
+        if (static_cast<unsigned char>(c) >= 0x80) {
+            return false;
+        }
+    }
+    return true;
+}
+
+}  // namespace
+
+CJumpResultIo::CJumpResultIo() {
+    Clear();
+}
+
+CJumpResultIo::~CJumpResultIo() = default;
+
+void CJumpResultIo::Clear() {
+    RestoreTextFileDefaults();
+    startTime = StartTime{};
+    subjectNumber = 0;
+    m_subjectName.clear();
+    bodyWeight = 0.0f;
+    trialNumber = 0;
+    m_expectedSize = 0;
+    m_times.clear();
+}
+
+bool CJumpResultIo::IsValidStartTime(const StartTime& time) {
+    return time.month >= 1 && time.month <= 12 && time.day >= 1 && time.day <= 31 &&
+           time.hour <= 23 && time.minute <= 59 && time.second <= 59;
+}
+
+bool CJumpResultIo::SetSubjectName(const std::string& name) {
+    m_subjectName = name;
+    return true;
+}
+
+bool CJumpResultIo::ReserveTimes(std::uint8_t measureType, std::uint32_t count,
+                                 std::uint32_t timeSeconds, std::uint8_t metronome,
+                                 std::uint8_t rhythmUnit, std::uint32_t rhythm,
+                                 std::uint32_t& plannedJumps, std::int32_t& error) {
+    std::uint32_t planned = 0;
+    if (measureType == kMeasureByCount) {
+        planned = count;
+    } else if (measureType == kMeasureByTime) {
+        planned = timeSeconds;
+        if (metronome == 1) {
+            if (rhythmUnit == kRhythmBpm) {
+                planned = timeSeconds * rhythm / 60;
+            } else if (rhythmUnit == kRhythmHz) {
+                planned = timeSeconds * rhythm;
+            } else {
+                error = kErrorReserveTimes;
+                return false;
+            }
+        }
+    } else {
+        error = kErrorReserveTimes;
+        return false;
+    }
+    // A count whose 2 * planned + 2 edge times wrap past 2^32 cannot be reserved either.
+    if (planned == 0 || planned > (std::numeric_limits<std::uint32_t>::max() - 2) / 2) {
+        error = kErrorReserveTimes;
+        return false;
+    }
+    const std::uint32_t expected = 2 * planned + 2;
+    if (!ReserveEdgeTimes(expected)) {
+        error = kErrorReserveTimes;
+        return false;
+    }
+    plannedJumps = planned;
+    return true;
+}
+
+// Empties the edge-time array with room for the expected size (up to kReserveLimit). When the
+// room cannot be had, the array and the expected size stay as they were.
+bool CJumpResultIo::ReserveEdgeTimes(std::uint32_t expectedSize) {
+    try {
+        m_times.reserve(std::min<std::size_t>(expectedSize, kReserveLimit));
+    } catch (const std::bad_alloc&) {
+        return false;
+    } catch (const std::length_error&) {
+        return false;
+    }
+    m_times.clear();
+    m_expectedSize = expectedSize;
+    return true;
+}
+
+std::uint32_t CJumpResultIo::GetJumpCount() const {
+    const std::size_t n = m_times.size();
+    return n < 2 ? 0 : static_cast<std::uint32_t>((n - 2) / 2);
+}
+
+bool CJumpResultIo::GetJumpMetrics(std::uint32_t jump, JumpMetrics& metrics,
+                                   std::int32_t& error) const {
+    if (jump == 0 || jump > GetJumpCount()) {
+        error = kErrorJumpNumber;
+        return false;
+    }
+    const std::size_t k = jump;
+    const std::uint32_t landing = m_times[2 * k - 1];
+    const std::uint32_t takeOff = m_times[2 * k];
+    const std::uint32_t nextLanding = m_times[2 * k + 1];
+    // Differences modulo 2^32, so a wrap of the device counter still gives the true span.
+    const std::uint32_t contact = takeOff - landing;
+    const std::uint32_t flight = nextLanding - takeOff;
+
+    JumpMetrics m;
+    m.landingTime = static_cast<double>(landing) / kMicrosecondsPerSecond;
+    m.takeOffTime = static_cast<double>(takeOff) / kMicrosecondsPerSecond;
+    m.contactTime = static_cast<double>(contact) / kMicrosecondsPerSecond;
+    m.flightTime = static_cast<double>(flight) / kMicrosecondsPerSecond;
+    m.ratio = m.contactTime / m.flightTime;
+    m.height = (m.flightTime * kHeightFactor) * m.flightTime;
+    m.rjIndex = m.height / m.contactTime;
+    m.power = (static_cast<double>(bodyWeight) * m.rjIndex) * kGravity;
+    metrics = m;
+    return true;
+}
+
+bool CJumpResultIo::CalcStatistics(JumpStatisticsSet& statistics, std::int32_t& error) const {
+    constexpr std::size_t kCount = JumpMetrics::kMetricCount;
+    const std::uint32_t jumps = GetJumpCount();
+    JumpStatisticsSet result{};
+    if (jumps == 0) {
+        statistics = result;
+        return true;
+    }
+    JumpMetrics m;
+    if (!GetJumpMetrics(1, m, error)) {
+        error = kErrorStatistics;
+        return false;
+    }
+    double sums[kCount] = {};
+    for (std::size_t i = 0; i < kCount; ++i) {
+        JumpStatistics& s = result[i];
+        s.maximum = s.minimum = m.Metric(i);
+        s.maximumJump = s.minimumJump = 1.0;
+        s.maximumTime = s.minimumTime = m.landingTime;
+    }
+    for (std::uint32_t k = 1; k <= jumps; ++k) {
+        GetJumpMetrics(k, m, error);
+        for (std::size_t i = 0; i < kCount; ++i) {
+            JumpStatistics& s = result[i];
+            const double value = m.Metric(i);
+            sums[i] += value;
+            // >= and <=: ties go to the later jump.
+            if (value >= s.maximum) {
+                s.maximum = value;
+                s.maximumJump = k;
+                s.maximumTime = m.landingTime;
+            }
+            if (value <= s.minimum) {
+                s.minimum = value;
+                s.minimumJump = k;
+                s.minimumTime = m.landingTime;
+            }
+        }
+    }
+    const double n = static_cast<double>(jumps);
+    for (std::size_t i = 0; i < kCount; ++i) {
+        result[i].mean = sums[i] / n;
+    }
+    double squares[kCount] = {};
+    for (std::uint32_t k = 1; k <= jumps; ++k) {
+        GetJumpMetrics(k, m, error);
+        for (std::size_t i = 0; i < kCount; ++i) {
+            const double deviation = m.Metric(i) - result[i].mean;
+            squares[i] += deviation * deviation;
+        }
+    }
+    for (std::size_t i = 0; i < kCount; ++i) {
+        result[i].standardDeviation = std::sqrt(squares[i] / n);
+    }
+    statistics = result;
+    return true;
+}
+
+bool CJumpResultIo::GetErrorText(std::int32_t code, std::string& text) {
+    if (code >= 1 || (code >= kErrorCommentLimit && code <= kErrorInvalidVersion)) {
+        return CTextFileQm::GetErrorText(code, text);
+    }
+    for (const ErrorEntry& entry : kErrorTable) {
+        if (entry.code == code) {
+            char buffer[160];
+            std::snprintf(buffer, sizeof buffer, "Error No. [%d] : %s", static_cast<int>(code),
+                          entry.text);
+            text = buffer;
+            return true;
+        }
+    }
+    return false;
+}
+
+// ---- Result file ------------------------------------------------------------------------------
+
+bool CJumpResultIo::Succeed(const char* operation) {
+    WriteLog(kClassName, operation, kSuccessText);
+    return true;
+}
+
+bool CJumpResultIo::Fail(const char* operation, std::int32_t code, std::int32_t& error) {
+    error = code;
+    if (GetLogSink() != nullptr) {
+        std::string text;
+        GetErrorText(code, text);
+        WriteLog(kClassName, operation, text);
+    }
+    return false;
+}
+
+bool CJumpResultIo::Open(const std::string& fileName, std::uint8_t readFlag, std::int32_t& error) {
+    error = 0;
+    if (!CTextFileQm::Open(fileName, readFlag, error)) {
+        return Fail("Open", error, error);
+    }
+    // A written file always carries this program's version, whatever version was read before.
+    if (readFlag != kOpenRead && !SetVersion(kDefaultMajor, kDefaultMinor, kDefaultPatch, error)) {
+        return Fail("Open", error, error);
+    }
+    return Succeed("Open");
+}
+
+std::vector<std::string> CJumpResultIo::SubjectLines() const {
+    std::string start = "計測開始時刻,";
+    AppendTwoDigits(start, startTime.year);
+    start += '/';
+    AppendTwoDigits(start, startTime.month);
+    start += '/';
+    AppendTwoDigits(start, startTime.day);
+    start += ' ';
+    AppendTwoDigits(start, startTime.hour);
+    start += ':';
+    AppendTwoDigits(start, startTime.minute);
+    start += ':';
+    AppendTwoDigits(start, startTime.second);
+    start += ',';
+
+    std::string number = "被験者番号,";
+    ResultFileText::AppendInteger(number, subjectNumber);
+    std::string weight = "被験者体重(kg),";
+    ResultFileText::AppendFixed3(weight, static_cast<double>(bodyWeight));
+    std::string trial = "被験者試技番号,";
+    ResultFileText::AppendInteger(trial, trialNumber);
+    return {start, number, "被験者名," + m_subjectName, weight, trial, ""};
+}
+
+std::vector<std::string> CJumpResultIo::StatisticsLines(const JumpStatisticsSet& statistics) {
+    std::vector<std::string> lines = {
+        "名称,,,接地時間,滞空時間,接地滞空比,跳躍高,ＲＪ指数,パワー,",
+        ",,,(sec),(sec),(%),(cm),,(W),",
+    };
+    for (const StatisticsLine& layout : kStatisticsLayout) {
+        std::string line = std::string(layout.label) + ",,,";
+        for (std::size_t i = 0; i < JumpMetrics::kMetricCount; ++i) {
+            AppendStatistic(line, statistics[i], layout.field, kScaledMetric[i]);
+            line += ',';
+        }
+        lines.push_back(std::move(line));
+    }
+    return lines;
+}
+
+bool CJumpResultIo::WriteLines(const std::vector<std::string>& lines, std::int32_t& error) {
+    for (const std::string& line : lines) {
+        if (!CTextFileQm::Write(line, error)) {
+            return false;
+        }
+    }
+    return true;
+}
+
+bool CJumpResultIo::WriteHeader(std::int32_t& error) {
+    if (!WriteVersion(error) || !WriteLines(SubjectLines(), error)) {
+        return Fail("WriteHeader", error, error);
+    }
+    JumpStatisticsSet statistics;
+    if (!CalcStatistics(statistics, error) || !WriteLines(StatisticsLines(statistics), error)) {
+        return Fail("WriteHeader", error, error);
+    }
+    std::string count = "データ数,";
+    ResultFileText::AppendInteger(count, GetJumpCount());
+    count += ',';
+    const std::vector<std::string> dataTitles = {
+        "",
+        count,
+        "No.,着地時間,離地時間,接地時間,滞空時間,接地滞空比,跳躍高,ＲＪ指数,パワー,",
+        ",(sec),(sec),(sec),(sec),(%),(cm),,(W),",
+    };
+    if (!WriteLines(dataTitles, error)) {
+        return Fail("WriteHeader", error, error);
+    }
+    return Succeed("WriteHeader");
+}
+
+bool CJumpResultIo::Write(std::int32_t& error) {
+    const std::uint32_t jumps = GetJumpCount();
+    std::string line;
+    for (std::uint32_t k = 1; k <= jumps; ++k) {
+        if (!GetDataLine(k, line, error) || !CTextFileQm::Write(line, error)) {
+            return Fail("Write", error, error);
+        }
+    }
+    return Succeed("Write");
+}
+
+bool CJumpResultIo::GetDataLine(std::uint32_t jump, std::string& text, std::int32_t& error) {
+    JumpMetrics m;
+    if (!GetJumpMetrics(jump, m, error)) {
+        return Fail("GetDataLine", error, error);
+    }
+    const double values[] = {m.landingTime,
+                             m.takeOffTime,
+                             m.contactTime,
+                             m.flightTime,
+                             m.ratio * kDisplayScale,
+                             m.height * kDisplayScale,
+                             m.rjIndex,
+                             m.power};
+    text.clear();
+    ResultFileText::AppendInteger(text, jump);
+    for (double value : values) {
+        text += ',';
+        ResultFileText::AppendFixed3(text, value);
+    }
+    text += ',';
+    return Succeed("GetDataLine");
+}
+
+// Reads the next header line and returns its value part; formatError when it has no comma.
+bool CJumpResultIo::ReadHeaderLine(std::string& value, std::int32_t formatError,
+                                   std::int32_t& error) {
+    std::string line;
+    if (!CTextFileQm::Read(line, error)) {
+        return false;
+    }
+    std::string_view part;
+    if (!SplitValue(line, part)) {
+        error = formatError;
+        return false;
+    }
+    value.assign(part);
+    return true;
+}
+
+bool CJumpResultIo::SkipLines(int count, std::int32_t& error) {
+    std::string line;
+    for (int i = 0; i < count; ++i) {
+        if (!CTextFileQm::Read(line, error)) {
+            return false;
+        }
+    }
+    return true;
+}
+
+bool CJumpResultIo::ReadStartTime(std::int32_t& error) {
+    std::string value;
+    if (!ReadHeaderLine(value, kErrorStartTimeLine, error)) {
+        return false;
+    }
+    // Offsets and the length count the file's CP932 bytes, not the UTF-8 bytes in memory.
+    std::string bytes = value;
+    if (!IsAscii(value)) {
+        Cp932Text::FromUtf8(value, bytes);
+    }
+    if (bytes.size() < kStartTimeValueBytes) {
+        error = kErrorStartTimeLine;
+        return false;
+    }
+    std::uint8_t fields[6];
+    for (std::size_t i = 0; i < 6; ++i) {
+        const std::string_view field = std::string_view(bytes).substr(3 * i, 2);
+        fields[i] = static_cast<std::uint8_t>(ResultFileText::IntegerPrefix(field));
+    }
+    const StartTime time{fields[0], fields[1], fields[2], fields[3], fields[4], fields[5]};
+    if (!IsValidStartTime(time)) {
+        error = kErrorStartTime;
+        return false;
+    }
+    startTime = time;
+    return true;
+}
+
+bool CJumpResultIo::ReadSubjectNumber(std::int32_t& error) {
+    std::string value;
+    if (!ReadHeaderLine(value, kErrorSubjectNumberLine, error)) {
+        return false;
+    }
+    const std::int32_t number = ResultFileText::IntegerPrefix(value);
+    if (number == 0) {
+        error = kErrorSubjectNumber;
+        return false;
+    }
+    subjectNumber = number;
+    return true;
+}
+
+bool CJumpResultIo::ReadSubjectName(std::int32_t& error) {
+    std::string value;
+    if (!ReadHeaderLine(value, kErrorSubjectNameLine, error)) {
+        return false;
+    }
+    return SetSubjectName(value);
+}
+
+bool CJumpResultIo::ReadBodyWeight(std::int32_t& error) {
+    std::string value;
+    if (!ReadHeaderLine(value, kErrorBodyWeightLine, error)) {
+        return false;
+    }
+    const double parsed = ResultFileText::FloatPrefix(value);
+    // Beyond the float range the value becomes an infinity, as the IEEE conversion would.
+    constexpr double kFloatMax = std::numeric_limits<float>::max();
+    const float weight = parsed > kFloatMax    ? std::numeric_limits<float>::infinity()
+                         : parsed < -kFloatMax ? -std::numeric_limits<float>::infinity()
+                                               : static_cast<float>(parsed);
+    if (!(weight > 0.0f)) {
+        error = kErrorBodyWeight;
+        return false;
+    }
+    bodyWeight = weight;
+    return true;
+}
+
+bool CJumpResultIo::ReadTrialNumber(std::int32_t& error) {
+    std::string value;
+    if (!ReadHeaderLine(value, kErrorTrialNumberLine, error)) {
+        return false;
+    }
+    const std::int32_t number = ResultFileText::IntegerPrefix(value);
+    if (number == 0) {
+        error = kErrorTrialNumber;
+        return false;
+    }
+    trialNumber = number;
+    return true;
+}
+
+bool CJumpResultIo::ReadDataCount(std::int32_t& error) {
+    std::string value;
+    if (!ReadHeaderLine(value, kErrorDataCountLine, error)) {
+        return false;
+    }
+    const std::int32_t count = ResultFileText::IntegerPrefix(value);
+    if (count < 1) {
+        // A file without data never mixes with the edge times of the previous measurement.
+        m_times.clear();
+        m_expectedSize = 2;
+        return true;
+    }
+    const std::uint32_t jumps = static_cast<std::uint32_t>(count);
+    if (jumps > (std::numeric_limits<std::uint32_t>::max() - 2) / 2 ||
+        !ReserveEdgeTimes(2 * jumps + 2)) {
+        error = kErrorReserveTimes;
+        return false;
+    }
+    return true;
+}
+
+bool CJumpResultIo::ReadHeader(std::int32_t& error) {
+    const bool ok = ReadVersion(error) && ReadStartTime(error) && ReadSubjectNumber(error) &&
+                    ReadSubjectName(error) && ReadBodyWeight(error) && ReadTrialNumber(error) &&
+                    SkipLines(kStatisticsLines, error) && ReadDataCount(error) &&
+                    SkipLines(kDataTitleLines, error);
+    if (!ok) {
+        return Fail("ReadHeader", error, error);
+    }
+    return Succeed("ReadHeader");
+}
+
+bool CJumpResultIo::Read(std::int32_t& error) {
+    std::string line;
+    if (!CTextFileQm::Read(line, error)) {
+        // Only the end of the file (or a run of comment lines) ends the data; an input/output
+        // failure must not pass for a shorter file.
+        return error == kErrorCommentLimit ? Succeed("Read") : Fail("Read", error, error);
+    }
+    for (;;) {
+        if (!SetDataLine(line, error)) {
+            return Fail("Read", error, error);
+        }
+        if (!CTextFileQm::Read(line, error)) {
+            return error == kErrorCommentLimit ? Succeed("Read") : Fail("Read", error, error);
+        }
+    }
+}
+
+bool CJumpResultIo::SetDataLine(const std::string& text, std::int32_t& error) {
+    const std::string_view line(text);
+    std::size_t comma = line.find(',');
+    if (line.empty() || comma == std::string_view::npos) {
+        return Fail("SetDataLine", kErrorDataLine, error);
+    }
+    const std::int32_t jump = ResultFileText::IntegerPrefix(line.substr(0, comma));
+
+    // Only the landing time, the take-off time and the flight time (0, 1, 3) are used; the
+    // other columns are recomputed from the rebuilt edge times.
+    constexpr std::size_t kFields = 8;
+    double values[kFields] = {};
+    for (std::size_t i = 0; i < kFields; ++i) {
+        const std::size_t next = line.find(',', comma + 1);
+        if (comma + 1 >= line.size() || next == std::string_view::npos) {
+            return Fail("SetDataLine", kErrorDataLine, error);
+        }
+        if (i == 0 || i == 1 || i == 3) {
+            values[i] = ResultFileText::FloatPrefix(line.substr(comma + 1, next - comma - 1));
+        }
+        comma = next;
+    }
+    const double landing = values[0];
+    const double takeOff = values[1];
+    const double flight = values[3];
+
+    std::uint32_t edges[4];
+    std::size_t edgeCount = 0;
+    bool ok = true;
+    if (jump == 1) {
+        ok = ok && ToEdgeTime((landing * 0.5) * kMicrosecondsPerSecond, edges[edgeCount++]);
+    }
+    ok = ok && ToEdgeTime(landing * kMicrosecondsPerSecond, edges[edgeCount++]);
+    ok = ok && ToEdgeTime(takeOff * kMicrosecondsPerSecond, edges[edgeCount++]);
+    if (m_expectedSize == 2 * static_cast<std::uint32_t>(jump) + 2) {
+        ok = ok && ToEdgeTime((flight + takeOff) * kMicrosecondsPerSecond, edges[edgeCount++]);
+    }
+    // A time no edge time can come from (beyond 2^63 microseconds) is a malformed line.
+    if (!ok) {
+        return Fail("SetDataLine", kErrorDataLine, error);
+    }
+    m_times.insert(m_times.end(), edges, edges + edgeCount);
+    return Succeed("SetDataLine");
+}

@@ -1,0 +1,129 @@
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "measurement/CTextFileQm.h"
+#include "measurement/JumpMetrics.h"
+#include "measurement/JumpStatistics.h"
+
+// The record of one measurement (subject, start time, the device's edge times), the jumps and
+// metrics derived from it, and its result file.
+//
+// Edge times are in arrival order: element 0 is the first take-off, odd elements are landings,
+// even elements from 2 on take-offs; n elements hold (n - 2) / 2 complete jumps.
+class CJumpResultIo : public CTextFileQm {
+public:
+    struct StartTime {
+        std::uint8_t year = 0;  // two digits: the year modulo 100
+        std::uint8_t month = 0;
+        std::uint8_t day = 0;
+        std::uint8_t hour = 0;
+        std::uint8_t minute = 0;
+        std::uint8_t second = 0;
+    };
+
+    static constexpr std::uint8_t kMeasureByCount = 1;  // "測定回数"
+    static constexpr std::uint8_t kMeasureByTime = 2;   // "測定時間(sec)"
+    static constexpr std::uint8_t kRhythmBpm = 1;
+    static constexpr std::uint8_t kRhythmHz = 2;
+
+    static constexpr std::int32_t kErrorNoSpace = -2101;
+    static constexpr std::int32_t kErrorStartTime = -2102;
+    static constexpr std::int32_t kErrorSubjectNumber = -2103;
+    static constexpr std::int32_t kErrorEmptyText = -2104;
+    static constexpr std::int32_t kErrorBodyWeight = -2105;
+    static constexpr std::int32_t kErrorTrialNumber = -2106;
+    static constexpr std::int32_t kErrorReserveTimes = -2107;
+    static constexpr std::int32_t kErrorGetTimes = -2108;
+    static constexpr std::int32_t kErrorCoefficients = -2109;
+    static constexpr std::int32_t kErrorStatistics = -2110;
+    static constexpr std::int32_t kErrorJumpNumber = -2111;
+    static constexpr std::int32_t kErrorStartTimeLine = -2112;
+    static constexpr std::int32_t kErrorSubjectNumberLine = -2113;
+    static constexpr std::int32_t kErrorSubjectNameLine = -2114;
+    static constexpr std::int32_t kErrorBodyWeightLine = -2115;
+    static constexpr std::int32_t kErrorTrialNumberLine = -2116;
+    static constexpr std::int32_t kErrorDataCountLine = -2117;
+    static constexpr std::int32_t kErrorDataLine = -2118;
+
+    // Reserving more edge times than this at once buys nothing; a longer series simply grows.
+    static constexpr std::size_t kReserveLimit = std::size_t{1} << 22;
+
+    CJumpResultIo();
+    virtual ~CJumpResultIo();
+
+    // Closes the result file, restores the text-file defaults and empties the record (the
+    // edge-time array keeps its capacity).
+    void Clear();
+
+    // Month 1-12, day 1-31, hour 0-23, minute 0-59, second 0-59; the year is not checked.
+    static bool IsValidStartTime(const StartTime& time);
+
+    // UTF-8 in memory; any text is accepted, an empty one too.
+    bool SetSubjectName(const std::string& name);
+    const std::string& GetSubjectName() const { return m_subjectName; }
+
+    // Computes the planned jump count, sets the expected size to 2 * planned + 2 and empties the
+    // edge-time array with room for that many. -2107 for an unknown type or rhythm unit, a
+    // planned count of 0 or one too large to reserve; the record is then unchanged.
+    bool ReserveTimes(std::uint8_t measureType, std::uint32_t count, std::uint32_t timeSeconds,
+                      std::uint8_t metronome, std::uint8_t rhythmUnit, std::uint32_t rhythm,
+                      std::uint32_t& plannedJumps, std::int32_t& error);
+
+    void AddTime(std::uint32_t microseconds) { m_times.push_back(microseconds); }
+    const std::vector<std::uint32_t>& GetTimes() const { return m_times; }
+    std::uint32_t GetExpectedSize() const { return m_expectedSize; }
+
+    std::uint32_t GetJumpCount() const;
+
+    // -2111 when jump is 0 or beyond the jump count; metrics is then untouched.
+    bool GetJumpMetrics(std::uint32_t jump, JumpMetrics& metrics, std::int32_t& error) const;
+
+    // Mean, population standard deviation and extremes (ties to the later jump) of the six
+    // metrics in metric order; all zero without a complete jump.
+    bool CalcStatistics(JumpStatisticsSet& statistics, std::int32_t& error) const;
+
+    // Result file. Saving: Open(name, 0), WriteHeader, Write, Close. Loading: Open(name, 1),
+    // ReadHeader, Read, Close, then CalcStatistics.
+    bool Open(const std::string& fileName, std::uint8_t readFlag, std::int32_t& error);
+    bool WriteHeader(std::int32_t& error);
+    bool Write(std::int32_t& error);
+    bool GetDataLine(std::uint32_t jump, std::string& text, std::int32_t& error);
+    bool ReadHeader(std::int32_t& error);
+    bool Read(std::int32_t& error);
+    bool SetDataLine(const std::string& text, std::int32_t& error);
+
+    // "Error No. [code] : text" for the record and file codes (-2118..-2101, -1012..-1001),
+    // "Error No. [code] : GetLastError" for a system error number (code >= 1); false and text
+    // unchanged for any other code.
+    static bool GetErrorText(std::int32_t code, std::string& text);
+
+    StartTime startTime;
+    std::int32_t subjectNumber = 0;
+    float bodyWeight = 0.0f;  // kg
+    std::int32_t trialNumber = 0;
+
+private:
+    bool Succeed(const char* operation);
+    bool Fail(const char* operation, std::int32_t code, std::int32_t& error);
+    bool ReserveEdgeTimes(std::uint32_t expectedSize);
+    bool ReadHeaderLine(std::string& value, std::int32_t formatError, std::int32_t& error);
+    bool SkipLines(int count, std::int32_t& error);
+    bool ReadStartTime(std::int32_t& error);
+    bool ReadSubjectNumber(std::int32_t& error);
+    bool ReadSubjectName(std::int32_t& error);
+    bool ReadBodyWeight(std::int32_t& error);
+    bool ReadTrialNumber(std::int32_t& error);
+    bool ReadDataCount(std::int32_t& error);
+    bool WriteLines(const std::vector<std::string>& lines, std::int32_t& error);
+    std::vector<std::string> SubjectLines() const;
+    static std::vector<std::string> StatisticsLines(const JumpStatisticsSet& statistics);
+
+    std::string m_subjectName;
+    std::uint32_t m_expectedSize = 0;
+    std::vector<std::uint32_t> m_times;
+};

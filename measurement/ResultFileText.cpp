@@ -1,0 +1,120 @@
+#include "measurement/ResultFileText.h"
+
+#include <locale.h>
+#include <algorithm>
+#include <charconv>
+#include <cstdlib>
+#include <limits>
+#include <system_error>
+
+namespace {
+
+bool IsSpace(char c) {
+    return c == ' ' || c == '\t' || c == '\n' || c == '\v' || c == '\f' || c == '\r';
+}
+
+bool IsDigit(char c) {
+    return c >= '0' && c <= '9';
+}
+
+std::string_view SkipSpace(std::string_view text) {
+    std::size_t i = 0;
+    while (i < text.size() && IsSpace(text[i])) {
+        ++i;
+    }
+    return text.substr(i);
+}
+
+std::size_t CountDigits(std::string_view text, std::size_t from) {
+    std::size_t i = from;
+    while (i < text.size() && IsDigit(text[i])) {
+        ++i;
+    }
+    return i - from;
+}
+
+// Length of "digits[.digits][e[sign]digits]" at the start of text (after the sign), or 0.
+std::size_t DecimalNumberLength(std::string_view text) {
+    std::size_t length = CountDigits(text, 0);
+    std::size_t mantissaDigits = length;
+    if (length < text.size() && text[length] == '.') {
+        const std::size_t fraction = CountDigits(text, length + 1);
+        mantissaDigits += fraction;
+        length += 1 + fraction;
+    }
+    if (mantissaDigits == 0) {
+        return 0;
+    }
+    if (length < text.size() && (text[length] == 'e' || text[length] == 'E')) {
+        std::size_t exponent = length + 1;
+        if (exponent < text.size() && (text[exponent] == '+' || text[exponent] == '-')) {
+            ++exponent;
+        }
+        const std::size_t exponentDigits = CountDigits(text, exponent);
+        if (exponentDigits > 0) {
+            length = exponent + exponentDigits;
+        }
+    }
+    return length;
+}
+
+// Rare path for values beyond the double range: strtod in the "C" locale saturates the way the
+// reader expects (infinity on overflow, 0 on underflow).
+double ParseOutOfRange(std::string_view number) {
+    static const locale_t cLocale = newlocale(LC_ALL_MASK, "C", locale_t{});
+    const std::string copy(number);
+    return strtod_l(copy.c_str(), nullptr, cLocale);
+}
+
+}  // namespace
+
+std::int32_t ResultFileText::IntegerPrefix(std::string_view text) {
+    text = SkipSpace(text);
+    bool negative = false;
+    if (!text.empty() && (text[0] == '+' || text[0] == '-')) {
+        negative = text[0] == '-';
+        text.remove_prefix(1);
+    }
+    constexpr std::int64_t kLimit = std::int64_t{std::numeric_limits<std::int32_t>::max()} + 1;
+    std::int64_t magnitude = 0;
+    for (std::size_t i = 0; i < text.size() && IsDigit(text[i]); ++i) {
+        magnitude = std::min<std::int64_t>(magnitude * 10 + (text[i] - '0'), kLimit);
+    }
+    if (negative) {
+        return static_cast<std::int32_t>(-magnitude);
+    }
+    return static_cast<std::int32_t>(std::min<std::int64_t>(magnitude, kLimit - 1));
+}
+
+double ResultFileText::FloatPrefix(std::string_view text) {
+    text = SkipSpace(text);
+    bool negative = false;
+    if (!text.empty() && (text[0] == '+' || text[0] == '-')) {
+        negative = text[0] == '-';
+        text.remove_prefix(1);
+    }
+    const std::string_view number = text.substr(0, DecimalNumberLength(text));
+    if (number.empty()) {
+        return negative ? -0.0 : 0.0;
+    }
+    double value = 0.0;
+    const auto result = std::from_chars(number.data(), number.data() + number.size(), value,
+                                        std::chars_format::general);
+    if (result.ec == std::errc::result_out_of_range) {
+        value = ParseOutOfRange(number);
+    }
+    return negative ? -value : value;
+}
+
+void ResultFileText::AppendFixed3(std::string& out, double value) {
+    char buffer[400];  // the longest "%.3f" of a double is 309 digits + sign + ".000"
+    const auto result =
+        std::to_chars(buffer, buffer + sizeof buffer, value, std::chars_format::fixed, 3);
+    out.append(buffer, result.ptr);
+}
+
+void ResultFileText::AppendInteger(std::string& out, std::int64_t value) {
+    char buffer[24];
+    const auto result = std::to_chars(buffer, buffer + sizeof buffer, value);
+    out.append(buffer, result.ptr);
+}

@@ -20,6 +20,8 @@ public:
     void Wait();
     // Blocks until the event is set or the time is up; true when it was set.
     bool WaitFor(std::chrono::milliseconds timeout);
+    // Blocks until the event is set or the moment has come; true when it was set.
+    bool WaitUntil(std::chrono::steady_clock::time_point deadline);
     const std::string& Name() const { return name_; }
 
 private:

@@ -1,0 +1,56 @@
+#include "platform/ManualResetEventHandle.h"
+
+bool ManualResetEventHandle::Create(const std::string& name) {
+    std::lock_guard lock(mutex_);
+    if (event_) {
+        return false;
+    }
+    event_ = std::make_shared<ManualResetEvent>(name);
+    return true;
+}
+
+bool ManualResetEventHandle::Close() {
+    std::lock_guard lock(mutex_);
+    if (!event_) {
+        return false;
+    }
+    event_.reset();
+    return true;
+}
+
+bool ManualResetEventHandle::IsEmpty() const {
+    std::lock_guard lock(mutex_);
+    return !event_;
+}
+
+std::shared_ptr<ManualResetEvent> ManualResetEventHandle::Get() const {
+    std::lock_guard lock(mutex_);
+    return event_;
+}
+
+bool ManualResetEventHandle::Set() {
+    auto event = Get();
+    if (!event) {
+        return false;
+    }
+    event->Set();
+    return true;
+}
+
+bool ManualResetEventHandle::Reset() {
+    auto event = Get();
+    if (!event) {
+        return false;
+    }
+    event->Reset();
+    return true;
+}
+
+bool ManualResetEventHandle::Wait() {
+    auto event = Get();
+    if (!event) {
+        return false;
+    }
+    event->Wait();
+    return true;
+}

@@ -1,0 +1,101 @@
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <string>
+#include <string_view>
+
+#include "app/CSaltaroIniIo.h"
+#include "app/IDocumentShell.h"
+#include "app/IDocumentView.h"
+#include "app/SaltaroSettings.h"
+#include "measurement/CJumpMeasuredSorter.h"
+#include "measurement/CJumpResultIo.h"
+
+// The one document of the program: the settings with their settings file, the measurement record
+// with its result file, and the jump list. It loads the settings when it is created, writes them
+// back when the program closes, and loads and saves result files on the user's command. The
+// controller and the view read and write its public members directly. Toolkit-free: message boxes
+// and file dialogs go through the shell, the rebuild after a load through the view.
+class CSaltaroQmDoc {
+public:
+    static constexpr std::string_view kTitle = "Brindell";
+    static constexpr std::string_view kSettingsFileName = "Saltaro.ini";
+    // How messages name the settings file.
+    static constexpr std::string_view kSettingsFileShortName = ".\\Saltaro.ini";
+    static constexpr std::string_view kResultExtension = ".csv";
+
+    explicit CSaltaroQmDoc(IDocumentShell& shell);
+    virtual ~CSaltaroQmDoc();
+    CSaltaroQmDoc(const CSaltaroQmDoc&) = delete;
+    CSaltaroQmDoc& operator=(const CSaltaroQmDoc&) = delete;
+
+    // The view that shows the statistics and is laid out again after a result file was loaded;
+    // nullptr until the view exists.
+    void SetView(IDocumentView* view) { m_view = view; }
+
+    // The new-document step: finds and creates the settings folder, reads the settings file (or
+    // takes the defaults when there is none) and loads every setting. False: the program ends.
+    bool OnNewDocument();
+    // The close check: asks about unsaved results, puts every setting into the key store and
+    // writes the settings file. False only when the user chose to stay.
+    bool SaveModified();
+    // Command 32788: reads a result file chosen by the user.
+    void LoadResults();
+    // Command 32772: writes the measurement to a result file chosen by the user.
+    void SaveResults();
+    // Enabling of command 32772.
+    bool CanSaveResults() const { return !resultsSaved; }
+
+    const std::string& GetTitle() const { return m_title; }
+    const std::string& GetSettingsFolder() const { return settingsFolder; }
+    // Full path of the settings file; empty before the settings folder is known.
+    std::string GetSettingsPath() const;
+
+    // Appends ".csv" to a path that is empty or holds no "." anywhere (folders included).
+    static std::string WithResultExtension(const std::string& path);
+    // "%s%s%s[%d]": prefix, file name, suffix and code.
+    static std::string FileMessage(std::string_view prefix, std::string_view fileName,
+                                   std::string_view suffix, int32_t code);
+
+    std::string settingsFolder;  // ends with "/"
+    CSaltaroIniIo iniIo;
+    CJumpResultIo record;
+    CJumpMeasuredSorter sorter;
+    uint32_t plannedJumpCount = 0;
+    bool resultsSaved = true;  // false while measurement results wait to be saved
+    SaltaroSettings settings;
+
+private:
+    bool LocateSettingsFolder();
+    bool ReadSettingsFile();
+    void LoadSettings();
+    void LoadCommunication();
+    void LoadSubject();
+    void LoadPulses();
+    void LoadMeasurement();
+    void LoadMetronomeLists();
+    void LoadGraphs();
+    void LoadDisplay();
+    void PutSettings();
+    void PutCommunication();
+    void PutSubject();
+    void PutPulses();
+    void PutMeasurement();
+    void PutMetronomeLists();
+    void PutGraphs();
+    void PutDisplay();
+    // Puts one setting unless the document's own limit test fails; reports either failure.
+    void PutChecked(bool withinLimits, int32_t limitCode,
+                    const std::function<bool(int32_t&)>& setter);
+    void ReportSetting(int32_t code);
+    void WriteSettingsFile();
+    bool ChooseResultFile(bool forSaving, std::string& path);
+    bool ReadResultFile(const std::string& path);
+    void ApplyLoadedStatistics(const JumpStatisticsSet& statistics);
+    void ShowError(const std::string& text);
+
+    IDocumentShell& m_shell;
+    IDocumentView* m_view = nullptr;
+    std::string m_title;
+};

@@ -1,0 +1,17 @@
+#pragma once
+
+#include <array>
+
+struct JumpStatistics;
+
+// What the document needs of the measurement view after it has loaded a result file. The
+// signatures match the controller's display interface, so one view implements both.
+class IDocumentView {
+public:
+    virtual ~IDocumentView() = default;
+
+    // The view's six statistics records, in metric order.
+    virtual std::array<JumpStatistics, 6>& Statistics() = 0;
+    // Lays out all graphs anew, replots every measured jump, re-sorts the list, requests a repaint.
+    virtual void Relayout(bool erase) = 0;
+};

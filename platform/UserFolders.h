@@ -1,0 +1,19 @@
+#pragma once
+
+#include <string>
+
+// Per-user folders, the Linux stand-ins for the application-data folder.
+class UserFolders {
+public:
+    // "$XDG_CONFIG_HOME/Veltrax/Saltaro/" (an unset, empty or relative XDG_CONFIG_HOME falls back
+    // to "$HOME/.config", and an unset HOME to the password database), ending with "/". Empty when
+    // no home folder can be found.
+    static std::string SettingsFolder();
+
+    // The per-user configuration folder without the program's subfolders, no trailing "/".
+    static std::string ConfigHome();
+
+    // Creates the folder with all its missing parents (mode 0700 for new ones). True when the
+    // folder exists afterwards; otherwise false with errno in error.
+    static bool CreateFolderPath(const std::string& path, int& error);
+};

@@ -1,0 +1,17 @@
+#pragma once
+
+#include <cstdint>
+
+// What the event thread drives: one read-and-assemble step per call.
+class CThreadQm_Interface {
+public:
+    static constexpr std::uint32_t kRepliesQueued = 1;
+    static constexpr std::uint32_t kNothingYet = 260;
+    static constexpr std::uint32_t kFailure = 2;
+
+    virtual ~CThreadQm_Interface() = default;
+
+    // 1: complete replies are queued; 260: nothing complete yet, call again; anything else
+    // (2): failure, the thread ends. Callers test 260 first, then the low 8 bits for 1.
+    virtual std::uint32_t WaitEvent() = 0;
+};

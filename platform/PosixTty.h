@@ -1,0 +1,24 @@
+#pragma once
+
+#include "platform/ITtyDevice.h"
+
+// ITtyDevice on the real Linux tty calls (termios2 for any baud rate, including 256000).
+class PosixTty final : public ITtyDevice {
+public:
+    static PosixTty& Instance();
+
+    int Open(const std::string& path, int& fd) override;
+    int Close(int fd) override;
+    int GetLineSettings(int fd, TtyLineSettings& settings) override;
+    int SetLineSettings(int fd, const TtyLineSettings& settings) override;
+    int SetModemLines(int fd, bool rts, bool dtr) override;
+    int Flush(int fd) override;
+    int Poll(int fd, bool wantRead, bool wantWrite, int timeoutMs, TtyReadiness& ready) override;
+    int Read(int fd, std::uint8_t* buffer, std::size_t length, std::size_t& got) override;
+    int Write(int fd, const std::uint8_t* buffer, std::size_t length,
+              std::size_t& written) override;
+
+    // Plain words for the errno values that opening or using a port gives, e.g. a port that
+    // exists but needs the dialout group.
+    static std::string DescribeError(int errorNumber);
+};

@@ -1,0 +1,214 @@
+#include "device/CMervaldoLib.h"
+
+#include <cstdio>
+#include <cstring>
+
+#include "device/IReaderNotice.h"
+#include "device/ReplyParser.h"
+
+namespace {
+
+constexpr const char* kClassName = "CMervaldoLib";
+constexpr std::uint32_t kResultQueued = 1;
+constexpr std::uint32_t kResultAgain = 260;
+constexpr std::uint32_t kResultFailure = 2;
+
+struct ErrorEntry {
+    int32_t code;
+    const char* text;
+};
+
+constexpr ErrorEntry kErrorTable[] = {
+    {CMervaldoLib::kNoError, "No error."},
+    {CMervaldoLib::kErrWrongFormat, "Wrong reply format."},
+    {CMervaldoLib::kErrSendArea, "Lack area 4 add data to send."},
+};
+
+std::string FormatCode(int32_t code, const char* text) {
+    char buffer[256];
+    std::snprintf(buffer, sizeof buffer, "Error No. [%d] : %s", code, text);
+    return buffer;
+}
+
+}  // namespace
+
+CMervaldoLib::CMervaldoLib() = default;
+
+CMervaldoLib::CMervaldoLib(ITtyDevice& tty) : CCommQm(tty) {}
+
+CMervaldoLib::~CMervaldoLib() = default;
+
+int32_t CMervaldoLib::SetError(int index) {
+    return index == 1 || index == 2 ? kNoError + index : -1;
+}
+
+bool CMervaldoLib::GetErrorText(int32_t code, std::string& text) {
+    if (code > kNoError) {
+        for (const auto& entry : kErrorTable) {
+            if (entry.code == code) {
+                text = FormatCode(code, entry.text);
+                return true;
+            }
+        }
+        return false;
+    }
+    if (code > 0) {
+        // The system's own words (for example that the port needs the dialout group).
+        if (!GetSystemErrorText(code, text)) {
+            text = FormatCode(code, "GetLastError");
+        }
+        return true;
+    }
+    return GetCommErrorText(code, text);
+}
+
+void CMervaldoLib::Trace(const char* operation, const std::string& text) {
+    if (LogSink() != nullptr) {
+        WriteLog(kClassName, operation, text);
+    }
+}
+
+bool CMervaldoLib::SetSendData(std::string_view text, int32_t& error) {
+    error = 0;
+    const size_t n = text.size();
+    if (n < 1 || n > kMaxCommandLength) {
+        error = SetError(2);
+        Trace("SetSendData", "なし");
+        return false;
+    }
+    std::memcpy(sendBuffer_.data(), text.data(), n);
+    sendBuffer_[n] = '\r';
+    sendBuffer_[n + 1] = '\n';
+    sendBuffer_[n + 2] = '\0';
+    sendLength_ = static_cast<int32_t>(n + 2);
+    Trace("Sending", std::string(sendBuffer_.data(), n + 2));
+    std::uint32_t written = 0;
+    error = Write(static_cast<std::uint32_t>(sendLength_), sendBuffer_.data(), written);
+    if (error != 0) {
+        sendLength_ = 0;
+        return false;
+    }
+    return true;
+}
+
+int32_t CMervaldoLib::SendPrep() {
+    int32_t error = 0;
+    SetSendData("PREP", error);
+    return error;
+}
+
+int32_t CMervaldoLib::SendEdge(int pulse, int mode) {
+    char command[32];
+    std::snprintf(command, sizeof command, "EDGE,%3d,%3d", pulse & 0xFF, mode & 0xFF);
+    int32_t error = 0;
+    SetSendData(command, error);
+    return error;
+}
+
+int32_t CMervaldoLib::SetDcbExchange(int port, std::uint32_t baudRate, std::uint32_t parity,
+                                     std::uint32_t byteSize, std::uint32_t stopBits) {
+    int32_t result = SetDcbBase(baudRate, parity, byteSize, stopBits);
+    if (result < 0) {
+        return result;
+    }
+    result = SetDcbFlow(1, m_dcb.fDtrControl, m_dcb.fOutxCtsFlow, m_dcb.fOutxDsrFlow,
+                        m_dcb.fDsrSensitivity);
+    if (result < 0) {
+        return result;
+    }
+    m_dcb.fNull = 0;  // zero bytes from the device reach the reader
+    WriteLog("CCommBasis", "SetDcbExchange", "成功");
+    return Open(port);
+}
+
+bool CMervaldoLib::ReadReplyLine(std::string& text, int32_t& error) {
+    error = 0;
+    text.clear();
+    char buffer[kReadBlockSize] = {};
+    std::uint32_t count = 0;
+    if (Read(buffer, count) != 0 || count == 0) {
+        error = SetError(1);
+        return false;
+    }
+    for (std::uint32_t i = 0; i < count && i < kReadBlockSize; ++i) {
+        if (buffer[i] != '\r' && buffer[i] != '\n') {
+            text.push_back(buffer[i]);
+        }
+    }
+    return true;
+}
+
+int32_t CMervaldoLib::ParseReply(int32_t length, const uint8_t* bytes, ReplyRecord& record) {
+    return ReplyParser::Parse(length, bytes, record);
+}
+
+bool CMervaldoLib::LinkedListReply_Add() {
+    return replies_.Add(assembler_.Line());
+}
+
+std::uint32_t CMervaldoLib::WaitEvent() {
+    char buffer[kReadBlockSize] = {};
+    std::uint32_t count = 0;
+    if (Read(buffer, count) != 0) {
+        ShowReaderMessage("NG(1)");
+        return kResultFailure;
+    }
+    if (count == 0) {
+        const int32_t pending = pendingReplyCount_.load();
+        if (pending > 0) {
+            Trace("WaitEvent", "Pending->OK[" + std::to_string(pending) + "]");
+            return kResultQueued;
+        }
+        return kResultAgain;
+    }
+    const std::span<const uint8_t> chunk(reinterpret_cast<const uint8_t*>(buffer),
+                                         count < kReadBlockSize ? count : kReadBlockSize);
+    const bool fed = assembler_.Feed(
+        chunk,
+        [this](std::span<const uint8_t> line, bool endOfChunk) {
+            return QueueReplyLine(line, endOfChunk);
+        },
+        [this] { ReportDroppedReply(); });
+    if (!fed) {
+        return kResultFailure;
+    }
+    const int32_t pending = pendingReplyCount_.load();
+    if (pending > 0) {
+        return kResultQueued;
+    }
+    Trace("WaitEvent", "Pending2[" + std::to_string(pending) + "]");
+    return kResultAgain;
+}
+
+bool CMervaldoLib::QueueReplyLine(std::span<const uint8_t> line, bool endOfChunk) {
+    if (!LinkedListReply_Add()) {
+        ShowReaderMessage(endOfChunk ? "NG(3-1)" : "NG(2-1)");
+        return false;
+    }
+    Trace(endOfChunk ? "WaitEvent[Read2]" : "WaitEvent[Read1]",
+          std::string(line.begin(), line.end()));
+    const int32_t pending = pendingReplyCount_.fetch_add(1) + 1;
+    if (pending < 1 || pending > pendingReplyLimit_) {
+        pendingReplyCount_.fetch_sub(1);
+        ShowReaderMessage(endOfChunk ? "NG(3-2)" : "NG(2-2)");
+        return false;
+    }
+    return true;
+}
+
+void CMervaldoLib::ReportDroppedReply() {
+    std::string text;
+    GetErrorText(kErrWrongFormat, text);
+    Trace("WaitEvent", text);
+    if (notice_ != nullptr) {
+        notice_->ReportDroppedReply(kErrWrongFormat);
+    }
+}
+
+void CMervaldoLib::ShowReaderMessage(const char* text) {
+    if (notice_ != nullptr) {
+        notice_->ShowReaderMessage(text);
+    } else {
+        std::fprintf(stderr, "%s\n", text);
+    }
+}

@@ -1,0 +1,229 @@
+#include "device/CMervaldoLib.h"
+
+#include <gtest/gtest.h>
+
+#include <poll.h>
+#include <unistd.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "device/IReaderNotice.h"
+#include "platform/PseudoTerminal.h"
+#include "platform/VirtualPortRegistry.h"
+
+namespace {
+
+class RecordingNotice : public IReaderNotice {
+public:
+    void ShowReaderMessage(const std::string& text) override { messages.push_back(text); }
+    void ReportDroppedReply(int32_t errorCode) override { dropped.push_back(errorCode); }
+
+    std::vector<std::string> messages;
+    std::vector<int32_t> dropped;
+};
+
+// The device's side is the master of a real pty, registered as a virtual port in a private
+// ports folder; the library opens it by number like any port.
+class MervaldoLibOnPty : public testing::Test {
+protected:
+    void SetUp() override {
+        char pattern[] = "/tmp/mervaldo-lib-XXXXXX";
+        ASSERT_NE(mkdtemp(pattern), nullptr);
+        runtimeDir_ = pattern;
+        setenv("XDG_RUNTIME_DIR", runtimeDir_.c_str(), 1);
+        ASSERT_EQ(pty_.Open(), 0);
+        VirtualPortRegistry registry;
+        ASSERT_EQ(registry.Register(pty_.SlavePath(), "Veltrax USB UART", 0, port_), 0);
+        lib_.SetReaderNotice(&notice_);
+        ASSERT_EQ(lib_.SetDcbExchange(port_, 256000, 0, 8, 0), 0);
+    }
+
+    void TearDown() override {
+        if (lib_.IsOpen()) {
+            lib_.Close();
+        }
+        pty_.HangUp();
+        std::filesystem::remove_all(runtimeDir_);
+        unsetenv("XDG_RUNTIME_DIR");
+    }
+
+    void DeviceSends(const std::string& bytes) {
+        ASSERT_EQ(write(pty_.MasterFd(), bytes.data(), bytes.size()),
+                  static_cast<ssize_t>(bytes.size()));
+    }
+
+    std::string DeviceReceives(size_t expected) {
+        std::string got;
+        while (got.size() < expected) {
+            pollfd p{pty_.MasterFd(), POLLIN, 0};
+            if (poll(&p, 1, 2000) <= 0) {
+                break;
+            }
+            char buffer[2048];
+            const ssize_t n = read(pty_.MasterFd(), buffer, sizeof buffer);
+            if (n <= 0) {
+                break;
+            }
+            got.append(buffer, static_cast<size_t>(n));
+        }
+        return got;
+    }
+
+    bool DeviceHasNothing() {
+        pollfd p{pty_.MasterFd(), POLLIN, 0};
+        return poll(&p, 1, 50) == 0;
+    }
+
+    // Calls the reader until it reports something other than "call again", as the event
+    // thread does.
+    std::uint32_t ReadUntilSettled() {
+        for (int i = 0; i < 2000; ++i) {
+            const std::uint32_t result = lib_.WaitEvent();
+            if (result != 260) {
+                return result;
+            }
+        }
+        return 260;
+    }
+
+    std::vector<std::string> QueuedLines() {
+        std::vector<std::string> lines;
+        for (const ReplyNode* node = lib_.LinkedListReply_First(); node != nullptr;
+             node = lib_.LinkedListReply_Next()) {
+            lines.emplace_back(node->data.begin(), node->data.end());
+        }
+        return lines;
+    }
+
+    void ConsumeAll() {
+        lib_.LinkedListReply_Clear();
+        lib_.ExchangePendingReplyCount(0);
+    }
+
+    std::string runtimeDir_;
+    PseudoTerminal pty_;
+    int port_ = 0;
+    RecordingNotice notice_;
+    CMervaldoLib lib_;
+};
+
+TEST_F(MervaldoLibOnPty, CommandsGoOutFramedWithCrLf) {
+    EXPECT_EQ(lib_.SendEdge(3, 1), 0);
+    EXPECT_EQ(DeviceReceives(14), "EDGE,  3,  1\r\n");
+    EXPECT_EQ(lib_.SendEdge(257, 258), 0);  // arguments keep their low 8 bits
+    EXPECT_EQ(DeviceReceives(14), "EDGE,  1,  2\r\n");
+    EXPECT_EQ(lib_.SendPrep(), 0);
+    EXPECT_EQ(DeviceReceives(6), "PREP\r\n");
+    int32_t error = -1;
+    EXPECT_TRUE(lib_.SetSendData("MEAS,  2", error));
+    EXPECT_EQ(error, 0);
+    EXPECT_EQ(lib_.SendLength(), 10);
+    EXPECT_EQ(DeviceReceives(10), "MEAS,  2\r\n");
+}
+
+TEST_F(MervaldoLibOnPty, CommandLengthLimits) {
+    int32_t error = 0;
+    EXPECT_TRUE(lib_.SetSendData(std::string(1024, 'Q'), error));
+    EXPECT_EQ(lib_.SendLength(), 1026);
+    EXPECT_EQ(DeviceReceives(1026), std::string(1024, 'Q') + "\r\n");
+    EXPECT_FALSE(lib_.SetSendData(std::string(1025, 'Q'), error));
+    EXPECT_EQ(error, 200002);
+    EXPECT_FALSE(lib_.SetSendData("", error));
+    EXPECT_EQ(error, 200002);
+    EXPECT_TRUE(DeviceHasNothing());
+}
+
+TEST_F(MervaldoLibOnPty, ReaderQueuesCompleteLinesAndKeepsTheHalfLine) {
+    DeviceSends("OK\r\nPUTD,  2,  1,100\r\nPU");
+    EXPECT_EQ(ReadUntilSettled(), 1u);
+    EXPECT_EQ(QueuedLines(), (std::vector<std::string>{"OK\r\n", "PUTD,  2,  1,100\r\n"}));
+    EXPECT_EQ(lib_.PendingReplyCount(), 2);
+    // Nothing new but lines still pending: the reader keeps announcing them.
+    EXPECT_EQ(lib_.WaitEvent(), 1u);
+    ConsumeAll();
+    EXPECT_EQ(lib_.WaitEvent(), 260u);
+    DeviceSends("TD,  1,  1,200\r\n");
+    EXPECT_EQ(ReadUntilSettled(), 1u);
+    EXPECT_EQ(QueuedLines(), (std::vector<std::string>{"PUTD,  1,  1,200\r\n"}));
+    EXPECT_TRUE(notice_.messages.empty());
+}
+
+TEST_F(MervaldoLibOnPty, SixthLineBeforeTheConsumerRanFails) {
+    std::string lines;
+    for (int i = 0; i < 6; ++i) {
+        lines += "OK\r\n";
+    }
+    DeviceSends(lines);
+    EXPECT_EQ(ReadUntilSettled(), 2u);
+    EXPECT_EQ(lib_.PendingReplyCount(), 5);
+    EXPECT_EQ(QueuedLines().size(), 6u);  // the refused line stays in the list
+    ASSERT_EQ(notice_.messages.size(), 1u);
+    EXPECT_EQ(notice_.messages[0], "NG(3-2)");
+}
+
+TEST_F(MervaldoLibOnPty, OverlongLineIsReportedAndTheReaderGoesOn) {
+    DeviceSends(std::string(100, 'X') + "\r\nPUTD,  2,  1,7\r\n");
+    EXPECT_EQ(ReadUntilSettled(), 1u);
+    EXPECT_EQ(QueuedLines(), (std::vector<std::string>{"PUTD,  2,  1,7\r\n"}));
+    EXPECT_EQ(notice_.dropped, (std::vector<int32_t>{200001}));
+}
+
+TEST_F(MervaldoLibOnPty, HangUpEndsTheReader) {
+    pty_.HangUp();
+    EXPECT_EQ(ReadUntilSettled(), 2u);
+    EXPECT_EQ(notice_.messages, (std::vector<std::string>{"NG(1)"}));
+}
+
+TEST_F(MervaldoLibOnPty, IdentificationAnswer) {
+    std::string text;
+    int32_t error = 0;
+    EXPECT_FALSE(lib_.ReadReplyLine(text, error));  // nothing arrived
+    EXPECT_EQ(error, 200001);
+    DeviceSends("MervaldoQm\r\n");
+    usleep(20000);
+    EXPECT_TRUE(lib_.ReadReplyLine(text, error));
+    EXPECT_EQ(error, 0);
+    EXPECT_EQ(text, "MervaldoQm");
+}
+
+TEST(MervaldoLib, SetDcbExchangeRefusesBadSettingsWithoutOpening) {
+    CMervaldoLib lib;
+    EXPECT_EQ(lib.SetDcbExchange(201, 12345, 0, 8, 0), -1);
+    EXPECT_FALSE(lib.IsOpen());
+    EXPECT_EQ(lib.Dcb().fNull, 1u);
+}
+
+TEST(MervaldoLib, ReaderOnClosedPortFails) {
+    CMervaldoLib lib;
+    RecordingNotice notice;
+    lib.SetReaderNotice(&notice);
+    EXPECT_EQ(lib.WaitEvent(), 2u);
+    EXPECT_EQ(notice.messages, (std::vector<std::string>{"NG(1)"}));
+    int32_t error = 0;
+    EXPECT_FALSE(lib.SetSendData("PREP", error));
+    EXPECT_EQ(error, -54);
+    EXPECT_EQ(lib.SendLength(), 0);
+}
+
+TEST(MervaldoLib, ErrorCodesAndTexts) {
+    EXPECT_EQ(CMervaldoLib::SetError(1), 200001);
+    EXPECT_EQ(CMervaldoLib::SetError(2), 200002);
+    EXPECT_EQ(CMervaldoLib::SetError(0), -1);
+    EXPECT_EQ(CMervaldoLib::SetError(3), -1);
+    std::string text;
+    ASSERT_TRUE(CMervaldoLib::GetErrorText(200001, text));
+    EXPECT_EQ(text, "Error No. [200001] : Wrong reply format.");
+    ASSERT_TRUE(CMervaldoLib::GetErrorText(200002, text));
+    EXPECT_EQ(text, "Error No. [200002] : Lack area 4 add data to send.");
+    EXPECT_FALSE(CMervaldoLib::GetErrorText(200003, text));
+    ASSERT_TRUE(CMervaldoLib::GetErrorText(-59, text));
+    EXPECT_EQ(text, "Error No. [-59] : タイムアウトが発生しました。");
+    EXPECT_FALSE(CMervaldoLib::GetErrorText(-20, text));
+    ASSERT_TRUE(CMervaldoLib::GetErrorText(5, text));
+    EXPECT_EQ(text.rfind("Error No. [5] : ", 0), 0u);
+}
+
+}  // namespace

@@ -1,0 +1,255 @@
+#include "ui/CJumpGraph.h"
+
+#include <QPainter>
+#include <QRect>
+#include <algorithm>
+#include <cmath>
+#include <set>
+
+#include "ui/ViewFont.h"
+
+using JumpGraphMath::LabelSlot;
+using JumpGraphMath::Point;
+
+namespace {
+
+const char* const kLabelFace = "ＭＳ Ｐゴシック";
+
+void SetPixel(QImage& layer, int x, int y, QRgb rgb) {
+    if (x >= 0 && y >= 0 && x < layer.width() && y < layer.height()) {
+        reinterpret_cast<QRgb*>(layer.scanLine(y))[x] = rgb;
+    }
+}
+
+}  // namespace
+
+QColor CJumpGraph::SeriesColor(int series) {
+    static const QColor colors[kSeriesCount] = {
+        {0, 0, 0},     {225, 0, 0}, {0, 255, 255}, {225, 225, 0},
+        {225, 0, 225}, {0, 0, 225}, {0, 225, 0},   {227, 227, 227},
+    };
+    if (series < 1 || series > kSeriesCount) {
+        return {};
+    }
+    return colors[series - 1];
+}
+
+bool CJumpGraph::Create(QImage* target, int x, int y, int width, int height, int plotWidth,
+                        int plotHeight) {
+    m_target = target;
+    m_x = x;
+    m_y = y;
+    m_width = width;
+    m_height = height;
+    m_area = {JumpGraphMath::kPlotLeft, JumpGraphMath::kPlotTop, plotWidth, plotHeight};
+    m_zeroLineOffset = plotHeight / 2;
+    m_frameFlag = true;
+    m_lastValue.fill(0.0);
+    // Old labels lay on the images being replaced; erasing them on the new ones would only cut
+    // holes into the new frame.
+    m_previousLabel.fill(QString());
+    m_previousLabelRect.fill(QRect());
+
+    const int imageWidth = std::max(width, 1);
+    const int imageHeight = std::max(height, 1);
+    m_dataLayer = QImage(imageWidth, imageHeight, QImage::Format_RGB32);
+    m_frameLayer = QImage(imageWidth, imageHeight, QImage::Format_RGB32);
+    if (!m_created) {
+        m_labelFont =
+            ViewFont::ForCellHeight(QString::fromUtf8(kLabelFace), JumpGraphMath::kLabelFontHeight);
+        m_series = 1;
+    }
+    m_dataLayer.fill(Qt::white);
+    m_frameLayer.fill(Qt::white);
+    m_gridStep = 0.0f;
+    m_created = true;
+    return true;
+}
+
+bool CJumpGraph::SetFgColor(int series) {
+    if (series < 1 || series > kSeriesCount) {
+        return false;
+    }
+    m_series = series;
+    return true;
+}
+
+bool CJumpGraph::DrawBackground(float upper, float lower) {
+    m_frameLayer.fill(Qt::white);
+    QColor linePen(0, 0, 255);
+    if (m_frameFlag) {
+        linePen = FrameColor();
+        const QRgb rgb = linePen.rgb();
+        const int left = m_area.left - 1;
+        const int right = m_area.left + m_area.width;
+        const int top = m_area.top;
+        const int bottom = m_area.top + m_area.height;
+        for (int px = left; px <= right; ++px) {
+            SetPixel(m_frameLayer, px, top, rgb);
+            SetPixel(m_frameLayer, px, bottom, rgb);
+        }
+        for (int py = top; py <= bottom; ++py) {
+            SetPixel(m_frameLayer, left, py, rgb);
+            SetPixel(m_frameLayer, right, py, rgb);
+        }
+    }
+    if (m_zeroLineOffset != kNoZeroLine) {
+        DrawHorizontalLine(m_frameLayer, m_area.top + m_zeroLineOffset, linePen);
+    }
+    if (m_gridStep > 0.0f) {
+        if (!(lower < upper)) {
+            return false;
+        }
+        DrawGrid(upper, lower);
+    }
+    return true;
+}
+
+void CJumpGraph::DrawGrid(float upper, float lower) {
+    // Many values can fall on one row when the step is small against the range.
+    std::set<int> rows;
+    for (float value : JumpGraphMath::GridValues(m_gridStep, lower, upper)) {
+        rows.insert(JumpGraphMath::GridLineY(value, lower, upper, m_area));
+    }
+    for (int row : rows) {
+        DrawHorizontalLine(m_frameLayer, row, GridColor());
+    }
+}
+
+void CJumpGraph::DrawHorizontalLine(QImage& layer, int y, const QColor& color) {
+    for (int px = m_area.left; px < m_area.left + m_area.width; ++px) {
+        SetPixel(layer, px, y, color.rgb());
+    }
+}
+
+void CJumpGraph::SetYLabels(const QString& bottom, const QString& top, const QString& middle) {
+    DrawLabel(LabelSlot::YBottom, bottom);
+    DrawLabel(LabelSlot::YTop, top);
+    DrawLabel(LabelSlot::YMiddle, middle);
+}
+
+void CJumpGraph::SetXLabels(const QString& left, const QString& right, const QString& centre) {
+    DrawLabel(LabelSlot::XLeft, left);
+    DrawLabel(LabelSlot::XRight, right);
+    DrawLabel(LabelSlot::XCentre, centre);
+}
+
+void CJumpGraph::SetTitle(const QString& text) {
+    DrawLabel(LabelSlot::Title, text);
+}
+
+void CJumpGraph::DrawLabel(LabelSlot slot, const QString& text) {
+    if (text.isEmpty()) {
+        return;
+    }
+    const auto index = static_cast<std::size_t>(slot);
+    const int h = JumpGraphMath::kLabelFontHeight;
+    QPainter painter(&m_frameLayer);
+    const QString& previous = m_previousLabel[index];
+    if (!previous.isEmpty()) {
+        const QByteArray bytes = previous.toUtf8();
+        const int units =
+            JumpGraphMath::HalfWidthUnits({bytes.constData(), std::size_t(bytes.size())});
+        const Point at = JumpGraphMath::LabelOrigin(slot, units, m_area);
+        const QRect estimate(at.x, at.y, units * h / 2, h);
+        painter.fillRect(estimate.united(m_previousLabelRect[index]), Qt::white);
+    }
+    const QByteArray bytes = text.toUtf8();
+    const int units = JumpGraphMath::HalfWidthUnits({bytes.constData(), std::size_t(bytes.size())});
+    const Point at = JumpGraphMath::LabelOrigin(slot, units, m_area);
+    painter.setFont(m_labelFont);
+    painter.setPen(m_textColor);
+    painter.setBackgroundMode(Qt::OpaqueMode);
+    painter.setBackground(Qt::white);
+    QRect drawn;
+    painter.drawText(QRect(at.x, at.y, units * h, h),
+                     Qt::AlignLeft | Qt::AlignTop | Qt::TextSingleLine | Qt::TextDontClip, text,
+                     &drawn);
+    m_previousLabel[index] = text;
+    m_previousLabelRect[index] = drawn;
+}
+
+bool CJumpGraph::PlotValue(double value, double upper, double lower, int plannedCount,
+                           int& xAdvance, double& carry, bool first) {
+    if (lower > upper || plannedCount < 1 || !std::isfinite(upper) || !std::isfinite(lower)) {
+        return false;
+    }
+    if (upper == lower) {
+        lower -= 1.0;
+        upper += 1.0;
+    }
+    const JumpGraphMath::XStep step = JumpGraphMath::AdvanceX(m_area.width, plannedCount, carry);
+    carry = step.carry;
+    const int x0 = m_area.left + xAdvance + 1;
+    xAdvance += step.dx;
+
+    double& last = m_lastValue[static_cast<std::size_t>(m_series - 1)];
+    if (first) {
+        last = value;
+    }
+    const int previous = JumpGraphMath::PlotOffset(last, lower, upper, m_area.height);
+    const int current = JumpGraphMath::PlotOffset(value, lower, upper, m_area.height);
+    const Point from{x0, JumpGraphMath::PlotY(previous, m_area)};
+    if (step.dx > 0) {
+        DrawLine(m_dataLayer, from, {x0 + step.dx, JumpGraphMath::PlotY(current, m_area)},
+                 SeriesColor(m_series));
+    } else if (previous != current) {
+        DrawLine(m_dataLayer, from, {x0, JumpGraphMath::PlotY(current, m_area)},
+                 SeriesColor(m_series));
+    }
+    last = JumpGraphMath::ClampToRange(value, lower, upper);
+    return true;
+}
+
+void CJumpGraph::DrawLine(QImage& layer, Point from, Point to, const QColor& color) {
+    for (const Point& p : JumpGraphMath::LinePixels(from, to)) {
+        SetPixel(layer, p.x, p.y, color.rgb());
+    }
+}
+
+bool CJumpGraph::ClearPlot(int width) {
+    if (width < 0 || width > m_area.width) {
+        return false;
+    }
+    FillWhite(m_dataLayer, m_area.left + m_area.width - width, m_area.top, width, m_area.height);
+    return true;
+}
+
+void CJumpGraph::FillWhite(QImage& layer, int x, int y, int width, int height) {
+    const QRect area = QRect(x, y, width, height).intersected(layer.rect());
+    for (int py = area.top(); py <= area.bottom(); ++py) {
+        QRgb* row = reinterpret_cast<QRgb*>(layer.scanLine(py));
+        std::fill(row + area.left(), row + area.left() + area.width(), qRgb(255, 255, 255));
+    }
+}
+
+void CJumpGraph::BlitFrame(QPainter& destination) const {
+    Blit(m_frameLayer, destination);
+}
+
+void CJumpGraph::BlitData(QPainter& destination) const {
+    Blit(m_dataLayer, destination);
+}
+
+void CJumpGraph::BlitFrame() const {
+    Blit(m_frameLayer, m_target);
+}
+
+void CJumpGraph::BlitData() const {
+    Blit(m_dataLayer, m_target);
+}
+
+void CJumpGraph::Blit(const QImage& layer, QImage* destination) const {
+    if (destination == nullptr || destination->isNull()) {
+        return;
+    }
+    QPainter painter(destination);
+    Blit(layer, painter);
+}
+
+void CJumpGraph::Blit(const QImage& layer, QPainter& destination) const {
+    destination.save();
+    destination.setCompositionMode(QPainter::CompositionMode_Source);
+    destination.drawImage(QPoint(m_x, m_y), layer, QRect(0, 0, m_width, m_height));
+    destination.restore();
+}

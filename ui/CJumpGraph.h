@@ -1,0 +1,87 @@
+#pragma once
+
+#include <QColor>
+#include <QFont>
+#include <QImage>
+#include <QRect>
+#include <QString>
+#include <array>
+
+#include "ui/JumpGraphMath.h"
+
+class QPainter;
+
+// Strip chart of one metric over the jump number: a frame layer (frame, zero line, grid, labels,
+// title) redrawn at every layout, and a data layer that grows by one segment per jump.
+class CJumpGraph {
+public:
+    static constexpr int kSeriesCount = 8;
+    static constexpr int kNoZeroLine = JumpGraphMath::kNoZeroLine;
+
+    static QColor SeriesColor(int series);
+    static QColor FrameColor() { return SeriesColor(7); }
+    static QColor GridColor() { return SeriesColor(8); }
+
+    // The layers take the target's pixel format; the target is also where the blits go by
+    // default. Fails only on an inconsistent state, which cannot arise here.
+    bool Create(QImage* target, int x, int y, int width, int height, int plotWidth, int plotHeight);
+    bool SetFgColor(int series);
+    void SetGridStep(float step) { m_gridStep = step; }
+    void SetZeroLineOffset(int offset) { m_zeroLineOffset = offset; }
+    void SetTextColor(const QColor& color) { m_textColor = color; }
+
+    bool DrawBackground(float upper, float lower);
+    void SetYLabels(const QString& bottom, const QString& top, const QString& middle);
+    void SetXLabels(const QString& left, const QString& right, const QString& centre);
+    void SetTitle(const QString& text);
+
+    // Appends one segment for value; the caller owns the x-advance, carry and first-point state.
+    bool PlotValue(double value, double upper, double lower, int plannedCount, int& xAdvance,
+                   double& carry, bool first);
+    bool ClearPlot(int width);
+
+    void BlitFrame(QPainter& destination) const;
+    void BlitData(QPainter& destination) const;
+    void BlitFrame() const;
+    void BlitData() const;
+
+    bool IsCreated() const { return m_created; }
+    int X() const { return m_x; }
+    int Y() const { return m_y; }
+    int Width() const { return m_width; }
+    int Height() const { return m_height; }
+    int Series() const { return m_series; }
+    int ZeroLineOffset() const { return m_zeroLineOffset; }
+    const JumpGraphMath::PlotArea& PlotArea() const { return m_area; }
+    const QImage& FrameLayer() const { return m_frameLayer; }
+    const QImage& DataLayer() const { return m_dataLayer; }
+
+private:
+    void DrawLabel(JumpGraphMath::LabelSlot slot, const QString& text);
+    void DrawHorizontalLine(QImage& layer, int y, const QColor& color);
+    void DrawGrid(float upper, float lower);
+    void DrawLine(QImage& layer, JumpGraphMath::Point from, JumpGraphMath::Point to,
+                  const QColor& color);
+    void FillWhite(QImage& layer, int x, int y, int width, int height);
+    void Blit(const QImage& layer, QImage* destination) const;
+    void Blit(const QImage& layer, QPainter& destination) const;
+
+    QImage* m_target = nullptr;
+    QImage m_dataLayer;
+    QImage m_frameLayer;
+    bool m_created = false;
+    bool m_frameFlag = false;
+    int m_x = 0;
+    int m_y = 0;
+    int m_width = 0;
+    int m_height = 0;
+    JumpGraphMath::PlotArea m_area;
+    int m_zeroLineOffset = 0;
+    float m_gridStep = 0.0f;
+    std::array<double, kSeriesCount> m_lastValue{};
+    int m_series = 1;
+    QColor m_textColor = Qt::black;
+    QFont m_labelFont;
+    std::array<QString, JumpGraphMath::kLabelSlotCount> m_previousLabel;
+    std::array<QRect, JumpGraphMath::kLabelSlotCount> m_previousLabelRect;
+};

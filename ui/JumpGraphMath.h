@@ -1,0 +1,68 @@
+#pragma once
+
+// Chart arithmetic of the jump graph, kept apart from the painting so that every pixel position
+// can be tested on its own.
+
+#include <string_view>
+#include <utility>
+#include <vector>
+
+namespace JumpGraphMath {
+
+inline constexpr int kPlotLeft = 60;
+inline constexpr int kPlotTop = 21;
+inline constexpr int kLabelFontHeight = 11;
+inline constexpr int kNoZeroLine = -999;
+inline constexpr int kMetricCount = 6;
+
+struct PlotArea {
+    int left = kPlotLeft;
+    int top = kPlotTop;
+    int width = 0;
+    int height = 0;
+};
+
+struct Point {
+    int x = 0;
+    int y = 0;
+    bool operator==(const Point&) const = default;
+};
+
+enum class LabelSlot { XLeft, XRight, XCentre, YTop, YBottom, YMiddle, Title };
+inline constexpr int kLabelSlotCount = 7;
+
+// Width of a UTF-8 text in half-width units, as its CP932 bytes count them.
+int HalfWidthUnits(std::string_view utf8);
+
+// Top-left corner of a label of n half-width units in its slot.
+Point LabelOrigin(LabelSlot slot, int units, const PlotArea& area);
+
+// Grid values strictly between lower and upper, nonzero multiples of step reached by repeated
+// addition in single precision. Empty when step <= 0 or lower >= upper.
+std::vector<float> GridValues(float step, float lower, float upper);
+
+int GridLineY(float value, float lower, float upper, const PlotArea& area);
+
+// Zero-line offset below the plot top for the effective range, kNoZeroLine when 0 is outside,
+// or defaultOffset when the computed line would leave the plot.
+int ZeroLineOffset(float upper, float lower, int plotHeight, int defaultOffset);
+
+struct XStep {
+    int dx = 0;
+    double carry = 0.0;
+};
+
+// Pixels one jump advances along the x axis when the axis is scaled for plannedCount jumps.
+XStep AdvanceX(int plotWidth, int plannedCount, double carry);
+
+double ClampToRange(double value, double lower, double upper);
+
+// Offset of a value above the lowest plot row, 0..plotHeight-3.
+int PlotOffset(double value, double lower, double upper, int plotHeight);
+
+int PlotY(int offset, const PlotArea& area);
+
+// Pixels of a 1-pixel line from `from` towards `to`, the end pixel excluded.
+std::vector<Point> LinePixels(Point from, Point to);
+
+}  // namespace JumpGraphMath

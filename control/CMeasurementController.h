@@ -12,6 +12,8 @@ class CMervaldoLib;
 class CSaltaroQmDoc;
 class IControllerHost;
 class IMeasurementDisplay;
+class IThreadMessageSink;
+class IToneSink;
 
 // The measurement controller that the view carries: it applies the conditions and configures the
 // device, counts down, starts, limits and stops a measurement, and reacts to the worker threads.
@@ -26,6 +28,12 @@ public:
     ~CMeasurementController();
     CMeasurementController(const CMeasurementController&) = delete;
     CMeasurementController& operator=(const CMeasurementController&) = delete;
+
+    // Where the worker threads post messages 1057 to 1060 (the view's window). Without a sink
+    // the event thread and the metronome cannot start.
+    void SetMessageSink(IThreadMessageSink* sink) { m_sink = sink; }
+    // Where the start tone sounds; nullptr restores the default output device.
+    void SetToneSink(IToneSink* tone);
 
     // Command 32774; also run once at the end of the view's initial update.
     void OnConditions();
@@ -72,16 +80,17 @@ private:
     void OnCountdownTick();
     void BeginMeasurement();
     void StartMetronome();
-    void OnTimeLimit();
     void OnStopCompleted();
     void EndCountdown();
     void StopEventThread();
-    void StopMetronome(uint32_t pauseMs);
 
     CSaltaroQmDoc& m_document;
     IMeasurementDisplay& m_display;
     IControllerHost& m_host;
     std::unique_ptr<CMervaldoLib> m_device;
+    std::unique_ptr<IToneSink> m_defaultTone;
+    IToneSink* m_tone = nullptr;
+    IThreadMessageSink* m_sink = nullptr;
     uint8_t m_portOpen = 0;
     uint8_t m_edgeLevel = 0;
     ControllerState m_state = ControllerState::Disconnected;

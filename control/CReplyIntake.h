@@ -17,16 +17,22 @@ public:
     void OnDeviceReply();
     // Set when the current batch requested the stop because the jump count was reached.
     bool StopFlag() const { return m_stopFlag != 0; }
+    // A new measurement begins: failures of the list ordering may be shown again.
+    void OnMeasurementStart() { m_sortFailureShown = false; }
 
 private:
     void HandleReply(const ReplyRecord& reply);
+    void HandleTimeout(const ReplyRecord& reply);
     void HandleTimedEdge(const ReplyRecord& reply);
     bool AcceptLanding(uint32_t time);
     bool AcceptTakeOff(uint32_t time);
+    bool EdgesRefused() const;
     void OnJumpCompleted(uint32_t jumpCount);
+    void SortList();
     void CheckJumpCountLimit();
     void ReleaseEventThread();
 
     CMeasurementController& m_controller;
     uint8_t m_stopFlag = 0;
+    bool m_sortFailureShown = false;
 };

@@ -26,4 +26,7 @@ public:
     // device object for the device search of its OK button. On OK the edited copy replaces the
     // document's settings and the result is true; on Cancel the document is untouched.
     virtual bool RunConditionsDialog(CSaltaroQmDoc& document, CMervaldoLib& device) = 0;
+    // Called every few milliseconds while the controller waits for the event thread to end: the
+    // thread may be held by a notice that only the user-interface thread can show or dismiss.
+    virtual void ServePendingNotices() {}
 };

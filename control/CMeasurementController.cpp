@@ -1,0 +1,456 @@
+#include "control/CMeasurementController.h"
+
+#include <algorithm>
+#include <ctime>
+#include <limits>
+
+#include "app/CSaltaroQmDoc.h"
+#include "control/ControllerTexts.h"
+#include "control/FormatText.h"
+#include "control/IControllerHost.h"
+#include "control/IMeasurementDisplay.h"
+#include "control/StartTimeStamp.h"
+#include "device/CMervaldoLib.h"
+#include "device/QmEventThread.h"
+#include "device/QmMetronome.h"
+#include "platform/ManualResetEventHandle.h"
+#include "platform/ToneOutput.h"
+
+namespace {
+
+constexpr uint32_t kIdentifyPauseMs = 200;
+constexpr uint32_t kEdgePauseMs = 50;
+constexpr uint32_t kMeasurePauseMs = 1;
+constexpr uint32_t kStopPauseMs = 200;
+constexpr uint32_t kMetronomeStopPauseMs = 200;
+constexpr uint32_t kMetronomeFailurePauseMs = 100;
+constexpr uint32_t kStartToneHz = 440;
+constexpr uint32_t kStartToneMs = 1000;
+
+// A whole number of milliseconds for a timer; very long limits saturate instead of wrapping.
+uint32_t SecondsToTimerMs(uint32_t seconds) {
+    const uint64_t ms = static_cast<uint64_t>(seconds) * 1000u;
+    return static_cast<uint32_t>(std::min<uint64_t>(ms, std::numeric_limits<uint32_t>::max()));
+}
+
+}  // namespace
+
+CMeasurementController::CMeasurementController(CSaltaroQmDoc& document,
+                                               IMeasurementDisplay& display, IControllerHost& host)
+    : m_document(document),
+      m_display(display),
+      m_host(host),
+      m_device(std::make_unique<CMervaldoLib>()),
+      m_defaultTone(std::make_unique<ToneOutput>()),
+      m_tone(m_defaultTone.get()),
+      m_intake(*this) {}
+
+CMeasurementController::~CMeasurementController() {
+    if (IsQmMetronomeTicking()) {
+        ShutdownQmThreadMetronome();
+    }
+    if (m_portOpen != 0) {
+        StopEventThread();
+        m_device->Close();
+        m_portOpen = 0;
+    }
+}
+
+void CMeasurementController::SetToneSink(IToneSink* tone) {
+    m_tone = tone != nullptr ? tone : m_defaultTone.get();
+}
+
+CommandEnabling CMeasurementController::OnUpdateCommands() const {
+    return CommandEnablingFor(static_cast<int32_t>(m_state));
+}
+
+// ---- Conditions -------------------------------------------------------------------------------
+
+void CMeasurementController::OnConditions() {
+    if (m_portOpen != 0) {
+        CloseLink(true);
+    }
+    if (m_host.RunConditionsDialog(m_document, *m_device)) {
+        ApplySorterSettings();
+    }
+    ApplyGraphRanges();
+    m_display.Relayout(false);
+    if (!IdentifyDevice()) {
+        return;
+    }
+    if (!ConfigureDevice()) {
+        return;
+    }
+    SendPulseSetup();
+    m_edgeLevel = 1;
+    m_display.Repaint(true);
+}
+
+void CMeasurementController::CloseLink(bool reportFailure) {
+    StopEventThread();
+    const int32_t code = m_device->Close();
+    if (code != 0 && reportFailure) {
+        ReportDeviceError(code);
+    }
+    m_portOpen = 0;
+}
+
+void CMeasurementController::ApplySorterSettings() {
+    const SaltaroSettings& settings = m_document.settings;
+    CJumpMeasuredSorter& sorter = m_document.sorter;
+    sorter.orderType = 0;
+    sorter.sortFlag = 0;
+    sorter.sortItem = 0;
+    sorter.rows.clear();
+    std::string text;
+    if (settings.listOrderType == CJumpMeasuredSorter::kOrderAscending ||
+        settings.listOrderType == CJumpMeasuredSorter::kOrderDescending) {
+        sorter.orderType = settings.listOrderType;
+    } else {
+        // The sorter's own text for unusable order settings, as Sort would report it.
+        CJumpMeasuredSorter::GetErrorText(CJumpMeasuredSorter::kErrorSortSettings, text);
+        m_host.ShowMessage(text);
+    }
+    sorter.sortFlag = settings.listSortFlag ? 1 : 0;
+    if (settings.listSortItem >= 1 && settings.listSortItem <= 6) {
+        sorter.sortItem = settings.listSortItem;
+    } else {
+        CJumpMeasuredSorter::GetErrorText(CJumpMeasuredSorter::kErrorSortItemFormat, text);
+        m_host.ShowMessage(text);
+    }
+}
+
+void CMeasurementController::ApplyGraphRanges() {
+    SaltaroSettings& settings = m_document.settings;
+    const std::size_t graphs = std::min<std::size_t>(settings.graphCount, settings.kMaxGraphs);
+    bool anyAutoScaled = false;
+    for (std::size_t graph = 0; graph < graphs; ++graph) {
+        settings.ApplyRangeType(graph);
+        anyAutoScaled =
+            anyAutoScaled || settings.graphRangeTypes[graph] == SaltaroSettings::kRangeAutoScale;
+    }
+    if (anyAutoScaled && m_document.record.GetJumpCount() >= 1) {
+        m_display.AutoScaleUpdate(true);
+    }
+}
+
+bool CMeasurementController::IdentifyDevice() {
+    const SaltaroSettings& settings = m_document.settings;
+    if (m_device->SetDcbExchange(settings.portNumber, settings.baudRate, settings.parity,
+                                 settings.dataBits, settings.stopBits) != 0) {
+        return false;
+    }
+    int32_t error = 0;
+    m_host.Pause(kIdentifyPauseMs);
+    if (!m_device->SetSendData(ControllerTexts::kIdentifyCommandText, error)) {
+        m_device->Close();
+        return false;
+    }
+    m_host.Pause(kIdentifyPauseMs);
+    std::string answer;
+    if (!m_device->ReadReplyLine(answer, error)) {
+        m_device->Close();
+        return false;
+    }
+    m_host.Pause(kIdentifyPauseMs);
+    m_device->Close();
+    return answer == ControllerTexts::kIdentification;
+}
+
+bool CMeasurementController::ConfigureDevice() {
+    const SaltaroSettings& settings = m_document.settings;
+    const int32_t code =
+        m_device->SetDcbExchange(settings.portNumber, settings.baudRate, settings.parity,
+                                 settings.dataBits, settings.stopBits);
+    if (code != 0) {
+        ReportDeviceError(code);
+        return false;
+    }
+    ClearQmEventThreadBlock();
+    ReplyAlarm().Close();
+    if (!StartQmEventThread(m_sink, m_device.get())) {
+        m_host.ShowMessage(ControllerTexts::kEventThreadFailed);
+    }
+    m_portOpen = 1;
+    m_state = ControllerState::Ready;
+    return true;
+}
+
+void CMeasurementController::SendPulseSetup() {
+    const SaltaroSettings& settings = m_document.settings;
+    // The device is told about no more pulses than edge modes are held.
+    for (std::size_t pulse = 1; pulse <= settings.PulsesHeld(); ++pulse) {
+        ReportDeviceError(
+            m_device->SendEdge(static_cast<int>(pulse), settings.edgeModes[pulse - 1]));
+        m_host.Pause(kEdgePauseMs);
+    }
+    int32_t error = 0;
+    const std::string measure =
+        FormatText(ControllerTexts::kMeasureCommandFormat, ControllerTexts::kMeasureMode);
+    if (!m_device->SetSendData(measure.c_str(), error)) {
+        ReportDeviceError(error);
+    }
+    m_host.Pause(kMeasurePauseMs);
+    ReportDeviceError(m_device->SendPrep());
+}
+
+void CMeasurementController::ReportDeviceError(int32_t code) {
+    if (code == 0) {
+        return;
+    }
+    std::string text;
+    if (!CMervaldoLib::GetErrorText(code, text)) {
+        text = FormatText("Error No. [%d]", code);
+    }
+    m_host.ShowMessage(text);
+}
+
+void CMeasurementController::ReportRecordError(int32_t code) {
+    std::string text;
+    if (!CJumpResultIo::GetErrorText(code, text)) {
+        text = FormatText("Error No. [%d]", code);
+    }
+    m_host.ShowMessage(text);
+}
+
+// ---- Start and stop ---------------------------------------------------------------------------
+
+void CMeasurementController::OnStartStop(uint32_t commandId) {
+    if (!IsCommandEnabled(commandId, static_cast<int32_t>(m_state))) {
+        return;
+    }
+    if (commandId == kStartCommand) {
+        OnStart();
+    } else if (commandId == kStopCommand) {
+        RequestStop();
+        m_display.Repaint(false);
+    }
+}
+
+void CMeasurementController::OnStart() {
+    if (!m_document.resultsSaved && !m_host.AskYesNo(ControllerTexts::kOverwriteQuestion)) {
+        return;
+    }
+    m_document.resultsSaved = true;
+    m_display.ClearStatistics();
+    m_display.ResetPlot();
+    m_document.record.Clear();
+    m_intake.OnMeasurementStart();
+    PrepareRecord();
+    m_display.ClearPlots();
+    m_host.StartTimer(kCountdownTimer, kCountdownIntervalMs);
+    m_countdown = kCountdownStartSeconds;
+    m_display.PaintCountdown(m_countdown);
+    m_display.Repaint(false);
+}
+
+// Copies the subject into the record and reserves the planned series; every invalid value is
+// reported and the start goes on.
+bool CMeasurementController::PrepareRecord() {
+    const SaltaroSettings& settings = m_document.settings;
+    CJumpResultIo& record = m_document.record;
+    bool valid = true;
+    if (settings.subjectNumber == 0) {
+        ReportRecordError(CJumpResultIo::kErrorSubjectNumber);
+        valid = false;
+    } else {
+        record.subjectNumber = settings.subjectNumber;
+    }
+    record.SetSubjectName(settings.subjectName);
+    if (!(settings.subjectWeight > 0.0f)) {
+        ReportRecordError(CJumpResultIo::kErrorBodyWeight);
+        valid = false;
+    } else {
+        record.bodyWeight = settings.subjectWeight;
+    }
+    if (settings.trialNumber == 0) {
+        ReportRecordError(CJumpResultIo::kErrorTrialNumber);
+        valid = false;
+    } else {
+        record.trialNumber = settings.trialNumber;
+    }
+    uint32_t planned = 0;
+    int32_t error = 0;
+    if (!record.ReserveTimes(settings.measureType, settings.measureCount, settings.measureTime,
+                             settings.metronomeFlag ? 1 : 0, settings.rhythmType,
+                             settings.rhythmValue, planned, error)) {
+        ReportRecordError(error);
+        valid = false;
+    }
+    m_document.plannedJumpCount = planned;
+    return valid;
+}
+
+void CMeasurementController::RequestStop() {
+    m_state = ControllerState::Stopping;
+    // A pending time limit belongs to this measurement only; left alive it would stop a later one.
+    m_host.KillTimer(kTimeLimitTimer);
+    if (m_countdown > 0) {
+        EndCountdown();
+    }
+    ReportDeviceError(m_device->SendPrep());
+    m_host.StartTimer(kStopTimer, kStopTimerIntervalMs);
+}
+
+void CMeasurementController::EndCountdown() {
+    m_host.KillTimer(kCountdownTimer);
+    m_countdown = 0;
+    m_display.PaintCountdown(m_countdown);
+    m_display.Repaint(false);
+}
+
+// ---- Timers -----------------------------------------------------------------------------------
+
+void CMeasurementController::OnTimer(uint32_t timerId) {
+    switch (timerId) {
+        case kCountdownTimer:
+            OnCountdownTick();
+            break;
+        case kTimeLimitTimer:
+            m_host.KillTimer(kTimeLimitTimer);
+            RequestStop();
+            break;
+        case kStopTimer:
+            OnStopCompleted();
+            break;
+        default:
+            break;
+    }
+}
+
+void CMeasurementController::OnCountdownTick() {
+    if (m_state == ControllerState::Stopping || m_countdown <= 0) {
+        EndCountdown();
+        return;
+    }
+    --m_countdown;
+    if (m_countdown >= 1) {
+        m_display.PaintCountdown(m_countdown);
+        m_display.Repaint(false);
+        return;
+    }
+    m_host.KillTimer(kCountdownTimer);
+    BeginMeasurement();
+    StartMetronome();
+    StampStartTime();
+    m_display.PaintCountdown(m_countdown);
+    m_display.Repaint(false);
+}
+
+void CMeasurementController::BeginMeasurement() {
+    const SaltaroSettings& settings = m_document.settings;
+    if (settings.startBuzzerFlag) {
+        m_tone->Beep(kStartToneHz, kStartToneMs);
+    }
+    if (settings.measureType == SaltaroSettings::kMeasureByTime && settings.measureTime != 0) {
+        m_host.StartTimer(kTimeLimitTimer, SecondsToTimerMs(settings.measureTime));
+    }
+    m_state = ControllerState::Measuring;
+    int32_t error = 0;
+    if (!m_device->SetSendData(ControllerTexts::kStartCommandText, error)) {
+        ReportDeviceError(error);
+    }
+}
+
+void CMeasurementController::StartMetronome() {
+    const SaltaroSettings& settings = m_document.settings;
+    if (!settings.metronomeFlag) {
+        return;
+    }
+    // A settings file can hold what the dialog refuses: no rhythm, or no tone or duration entry.
+    const bool usable = settings.rhythmValue != 0 && settings.toneType >= 1 &&
+                        settings.toneType <= settings.kMaxTones && settings.durationType >= 1 &&
+                        settings.durationType <= settings.kMaxDurations;
+    if (!usable) {
+        m_host.ShowMessage(ControllerTexts::kMetronomeFailed);
+        return;
+    }
+    const uint32_t period = settings.rhythmType == SaltaroSettings::kRhythmBpm
+                                ? 60000u / settings.rhythmValue
+                                : 1000u / settings.rhythmValue;
+    const uint32_t frequency = settings.tones[settings.toneType - 1];
+    const uint32_t duration = settings.durations[settings.durationType - 1];
+    if (!StartQmThreadMetronome(m_sink, period, frequency, duration)) {
+        m_host.ShowMessage(ControllerTexts::kMetronomeFailed);
+    }
+}
+
+void CMeasurementController::StampStartTime() {
+    const std::time_t now = std::time(nullptr);
+    std::tm local{};
+    if (localtime_r(&now, &local) != nullptr) {
+        StartTimeFromLocalTime(local, m_document.record.startTime);
+    }
+}
+
+void CMeasurementController::OnStopCompleted() {
+    m_host.KillTimer(kStopTimer);
+    if (IsQmMetronomeTicking()) {
+        StopQmThreadMetronome();
+        m_host.Pause(kMetronomeStopPauseMs);
+    }
+    m_host.Pause(kStopPauseMs);
+    m_state = ControllerState::Ready;
+    m_edgeLevel = 1;
+    m_document.resultsSaved = false;
+}
+
+// ---- Worker-thread messages -------------------------------------------------------------------
+
+void CMeasurementController::OnDeviceReply() {
+    m_intake.OnDeviceReply();
+}
+
+void CMeasurementController::OnDeviceFailure() {
+    const bool measurementRunning =
+        m_state == ControllerState::Measuring || m_state == ControllerState::Stopping;
+    StopEventThread();
+    if (IsQmMetronomeTicking()) {
+        StopQmThreadMetronome();
+        m_host.Pause(kMetronomeFailurePauseMs);
+    }
+    const int32_t code = m_device->Close();
+    if (code != 0 && code != CCommQm::kErrNotOpen) {
+        ReportDeviceError(code);
+    }
+    m_portOpen = 0;
+    m_state = ControllerState::Disconnected;
+    // No timer may revive a dead link: the countdown would send STAR, the stop timer would
+    // report the controller ready.
+    m_host.KillTimer(kTimeLimitTimer);
+    m_host.KillTimer(kStopTimer);
+    if (m_countdown > 0) {
+        EndCountdown();
+    }
+    if (measurementRunning) {
+        // The edges taken so far are kept and wait to be saved.
+        m_edgeLevel = 1;
+        m_document.resultsSaved = false;
+    }
+    m_host.ShowMessage(ControllerTexts::kCommunicationFailure);
+}
+
+void CMeasurementController::OnMetronomeEnd() {
+    m_display.SetReplyText(ControllerTexts::kMetronomeEnded);
+}
+
+void CMeasurementController::OnMetronomeAbort() {
+    m_display.SetReplyText(ControllerTexts::kMetronomeAborted);
+}
+
+void CMeasurementController::ReleaseDevice() {
+    if (m_portOpen == 0) {
+        return;
+    }
+    StopEventThread();
+    ShutdownQmThreadMetronome();
+    const int32_t code = m_device->Close();
+    ReportDeviceError(code);
+    m_portOpen = 0;
+}
+
+void CMeasurementController::StopEventThread() {
+    if (IsQmEventThreadRunning()) {
+        StopQmEventThread([this] { m_host.ServePendingNotices(); });
+    }
+}

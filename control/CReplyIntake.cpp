@@ -1,0 +1,169 @@
+#include "control/CReplyIntake.h"
+
+#include "app/CSaltaroQmDoc.h"
+#include "control/CMeasurementController.h"
+#include "control/ControllerTexts.h"
+#include "control/FormatText.h"
+#include "control/IControllerHost.h"
+#include "control/IMeasurementDisplay.h"
+#include "device/CMervaldoLib.h"
+#include "device/MervaldoReply.h"
+#include "device/QmEventThread.h"
+
+namespace {
+
+constexpr uint8_t kLanding = 1;
+constexpr uint8_t kTakeOff = 2;
+
+}  // namespace
+
+void CReplyIntake::OnDeviceReply() {
+    m_stopFlag = 0;
+    CMervaldoLib& device = m_controller.Device();
+    const ReplyNode* node = device.LinkedListReply_First();
+    if (node == nullptr) {
+        m_controller.m_display.SetReplyText(ControllerTexts::kEmptyReplyList);
+    }
+    while (node != nullptr) {
+        ReplyRecord reply;
+        const int32_t code = device.ParseReply(node->length, node->data.data(), reply);
+        if (code != 0) {
+            // The rest of the batch goes with the list.
+            std::string text;
+            CMervaldoLib::GetErrorText(code, text);
+            m_controller.m_display.SetReplyText(text);
+            break;
+        }
+        HandleReply(reply);
+        node = device.LinkedListReply_Next();
+    }
+    ReleaseEventThread();
+}
+
+void CReplyIntake::ReleaseEventThread() {
+    CMervaldoLib& device = m_controller.Device();
+    device.LinkedListReply_Clear();
+    device.ExchangePendingReplyCount(0);
+    SignalQmReplyAlarm();
+}
+
+void CReplyIntake::HandleReply(const ReplyRecord& reply) {
+    IMeasurementDisplay& display = m_controller.m_display;
+    switch (reply.kind) {
+        case kReplyOkNg:
+            display.SetReplyText(FormatText(
+                reply.ok == 1 ? ControllerTexts::kReplyOkFormat : ControllerTexts::kReplyNgFormat,
+                int{reply.kind}));
+            break;
+        case kReplyPulse:
+            display.SetReplyText(FormatText(ControllerTexts::kReplyPulseFormat, int{reply.kind},
+                                            int{reply.user}, int{reply.capture}));
+            break;
+        case kReplyTimedEdge:
+            HandleTimedEdge(reply);
+            break;
+        case kReplyOverflow:
+            display.SetReplyText(
+                FormatText(ControllerTexts::kReplyOverflowFormat, int{reply.kind}));
+            break;
+        case kReplyTimeout:
+            HandleTimeout(reply);
+            break;
+        default:
+            display.SetReplyText(FormatText(ControllerTexts::kReplyKindFormat, int{reply.kind}));
+            break;
+    }
+}
+
+void CReplyIntake::HandleTimeout(const ReplyRecord& reply) {
+    m_controller.m_display.SetReplyText(
+        FormatText(ControllerTexts::kReplyTimeoutFormat, int{reply.kind}));
+    m_controller.m_host.ShowMessage(ControllerTexts::kDeviceTimeout);
+    m_controller.RequestStop();
+}
+
+void CReplyIntake::HandleTimedEdge(const ReplyRecord& reply) {
+    bool applied = true;
+    if (reply.user == kLanding) {
+        applied = AcceptLanding(reply.time);
+    } else if (reply.user == kTakeOff) {
+        applied = AcceptTakeOff(reply.time);
+    }
+    if (applied && (reply.user == kLanding || reply.user == kTakeOff)) {
+        CheckJumpCountLimit();
+    }
+    if (!applied) {
+        return;
+    }
+    m_controller.m_display.SetReplyText(
+        FormatText(ControllerTexts::kReplyEdgeFormat, int{reply.kind}, int{reply.user},
+                   int{reply.capture}, static_cast<unsigned long>(reply.time)));
+    m_controller.m_display.Repaint(true);
+}
+
+bool CReplyIntake::EdgesRefused() const {
+    return m_controller.m_state == ControllerState::Stopping || m_stopFlag != 0;
+}
+
+bool CReplyIntake::AcceptLanding(uint32_t time) {
+    if (EdgesRefused() || m_controller.m_edgeLevel == 1) {
+        return false;
+    }
+    m_controller.m_edgeLevel = 1;
+    CJumpResultIo& record = m_controller.m_document.record;
+    const uint32_t before = record.GetJumpCount();
+    record.AddTime(time);
+    const uint32_t after = record.GetJumpCount();
+    if (after > before) {
+        OnJumpCompleted(after);
+    }
+    return true;
+}
+
+bool CReplyIntake::AcceptTakeOff(uint32_t time) {
+    if (EdgesRefused() || m_controller.m_edgeLevel == 0) {
+        return false;
+    }
+    m_controller.m_edgeLevel = 0;
+    m_controller.m_document.record.AddTime(time);
+    return true;
+}
+
+void CReplyIntake::OnJumpCompleted(uint32_t jumpCount) {
+    IMeasurementDisplay& display = m_controller.m_display;
+    int32_t error = 0;
+    if (!m_controller.m_document.record.CalcStatistics(display.Statistics(), error)) {
+        m_controller.ReportRecordError(error);
+    }
+    if (display.AutoScaleUpdate(false)) {
+        display.Relayout(false);
+        return;
+    }
+    display.PlotJump(jumpCount);
+    SortList();
+}
+
+// A list of one row cannot be ordered yet; that is no failure worth a message. Any other failure
+// (unusable order settings) is shown once per measurement: a message box on every jump would
+// hold the user-interface thread while the device keeps reporting.
+void CReplyIntake::SortList() {
+    int32_t error = 0;
+    if (m_controller.m_document.sorter.Sort(error) ||
+        error == CJumpMeasuredSorter::kErrorTooFewRows || m_sortFailureShown) {
+        return;
+    }
+    m_sortFailureShown = true;
+    std::string text;
+    CJumpMeasuredSorter::GetErrorText(error, text);
+    m_controller.m_host.ShowMessage(text);
+}
+
+void CReplyIntake::CheckJumpCountLimit() {
+    m_stopFlag = 0;
+    const SaltaroSettings& settings = m_controller.m_document.settings;
+    if (settings.measureType == SaltaroSettings::kMeasureByCount &&
+        m_controller.m_document.record.GetJumpCount() >= settings.measureCount) {
+        m_stopFlag = 1;
+        m_controller.RequestStop();
+    }
+}

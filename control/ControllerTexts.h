@@ -1,0 +1,30 @@
+#pragma once
+
+// Messages and status texts of the controller and the reply intake, exactly as the user sees them.
+namespace ControllerTexts {
+
+inline constexpr char kEventThreadFailed[] = "StartQmEventThread()に失敗しました。";
+inline constexpr char kOverwriteQuestion[] =
+    "計測結果が保存されていません。データを上書きしてよろしいですか？";
+inline constexpr char kMetronomeFailed[] = "StartQmThreadMetronome()に失敗しました。";
+inline constexpr char kCommunicationFailure[] = "通信障害 発生!";
+inline constexpr char kMetronomeEnded[] = "メトロノーム正常終了";
+inline constexpr char kMetronomeAborted[] = "メトロノーム異常終了";
+inline constexpr char kDeviceTimeout[] = "タイムアウトが発生しました。";
+inline constexpr char kEmptyReplyList[] = "LinkedListReply_First() error";
+
+inline constexpr char kIdentification[] = "MervaldoQm";
+inline constexpr char kMeasureCommandFormat[] = "MEAS,%3d";
+inline constexpr int kMeasureMode = 2;
+inline constexpr char kStartCommandText[] = "STAR";
+inline constexpr char kIdentifyCommandText[] = "QMID";
+
+inline constexpr char kReplyOkFormat[] = "Reply[%d], OK";
+inline constexpr char kReplyNgFormat[] = "Reply[%d], NG";
+inline constexpr char kReplyPulseFormat[] = "Reply[%d], User[%d], Capture[%d]";
+inline constexpr char kReplyEdgeFormat[] = "Reply[%d], User[%d], Capture[%d], Time[%lu]";
+inline constexpr char kReplyOverflowFormat[] = "Reply[%d], OverFlow";
+inline constexpr char kReplyTimeoutFormat[] = "Reply[%d], Timeout";
+inline constexpr char kReplyKindFormat[] = "Reply[%d]";
+
+}  // namespace ControllerTexts

@@ -19,8 +19,8 @@ protected:
     CCommBasis& basis() { return port; }
 
     FakeTty tty;
+    RecordingLogSink log;  // outlives the port, which traces its close
     TestCommQm port{tty};
-    RecordingLogSink log;
 };
 
 TEST_F(CCommBasisTest, NewObjectStartsWithTheDocumentedSettings) {

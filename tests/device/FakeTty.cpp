@@ -41,8 +41,11 @@ void FakeTty::FailCall(Call call, int error) {
 }
 
 void FakeTty::SetOutputCapacity(std::size_t bytes) {
-    std::lock_guard lock(m_mutex);
-    m_outputCapacity = bytes;
+    {
+        std::lock_guard lock(m_mutex);
+        m_outputCapacity = bytes;
+    }
+    m_changed.notify_all();
 }
 
 std::string FakeTty::TakeOutput() {

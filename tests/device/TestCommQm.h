@@ -9,4 +9,6 @@ class TestCommQm : public CCommQm {
 public:
     using CCommQm::CCommQm;
     std::uint32_t WaitEvent() override { return kNothingYet; }
+    // Whether received zero bytes are dropped (the protocol class turns this off).
+    void SetDropNulls(bool drop) { m_dcb.fNull = drop ? 1 : 0; }
 };

@@ -1,0 +1,596 @@
+#include "app/CSaltaroQmDoc.h"
+
+#include <gtest/gtest.h>
+
+
+#include <cerrno>
+#include <filesystem>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "tests/app/SettingsTestSupport.h"
+
+namespace {
+
+const char* const kOpenFailedMessage =
+    "読込みファイル\r\n(.\\Saltaro.ini)\r\nがオープンできません。[-1005]";
+
+// The entry lines of the first settings file the program writes, in order.
+std::vector<std::string> FirstFileLines() {
+    std::vector<std::string> lines = {"#V1.00.01",
+                                      "ポート番号:1",
+                                      "ボーレート:9600",
+                                      "パリティ:0",
+                                      "ストップビット:0",
+                                      "データビット:8",
+                                      "フロー制御:0",
+                                      "被験者数:1",
+                                      "被験者番号:1",
+                                      "被験者名:",
+                                      "被験者体重(kg):50",
+                                      "被験者試技番号:1",
+                                      "被験者２番号:2",
+                                      "被験者２名:",
+                                      "被験者２体重(kg):51",
+                                      "被験者２試技番号:2",
+                                      "計測回数:3",
+                                      "計測パルスのエッジモード1:1",
+                                      "計測パルスのエッジモード2:1",
+                                      "計測パルスのエッジモード3:1",
+                                      "測定タイプ:1",
+                                      "測定回数:20",
+                                      "測定時間(sec):10",
+                                      "スタートブザーフラグ:false",
+                                      "メトロノームフラグ:false",
+                                      "メトロノームリズムタイプ:2",
+                                      "メトロノームリズム値:1",
+                                      "メトロノーム音階数:3",
+                                      "メトロノーム音階(Hz)1:440",
+                                      "メトロノーム音階(Hz)2:587",
+                                      "メトロノーム音階(Hz)3:880",
+                                      "メトロノーム音階タイプ:2",
+                                      "メトロノーム継続時間数:3",
+                                      "メトロノーム継続時間(ms)1:250",
+                                      "メトロノーム継続時間(ms)2:500",
+                                      "メトロノーム継続時間(ms)3:750",
+                                      "メトロノーム継続時間タイプ:2",
+                                      "グラフ数:6"};
+    for (int k = 1; k <= 6; ++k) {
+        const std::string n = std::to_string(k);
+        lines.insert(lines.end(), {"グラフフラグ" + n + ":true", "グラフレンジタイプ" + n + ":1",
+                                   "グラフレンジ上" + n + ":10", "グラフレンジ下" + n + ":-10"});
+    }
+    lines.insert(lines.end(), {"現在値表示フラグ:true", "現在値表示フォントポイント:25",
+                               "統計情報表示フラグ:true", "統計情報タイプ:1",
+                               "計測値情報時の一覧表示数:8", "計測値情報時の順番タイプ:1",
+                               "計測値情報時のソートフラグ:false", "計測値情報時のソート項目:5",
+                               "統計情報表示フォントポイント:10", "フォント名称:ＭＳ Ｐゴシック"});
+    return lines;
+}
+
+// FirstFileLines with the line of one key replaced (or removed when line is empty).
+std::vector<std::string> FirstFileWith(const std::string& key, const std::string& line) {
+    std::vector<std::string> lines;
+    for (const std::string& current : FirstFileLines()) {
+        if (current.rfind(key + ":", 0) == 0) {
+            if (!line.empty()) {
+                lines.push_back(line);
+            }
+        } else {
+            lines.push_back(current);
+        }
+    }
+    return lines;
+}
+
+class CSaltaroQmDocTest : public ::testing::Test {
+protected:
+    void WriteSettings(const std::vector<std::string>& lines) {
+        WriteFileBytes(home.SettingsPath(), FileBytes(lines));
+    }
+
+    // A document created from the given settings file, with no messages expected on the way.
+    void StartWith(const std::vector<std::string>& lines) {
+        WriteSettings(lines);
+        ASSERT_TRUE(doc.OnNewDocument());
+        ASSERT_TRUE(shell.messages.empty()) << shell.messages[0].text;
+    }
+
+    std::vector<std::string> MessageTexts() const {
+        std::vector<std::string> texts;
+        for (const auto& message : shell.messages) {
+            texts.push_back(message.text);
+        }
+        return texts;
+    }
+
+    TempConfigHome home;
+    FakeDocumentShell shell;
+    FakeDocumentView view;
+    CSaltaroQmDoc doc{shell};
+};
+
+TEST_F(CSaltaroQmDocTest, FirstStartShowsTheOpenMessageUsesTheDefaultsAndWritesTheFirstFile) {
+    ASSERT_FALSE(FileExists(home.SettingsFolder()));
+    ASSERT_TRUE(doc.OnNewDocument());
+    ASSERT_EQ(shell.messages.size(), 1u);
+    EXPECT_EQ(shell.messages[0].text, kOpenFailedMessage);
+    EXPECT_EQ(shell.messages[0].icon, IDocumentShell::Icon::kError);
+    EXPECT_TRUE(std::filesystem::is_directory(home.SettingsFolder()));
+    EXPECT_EQ(doc.GetSettingsPath(), home.SettingsPath());
+    EXPECT_EQ(doc.GetTitle(), "Brindell");
+    EXPECT_TRUE(doc.resultsSaved);
+
+    const SaltaroSettings& s = doc.settings;
+    EXPECT_EQ(s.portNumber, 1);
+    EXPECT_EQ(s.baudRate, 9600u);
+    EXPECT_EQ(s.dataBits, 8);
+    EXPECT_EQ(s.subjectNumber, 1);
+    EXPECT_EQ(s.subjectWeight, 50.0f);
+    EXPECT_EQ(s.pulseCount, 3);
+    EXPECT_FALSE(s.startBuzzerFlag);
+    EXPECT_FALSE(s.metronomeFlag);
+    EXPECT_EQ(s.tones, (std::array<uint32_t, 3>{440, 587, 880}));
+    EXPECT_EQ(s.durations, (std::array<uint32_t, 3>{250, 500, 750}));
+    EXPECT_EQ(s.graphCount, 6);
+    EXPECT_EQ(s.graphRangeUppers[5], 10.0f);
+    EXPECT_EQ(s.effectiveUppers[0], 1.0f);
+    EXPECT_EQ(s.effectiveLowers[0], -1.0f);
+    EXPECT_EQ(s.fontName, "ＭＳ Ｐゴシック");
+    EXPECT_FALSE(FileExists(home.SettingsPath()));
+
+    EXPECT_TRUE(doc.SaveModified());
+    EXPECT_EQ(shell.messages.size(), 1u);
+    EXPECT_TRUE(shell.questions.empty());
+    EXPECT_EQ(ReadFileBytes(home.SettingsPath()), FileBytes(FirstFileLines()));
+}
+
+TEST_F(CSaltaroQmDocTest, NewDocumentTwiceWritesEachKeyOnce) {
+    for (int round = 0; round < 2; ++round) {
+        ASSERT_TRUE(doc.OnNewDocument());
+        ASSERT_TRUE(doc.SaveModified());
+    }
+    EXPECT_EQ(MessageTexts(), std::vector<std::string>{kOpenFailedMessage});
+    EXPECT_EQ(ReadFileBytes(home.SettingsPath()), FileBytes(FirstFileLines()));
+}
+
+TEST_F(CSaltaroQmDocTest, ABadVersionLineStopsTheStart) {
+    WriteSettings({"Saltaro settings", "ポート番号:3"});
+    EXPECT_FALSE(doc.OnNewDocument());
+    EXPECT_EQ(MessageTexts(),
+              std::vector<std::string>{
+                  "ファイル\r\n(.\\Saltaro.ini)\r\nの読込みに失敗しました。[-1010]"});
+}
+
+TEST_F(CSaltaroQmDocTest, ReadThenWrittenKeepsOrderDuplicatesVersionAndUnknownKeys) {
+    std::vector<std::string> lines = FirstFileLines();
+    lines[0] = "#V2.01.03";
+    lines.insert(lines.begin() + 1, "!コメント");
+    lines.insert(lines.begin() + 3, "");
+    lines.insert(lines.begin() + 5, "ポート番号:7");      // duplicate: the first one counts
+    lines.insert(lines.begin() + 6, "未知のキー:値:も");  // unknown key
+    lines.push_back("被験者名:二番目");
+    StartWith(lines);
+    EXPECT_EQ(doc.settings.portNumber, 1);
+    ASSERT_TRUE(doc.SaveModified());
+    ASSERT_TRUE(shell.messages.empty()) << shell.messages[0].text;
+
+    std::vector<std::string> expected = lines;
+    expected.erase(expected.begin() + 3);  // the empty line
+    expected.erase(expected.begin() + 1);  // the comment
+    EXPECT_EQ(ReadFileBytes(home.SettingsPath()), FileBytes(expected));
+}
+
+TEST_F(CSaltaroQmDocTest, AKeyTheFileLacksIsAppendedAtTheEnd) {
+    StartWith(FirstFileWith("統計情報タイプ", ""));
+    EXPECT_EQ(doc.settings.statisticsType, 1);  // its absent-key value
+    ASSERT_TRUE(doc.SaveModified());
+    std::vector<std::string> expected = FirstFileWith("統計情報タイプ", "");
+    expected.push_back("統計情報タイプ:1");
+    EXPECT_EQ(ReadFileBytes(home.SettingsPath()), FileBytes(expected));
+}
+
+struct LoadCase {
+    const char* name;
+    std::string key;   // line of this key replaced
+    std::string line;  // by this one (empty: removed)
+    std::function<void(const SaltaroSettings&)> check;
+};
+
+TEST_F(CSaltaroQmDocTest, LoadingTakesEachSettingByItsRule) {
+    const LoadCase cases[] = {
+        {"flags from the file are ignored", "メトロノームフラグ", "メトロノームフラグ:true",
+         [](const SaltaroSettings& s) {
+             EXPECT_FALSE(s.metronomeFlag);
+             EXPECT_FALSE(s.startBuzzerFlag);
+         }},
+        {"graph count above 6", "グラフ数", "グラフ数:9",
+         [](const SaltaroSettings& s) { EXPECT_EQ(s.graphCount, 6); }},
+        {"graph count absent", "グラフ数", "",
+         [](const SaltaroSettings& s) { EXPECT_EQ(s.graphCount, 6); }},
+        {"graph count 2", "グラフ数", "グラフ数:2",
+         [](const SaltaroSettings& s) {
+             EXPECT_EQ(s.graphCount, 2);
+             EXPECT_TRUE(s.graphFlags[1]);
+             EXPECT_FALSE(s.graphFlags[2]);  // start values beyond the count
+             EXPECT_EQ(s.graphRangeTypes[2], 0);
+             EXPECT_EQ(s.graphRangeUppers[2], 1.0f);
+             EXPECT_EQ(s.graphRangeLowers[2], -1.0f);
+         }},
+        {"tone count absent", "メトロノーム音階数", "",
+         [](const SaltaroSettings& s) { EXPECT_EQ(s.toneCount, 3); }},
+        {"tone count 1", "メトロノーム音階数", "メトロノーム音階数:1",
+         [](const SaltaroSettings& s) {
+             EXPECT_EQ(s.toneCount, 1);
+             EXPECT_EQ(s.tones, (std::array<uint32_t, 3>{440, 0, 0}));
+         }},
+        {"duration count 7", "メトロノーム継続時間数", "メトロノーム継続時間数:7",
+         [](const SaltaroSettings& s) { EXPECT_EQ(s.durationCount, 3); }},
+        {"baud rate absent", "ボーレート", "",
+         [](const SaltaroSettings& s) { EXPECT_EQ(s.baudRate, 0xFFFFFFFFu); }},
+        {"port absent", "ポート番号", "",
+         [](const SaltaroSettings& s) { EXPECT_EQ(s.portNumber, 255); }},
+        {"port 258 keeps the low byte", "ポート番号", "ポート番号:258",
+         [](const SaltaroSettings& s) { EXPECT_EQ(s.portNumber, 2); }},
+        {"port not a number", "ポート番号", "ポート番号:COM3",
+         [](const SaltaroSettings& s) { EXPECT_EQ(s.portNumber, 0); }},
+        {"count with blanks and a tail", "測定回数", "測定回数:  42回",
+         [](const SaltaroSettings& s) { EXPECT_EQ(s.measureCount, 42u); }},
+        {"count longer than the scratch buffer", "測定回数",
+         "測定回数:" + std::string(300, '0') + "15",
+         [](const SaltaroSettings& s) { EXPECT_EQ(s.measureCount, 15u); }},
+        {"subject number as unsigned bits", "被験者番号", "被験者番号:4294967295",
+         [](const SaltaroSettings& s) { EXPECT_EQ(s.subjectNumber, -1); }},
+        {"subject number absent", "被験者番号", "",
+         [](const SaltaroSettings& s) { EXPECT_EQ(s.subjectNumber, -1); }},
+        {"weight 0", "被験者体重(kg)", "被験者体重(kg):0",
+         [](const SaltaroSettings& s) { EXPECT_EQ(s.subjectWeight, 0.0f); }},
+        {"weight absent", "被験者体重(kg)", "",
+         [](const SaltaroSettings& s) { EXPECT_EQ(s.subjectWeight, -1.0f); }},
+        {"font point signed", "現在値表示フォントポイント", "現在値表示フォントポイント:-7",
+         [](const SaltaroSettings& s) { EXPECT_EQ(s.currentValueFontPoint, -7); }},
+        {"range type 2", "グラフレンジタイプ2", "グラフレンジタイプ2:2",
+         [](const SaltaroSettings& s) {
+             EXPECT_EQ(s.effectiveUppers[1], 1.0f);
+             EXPECT_EQ(s.effectiveLowers[1], 0.0f);
+         }},
+        {"range type 3", "グラフレンジタイプ4", "グラフレンジタイプ4:3",
+         [](const SaltaroSettings& s) {
+             EXPECT_EQ(s.effectiveUppers[3], 10.0f);
+             EXPECT_EQ(s.effectiveLowers[3], -10.0f);
+         }},
+        {"range type 7", "グラフレンジタイプ1", "グラフレンジタイプ1:7",
+         [](const SaltaroSettings& s) {
+             EXPECT_EQ(s.graphRangeTypes[0], 7);
+             EXPECT_EQ(s.effectiveUppers[0], 1.0f);
+             EXPECT_EQ(s.effectiveLowers[0], -1.0f);
+         }},
+        {"graph flag not exactly true", "グラフフラグ3", "グラフフラグ3:TRUE",
+         [](const SaltaroSettings& s) { EXPECT_FALSE(s.graphFlags[2]); }},
+        {"current-value panel switch absent", "現在値表示フラグ", "",
+         [](const SaltaroSettings& s) { EXPECT_TRUE(s.showCurrentValues); }},
+        {"statistics panel switch absent", "統計情報表示フラグ", "",
+         [](const SaltaroSettings& s) { EXPECT_TRUE(s.showStatistics); }},
+        {"statistics panel switch off", "統計情報表示フラグ", "統計情報表示フラグ:false",
+         [](const SaltaroSettings& s) { EXPECT_FALSE(s.showStatistics); }},
+        {"list rows absent", "計測値情報時の一覧表示数", "",
+         [](const SaltaroSettings& s) { EXPECT_EQ(s.listRowCount, 8); }},
+        {"font name absent", "フォント名称", "",
+         [](const SaltaroSettings& s) { EXPECT_EQ(s.fontName, ""); }},
+        {"subject name with separator", "被験者名", "被験者名:山田:太郎",
+         [](const SaltaroSettings& s) { EXPECT_EQ(s.subjectName, "山田:太郎"); }},
+        {"pulse count 20", "計測回数", "計測回数:20",
+         [](const SaltaroSettings& s) {
+             EXPECT_EQ(s.pulseCount, 20);
+             EXPECT_EQ(s.PulsesHeld(), 12u);
+             EXPECT_EQ(s.edgeModes[2], 1);
+         }},
+        {"edge mode 2", "計測パルスのエッジモード2", "計測パルスのエッジモード2:2",
+         [](const SaltaroSettings& s) { EXPECT_EQ(s.edgeModes[1], 2); }},
+    };
+    for (const LoadCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        FakeDocumentShell caseShell;
+        CSaltaroQmDoc caseDoc(caseShell);
+        WriteSettings(FirstFileWith(c.key, c.line));
+        ASSERT_TRUE(caseDoc.OnNewDocument());
+        EXPECT_TRUE(caseShell.messages.empty());
+        c.check(caseDoc.settings);
+    }
+}
+
+struct RejectCase {
+    const char* name;
+    std::function<void(SaltaroSettings&)> change;
+    int32_t code;
+    std::string keptLine;  // the file's line that must survive the write-back
+};
+
+TEST_F(CSaltaroQmDocTest, EveryWriteBackRejectionIsReportedAndKeepsTheFilesValue) {
+    const RejectCase cases[] = {
+        {"port 0", [](SaltaroSettings& s) { s.portNumber = 0; }, -2011, "ポート番号:1"},
+        {"baud 56000", [](SaltaroSettings& s) { s.baudRate = 56000; }, -2012, "ボーレート:9600"},
+        {"parity 5", [](SaltaroSettings& s) { s.parity = 5; }, -2013, "パリティ:0"},
+        {"stop bits 3", [](SaltaroSettings& s) { s.stopBits = 3; }, -2014, "ストップビット:0"},
+        {"data bits 4", [](SaltaroSettings& s) { s.dataBits = 4; }, -2015, "データビット:8"},
+        {"data bits 9", [](SaltaroSettings& s) { s.dataBits = 9; }, -2015, "データビット:8"},
+        {"subject 0", [](SaltaroSettings& s) { s.subjectNumber = 0; }, -2017, "被験者番号:1"},
+        {"weight 0", [](SaltaroSettings& s) { s.subjectWeight = 0.0f; }, -2019,
+         "被験者体重(kg):50"},
+        {"weight negative", [](SaltaroSettings& s) { s.subjectWeight = -3.0f; }, -2019,
+         "被験者体重(kg):50"},
+        {"trial 0", [](SaltaroSettings& s) { s.trialNumber = 0; }, -2020, "被験者試技番号:1"},
+        {"pulses 1", [](SaltaroSettings& s) { s.pulseCount = 1; }, -2056, "計測回数:3"},
+        {"edge mode 4", [](SaltaroSettings& s) { s.edgeModes[0] = 4; }, -2057,
+         "計測パルスのエッジモード1:1"},
+        {"measure type 0", [](SaltaroSettings& s) { s.measureType = 0; }, -2021, "測定タイプ:1"},
+        {"measure type 3", [](SaltaroSettings& s) { s.measureType = 3; }, -2021, "測定タイプ:1"},
+        {"rhythm type 0", [](SaltaroSettings& s) { s.rhythmType = 0; }, -2026,
+         "メトロノームリズムタイプ:2"},
+        {"rhythm 0", [](SaltaroSettings& s) { s.rhythmValue = 0; }, -2027,
+         "メトロノームリズム値:1"},
+        {"tone 0", [](SaltaroSettings& s) { s.tones[1] = 0; }, -2029, "メトロノーム音階(Hz)2:587"},
+        {"tone type 0", [](SaltaroSettings& s) { s.toneType = 0; }, -2030,
+         "メトロノーム音階タイプ:2"},
+        {"duration 0", [](SaltaroSettings& s) { s.durations[2] = 0; }, -2032,
+         "メトロノーム継続時間(ms)3:750"},
+        {"duration type 4", [](SaltaroSettings& s) { s.durationType = 4; }, -2033,
+         "メトロノーム継続時間タイプ:2"},
+        {"graph count 0", [](SaltaroSettings& s) { s.graphCount = 0; }, -2034, "グラフ数:6"},
+        {"range type 0", [](SaltaroSettings& s) { s.graphRangeTypes[4] = 0; }, -2035,
+         "グラフレンジタイプ5:1"},
+        {"font point 3", [](SaltaroSettings& s) { s.currentValueFontPoint = 3; }, -2042,
+         "現在値表示フォントポイント:25"},
+        {"statistics type 0", [](SaltaroSettings& s) { s.statisticsType = 0; }, -2045,
+         "統計情報タイプ:1"},
+        {"list rows 0", [](SaltaroSettings& s) { s.listRowCount = 0; }, -2046,
+         "計測値情報時の一覧表示数:8"},
+        {"order 0", [](SaltaroSettings& s) { s.listOrderType = 0; }, -2047,
+         "計測値情報時の順番タイプ:1"},
+        {"sort item 0", [](SaltaroSettings& s) { s.listSortItem = 0; }, -2049,
+         "計測値情報時のソート項目:5"},
+        {"sort item 7", [](SaltaroSettings& s) { s.listSortItem = 7; }, -2049,
+         "計測値情報時のソート項目:5"},
+        {"statistics font 3", [](SaltaroSettings& s) { s.statisticsFontPoint = 3; }, -2044,
+         "統計情報表示フォントポイント:10"},
+        {"font name empty", [](SaltaroSettings& s) { s.fontName.clear(); }, -2039,
+         "フォント名称:ＭＳ Ｐゴシック"},
+    };
+    for (const RejectCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        WriteSettings(FirstFileLines());
+        FakeDocumentShell caseShell;
+        CSaltaroQmDoc caseDoc(caseShell);
+        ASSERT_TRUE(caseDoc.OnNewDocument());
+        c.change(caseDoc.settings);
+        EXPECT_TRUE(caseDoc.SaveModified());
+        ASSERT_EQ(caseShell.messages.size(), 1u);
+        std::string codeText;
+        ASSERT_TRUE(CSaltaroIniIo::GetErrorText(c.code, codeText));
+        EXPECT_EQ(caseShell.messages[0].text, "[" + std::to_string(c.code) + "] - " + codeText);
+        EXPECT_EQ(caseShell.messages[0].icon, IDocumentShell::Icon::kError);
+        EXPECT_EQ(ReadFileBytes(home.SettingsPath()), FileBytes(FirstFileLines()));
+        EXPECT_NE(ReadFileBytes(home.SettingsPath()).find(ToCp932(c.keptLine + "\r\n")),
+                  std::string::npos);
+    }
+}
+
+TEST_F(CSaltaroQmDocTest, AnAbsentBaudRateStaysAbsentAfterTheWriteBack) {
+    StartWith(FirstFileWith("ボーレート", ""));
+    ASSERT_TRUE(doc.SaveModified());
+    EXPECT_EQ(MessageTexts(), std::vector<std::string>{
+                                  "[-2012] - Error No. [-2012] : ボーレートの書式が不正です。"});
+    EXPECT_EQ(ReadFileBytes(home.SettingsPath()), FileBytes(FirstFileWith("ボーレート", "")));
+}
+
+TEST_F(CSaltaroQmDocTest, APulseCountAboveTwelveIsKeptAndOnlyTwelveModesAreWritten) {
+    std::vector<std::string> lines = FirstFileWith("計測回数", "計測回数:20");
+    StartWith(lines);
+    ASSERT_TRUE(doc.SaveModified());
+    EXPECT_EQ(MessageTexts(),
+              std::vector<std::string>{"[-2056] - Error No. [-2056] : 計測回数の書式が不正です。"});
+    for (int n = 4; n <= 12; ++n) {
+        lines.push_back("計測パルスのエッジモード" + std::to_string(n) + ":1");
+    }
+    EXPECT_EQ(ReadFileBytes(home.SettingsPath()), FileBytes(lines));
+}
+
+TEST_F(CSaltaroQmDocTest, APulseCountSetAboveTwelveIsRefusedWithTheModesBeyondTheFilesCount) {
+    StartWith(FirstFileLines());
+    doc.settings.pulseCount = 13;
+    ASSERT_TRUE(doc.SaveModified());
+    // The file keeps its count of 3, so modes 4 to 12 are beyond it.
+    std::vector<std::string> expected = {
+        "[-2056] - Error No. [-2056] : 計測回数の書式が不正です。"};
+    expected.insert(expected.end(), 9,
+                    "[-2057] - Error No. [-2057] : 計測パルスのエッジモードの書式が不正です。");
+    EXPECT_EQ(MessageTexts(), expected);
+    EXPECT_EQ(ReadFileBytes(home.SettingsPath()), FileBytes(FirstFileLines()));
+}
+
+TEST_F(CSaltaroQmDocTest, ClosingWithUnsavedResultsAsksAndNoWritesNothing) {
+    StartWith(FirstFileLines());
+    doc.resultsSaved = false;
+    doc.settings.portNumber = 9;
+    shell.answerYes = false;
+    EXPECT_FALSE(doc.SaveModified());
+    EXPECT_EQ(shell.questions,
+              std::vector<std::string>{"計測結果が保存されていません。終了しますか？"});
+    EXPECT_EQ(ReadFileBytes(home.SettingsPath()), FileBytes(FirstFileLines()));
+
+    shell.answerYes = true;
+    EXPECT_TRUE(doc.SaveModified());
+    EXPECT_EQ(ReadFileBytes(home.SettingsPath()),
+              FileBytes(FirstFileWith("ポート番号", "ポート番号:9")));
+}
+
+TEST_F(CSaltaroQmDocTest, ASettingsFileThatCannotBeCreatedKeepsTheOldOne) {
+    StartWith(FirstFileLines());
+    std::filesystem::create_directory(home.SettingsPath() + ".new");  // blocks the new file
+    doc.settings.portNumber = 9;
+    EXPECT_TRUE(doc.SaveModified());
+    EXPECT_EQ(MessageTexts(),
+              std::vector<std::string>{
+                  "書込みファイル\r\n(.\\Saltaro.ini)\r\nがオープンできません。[-1006]"});
+    EXPECT_EQ(ReadFileBytes(home.SettingsPath()), FileBytes(FirstFileLines()));
+}
+
+TEST_F(CSaltaroQmDocTest, AFailedWriteKeepsTheOldFileWhole) {
+    StartWith(FirstFileLines());
+    doc.settings.subjectName =
+        "\xF0\x9F\x98\x80";  // has no CP932 form: that line cannot be written
+    EXPECT_TRUE(doc.SaveModified());
+    EXPECT_EQ(MessageTexts(),
+              std::vector<std::string>{"ファイル\r\n(.\\Saltaro.ini)\r\nの書込みに失敗しました。[" +
+                                       std::to_string(EILSEQ) + "]"});
+    EXPECT_EQ(ReadFileBytes(home.SettingsPath()), FileBytes(FirstFileLines()));
+    EXPECT_FALSE(FileExists(home.SettingsPath() + ".new"));
+}
+
+TEST(CSaltaroQmDocStatic, ResultExtensionIsAppendedOnlyWithoutAnyDot) {
+    const struct {
+        std::string path;
+        std::string expected;
+    } cases[] = {
+        {"", ".csv"},
+        {"/tmp/result", "/tmp/result.csv"},
+        {"/tmp/result.csv", "/tmp/result.csv"},
+        {"/tmp/result.txt", "/tmp/result.txt"},
+        {"/tmp/data.d/result", "/tmp/data.d/result"},
+        {"/tmp/result.", "/tmp/result."},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(CSaltaroQmDoc::WithResultExtension(c.path), c.expected) << c.path;
+    }
+}
+
+class CSaltaroQmDocResults : public CSaltaroQmDocTest {
+protected:
+    void SetUp() override {
+        StartWith(FirstFileLines());
+        doc.SetView(&view);
+    }
+
+    // The two-jump series of the result-file example, measured just now.
+    void MeasureTwoJumps() {
+        doc.record.Clear();
+        doc.record.subjectNumber = 7;
+        doc.record.SetSubjectName("山田");
+        doc.record.bodyWeight = 60.0f;
+        doc.record.trialNumber = 2;
+        doc.record.startTime = {26, 12, 15, 6, 30, 0};
+        for (uint32_t time : {500000u, 1000000u, 1250000u, 1750000u, 1960000u, 2480000u}) {
+            doc.record.AddTime(time);
+        }
+        doc.resultsSaved = false;
+    }
+
+    std::string ResultPath(const std::string& name) const { return home.Root() + "/" + name; }
+};
+
+TEST_F(CSaltaroQmDocResults, SaveAppendsTheExtensionAndSetsTheSavedFlag) {
+    MeasureTwoJumps();
+    shell.chosenPath = ResultPath("series");
+    doc.SaveResults();
+    EXPECT_TRUE(shell.messages.empty());
+    EXPECT_TRUE(doc.resultsSaved);
+    EXPECT_TRUE(FileExists(ResultPath("series.csv")));
+    EXPECT_FALSE(FileExists(ResultPath("series")));
+    ASSERT_EQ(shell.fileRequests.size(), 1u);
+    const FileDialogRequest& request = shell.fileRequests[0];
+    EXPECT_EQ(request.mode, FileDialogRequest::Mode::kSave);
+    EXPECT_EQ(request.title, "計測結果ファイルの指定");
+    EXPECT_EQ(request.filter, "csvファイル (*.csv)|*.csv|全てのファイル (*.*)|*.*||");
+    EXPECT_EQ(request.defaultExtension, "csv");
+    EXPECT_TRUE(request.confirmOverwrite);
+    EXPECT_EQ(request.FilterPairs(),
+              (std::vector<std::pair<std::string, std::string>>{{"csvファイル (*.csv)", "*.csv"},
+                                                                {"全てのファイル (*.*)", "*.*"}}));
+}
+
+TEST_F(CSaltaroQmDocResults, SaveIntoAMissingFolderReportsAndKeepsTheFlag) {
+    MeasureTwoJumps();
+    shell.chosenPath = ResultPath("missing.d/series");
+    doc.SaveResults();
+    EXPECT_EQ(MessageTexts(), std::vector<std::string>{"書き込みファイル\r\n(" + shell.chosenPath +
+                                                       ")\r\nがオープンできません。[-1006]"});
+    EXPECT_FALSE(doc.resultsSaved);
+}
+
+TEST_F(CSaltaroQmDocResults, CancellingTheDialogsChangesNothing) {
+    MeasureTwoJumps();
+    shell.chooseFile = false;
+    doc.SaveResults();
+    EXPECT_FALSE(doc.resultsSaved);
+    doc.LoadResults();
+    EXPECT_EQ(doc.record.GetJumpCount(), 2u);
+    EXPECT_TRUE(shell.messages.empty());
+    EXPECT_TRUE(view.relayouts.empty());
+}
+
+TEST_F(CSaltaroQmDocResults, LoadSetsStatisticsRangesPlannedCountAndClearsTheSavedFlag) {
+    MeasureTwoJumps();
+    shell.chosenPath = ResultPath("series");
+    doc.SaveResults();
+    ASSERT_TRUE(doc.resultsSaved);
+
+    doc.record.Clear();
+    doc.settings.graphRangeTypes[1] = SaltaroSettings::kRangeManual;
+    doc.settings.effectiveUppers[1] = 5.0f;
+    doc.settings.effectiveLowers[1] = -5.0f;
+    doc.LoadResults();
+    ASSERT_TRUE(shell.messages.empty()) << shell.messages[0].text;
+    EXPECT_TRUE(shell.questions.empty());  // nothing was unsaved
+    EXPECT_EQ(shell.fileRequests.back().title, "読込み計測結果ファイルの指定");
+    EXPECT_EQ(shell.fileRequests.back().mode, FileDialogRequest::Mode::kOpen);
+    EXPECT_EQ(doc.record.GetJumpCount(), 2u);
+    EXPECT_EQ(doc.record.GetTimes().back(), 2480000u);
+    EXPECT_EQ(doc.plannedJumpCount, 2u);
+    EXPECT_FALSE(doc.resultsSaved);
+    EXPECT_TRUE(doc.CanSaveResults());
+    EXPECT_EQ(view.relayouts, std::vector<bool>{true});
+    // contact times 0.25 s and 0.21 s
+    EXPECT_DOUBLE_EQ(view.statistics[0].maximum, 0.25);
+    EXPECT_DOUBLE_EQ(view.statistics[0].minimum, 0.21);
+    EXPECT_EQ(doc.settings.effectiveUppers[0], 0.25f);
+    EXPECT_EQ(doc.settings.effectiveLowers[0], 0.21f);
+    EXPECT_EQ(doc.settings.effectiveUppers[5], static_cast<float>(view.statistics[5].maximum));
+    EXPECT_EQ(doc.settings.effectiveUppers[1], 5.0f);  // manual range untouched
+    EXPECT_EQ(doc.settings.effectiveLowers[1], -5.0f);
+}
+
+TEST_F(CSaltaroQmDocResults, LoadOverUnsavedResultsAsksFirst) {
+    MeasureTwoJumps();
+    shell.answerYes = false;
+    doc.LoadResults();
+    EXPECT_EQ(shell.questions,
+              std::vector<std::string>{"計測結果が保存されていません。上書きしますか？"});
+    EXPECT_TRUE(shell.fileRequests.empty());
+    EXPECT_EQ(doc.record.GetJumpCount(), 2u);
+    EXPECT_FALSE(doc.resultsSaved);
+}
+
+TEST_F(CSaltaroQmDocResults, LoadFailuresAreReportedAndLeaveTheFlagsAndView) {
+    WriteFileBytes(ResultPath("broken.csv"), FileBytes({"#V1.00.01", "計測開始時刻,bad"}));
+    const struct {
+        std::string chosen;
+        std::string message;
+    } cases[] = {
+        {ResultPath("absent"),
+         "読込みファイル\r\n(" + ResultPath("absent.csv") + ")\r\nがオープンできません。[-1005]"},
+        {ResultPath("broken.csv"),
+         "ファイル\r\n(" + ResultPath("broken.csv") + ")\r\nの読込みに失敗しました。[-2112]"},
+    };
+    for (const auto& c : cases) {
+        shell.messages.clear();
+        shell.chosenPath = c.chosen;
+        doc.LoadResults();
+        EXPECT_EQ(MessageTexts(), std::vector<std::string>{c.message});
+        EXPECT_TRUE(doc.resultsSaved);
+        EXPECT_TRUE(view.relayouts.empty());
+        EXPECT_EQ(doc.settings.effectiveUppers[0], 1.0f);
+    }
+}
+
+}  // namespace

@@ -74,6 +74,7 @@ void ClearBlock(QmMetronomeBlock& block) {
     block.alarm = nullptr;
     block.window.store(nullptr);
     block.failed.store(0);
+    block.started = {};
 }
 
 // Waits for the alarm and consumes it; false when the beep thread must stop.
@@ -98,7 +99,9 @@ Clock::time_point NextTick(Clock::time_point previous, std::chrono::milliseconds
 
 void Tick(QmMetronomeBlock* block, ManualResetEvent& timer) {
     const std::chrono::milliseconds period(block->period);
-    Clock::time_point next = Clock::now() + period;
+    const Clock::time_point started =
+        block->started == Clock::time_point{} ? Clock::now() : block->started;
+    Clock::time_point next = started + period;
     if (timer.WaitUntil(next)) {
         return;  // shut down
     }
@@ -205,6 +208,7 @@ bool StartQmThreadMetronome(IThreadMessageSink* window, std::uint32_t period,
     block.frequency = frequency;
     block.duration = duration;
     block.alarm = &state.alarm;
+    block.started = Clock::now();
     block.beepRunning.store(1);
     block.tickRunning.store(1);
     block.keepRunning.store(1);

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <atomic>
+#include <chrono>
 #include <cstdint>
 
 class IThreadMessageSink;
@@ -21,4 +22,6 @@ struct QmMetronomeBlock {
     std::atomic<IThreadMessageSink*> window{nullptr};
     // Set by either thread when a system call failed, so the ending is reported as an abort.
     std::atomic<std::uint8_t> failed{0};
+    // The owner's start: the beat counts from here, not from when the tick thread got going.
+    std::chrono::steady_clock::time_point started{};
 };

@@ -10,11 +10,16 @@ bool ManualResetEventHandle::Create(const std::string& name) {
 }
 
 bool ManualResetEventHandle::Close() {
-    std::lock_guard lock(mutex_);
-    if (!event_) {
+    std::shared_ptr<ManualResetEvent> closed;
+    {
+        std::lock_guard lock(mutex_);
+        closed = std::move(event_);
+        event_.reset();
+    }
+    if (!closed) {
         return false;
     }
-    event_.reset();
+    closed->Set();  // releases waiters, who then find the variable empty
     return true;
 }
 
@@ -52,5 +57,5 @@ bool ManualResetEventHandle::Wait() {
         return false;
     }
     event->Wait();
-    return true;
+    return Get() == event;
 }

@@ -8,8 +8,8 @@
 #include "platform/ManualResetEvent.h"
 
 // The variable that holds an event "handle": one thread may close it while another still signals
-// or waits through it. Users keep their own reference while they wait, so closing never pulls the
-// event from under a waiter; every operation on an empty variable reports failure.
+// or waits through it. Closing never pulls the event from under a waiter: it wakes the waiters,
+// whose Wait then reports failure. Every operation on an empty variable reports failure.
 class ManualResetEventHandle {
 public:
     ManualResetEventHandle() = default;
@@ -25,7 +25,7 @@ public:
 
     bool Set();
     bool Reset();
-    // False when empty; otherwise waits until the event is set.
+    // Waits until the event is set; false when the variable is empty or was closed meanwhile.
     bool Wait();
 
 private:

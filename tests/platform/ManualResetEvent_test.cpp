@@ -64,13 +64,14 @@ TEST(ManualResetEventHandle, HoldsOneEventAtATime) {
     EXPECT_TRUE(handle.Create("again"));
 }
 
-TEST(ManualResetEventHandle, ClosingKeepsTheEventAliveForAThreadStillUsingIt) {
+TEST(ManualResetEventHandle, ClosingWakesAWaiterWhoseWaitThenFails) {
     ManualResetEventHandle handle;
     ASSERT_TRUE(handle.Create("alarm"));
-    auto event = handle.Get();
+    std::atomic<int> result{-1};
+    std::thread waiter([&] { result = handle.Wait() ? 1 : 0; });
+    std::this_thread::sleep_for(20ms);
+    EXPECT_EQ(result.load(), -1);
     ASSERT_TRUE(handle.Close());
-    std::thread waiter([event] { event->Wait(); });
-    event->Set();
     waiter.join();
-    EXPECT_TRUE(event->IsSet());
+    EXPECT_EQ(result.load(), 0);
 }

@@ -1,0 +1,187 @@
+#include "device/QmMetronome.h"
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <mutex>
+#include <thread>
+#include <vector>
+
+#include "RecordingThreadSink.h"
+#include "device/IThreadMessageSink.h"
+#include "platform/IToneSink.h"
+#include "platform/ManualResetEventHandle.h"
+#include "platform/TimerResolution.h"
+
+using namespace std::chrono_literals;
+using Clock = std::chrono::steady_clock;
+
+namespace {
+
+struct Tone {
+    Clock::time_point start;
+    std::uint32_t frequency;
+    std::uint32_t duration;
+};
+
+// Notes when each tone starts and lasts as long as a real one.
+class RecordingToneSink : public IToneSink {
+public:
+    void Beep(std::uint32_t frequencyHz, std::uint32_t durationMs) override {
+        {
+            std::lock_guard lock(mutex_);
+            tones_.push_back({Clock::now(), frequencyHz, durationMs});
+        }
+        std::this_thread::sleep_for(std::chrono::milliseconds(durationMs));
+    }
+    std::vector<Tone> Tones() const {
+        std::lock_guard lock(mutex_);
+        return tones_;
+    }
+    bool WaitForTones(std::size_t count, std::chrono::milliseconds timeout) const {
+        const auto end = Clock::now() + timeout;
+        while (Clock::now() < end) {
+            if (Tones().size() >= count) {
+                return true;
+            }
+            std::this_thread::sleep_for(1ms);
+        }
+        return false;
+    }
+
+private:
+    mutable std::mutex mutex_;
+    std::vector<Tone> tones_;
+};
+
+double MillisecondsBetween(Clock::time_point from, Clock::time_point to) {
+    return std::chrono::duration<double, std::milli>(to - from).count();
+}
+
+class QmMetronomeTest : public ::testing::Test {
+protected:
+    void SetUp() override { SetQmMetronomeToneSink(&tone_); }
+    void TearDown() override {
+        ShutdownQmThreadMetronome();
+        SetQmMetronomeToneSink(nullptr);
+    }
+
+    RecordingToneSink tone_;
+    RecordingThreadSink sink_;
+};
+
+}  // namespace
+
+TEST_F(QmMetronomeTest, FirstToneOnePeriodAfterTheStartAndNoDriftOver20Periods) {
+    constexpr int kPeriod = 50;
+    const Clock::time_point start = Clock::now();
+    ASSERT_TRUE(StartQmThreadMetronome(&sink_, kPeriod, 880, 20));
+    ASSERT_TRUE(tone_.WaitForTones(20, 5s));
+    StopQmThreadMetronome();
+    ASSERT_TRUE(sink_.WaitForMessages(1, 1s));
+
+    // Each tone may be a little late on a busy machine, but lateness must not add up: a beat
+    // that waited a period after each 20 ms tone would be 300 ms behind by the end.
+    const std::vector<Tone> tones = tone_.Tones();
+    std::vector<double> late;
+    for (int i = 0; i < 20; ++i) {
+        late.push_back(MillisecondsBetween(start, tones[i].start) - (i + 1) * kPeriod);
+        EXPECT_GE(late[i], -1.0) << "tone " << i << " came early";
+        EXPECT_LT(late[i], 30.0) << "tone " << i << " came late";
+        EXPECT_EQ(tones[i].frequency, 880u);
+        EXPECT_EQ(tones[i].duration, 20u);
+    }
+    const double first = (late[0] + late[1] + late[2] + late[3] + late[4]) / 5;
+    const double last = (late[15] + late[16] + late[17] + late[18] + late[19]) / 5;
+    EXPECT_LT(last - first, 8.0) << "the beat drifted";
+    EXPECT_EQ(sink_.Messages(), std::vector<std::uint32_t>{WM_METRONOME_END});
+    EXPECT_FALSE(IsQmMetronomeTicking());
+}
+
+TEST_F(QmMetronomeTest, StopEndsWithinOnePeriodWithoutAnotherTone) {
+    const Clock::time_point start = Clock::now();
+    ASSERT_TRUE(StartQmThreadMetronome(&sink_, 500, 880, 100));
+    ASSERT_TRUE(tone_.WaitForTones(1, 2s));
+    EXPECT_NEAR(MillisecondsBetween(start, tone_.Tones()[0].start), 500.0, 15.0);
+    StopQmThreadMetronome();
+    const Clock::time_point stopped = Clock::now();
+    ASSERT_TRUE(sink_.WaitForMessages(1, 2s));
+    EXPECT_LE(MillisecondsBetween(stopped, Clock::now()), 520.0);
+    std::this_thread::sleep_for(50ms);
+    EXPECT_EQ(tone_.Tones().size(), 1u);
+    EXPECT_EQ(sink_.Messages(), std::vector<std::uint32_t>{WM_METRONOME_END});
+}
+
+TEST_F(QmMetronomeTest, RefusedStarts) {
+    const std::uint32_t resolution = TimerResolution::WholeMilliseconds();
+    struct Case {
+        const char* what;
+        std::uint32_t period, frequency, duration;
+    };
+    const Case cases[] = {
+        {"period below the timer resolution", resolution - 1, 880, 0},
+        {"frequency 0", 500, 0, 100},
+        {"duration above the period", 100, 880, 101},
+    };
+    for (const Case& c : cases) {
+        EXPECT_FALSE(StartQmThreadMetronome(&sink_, c.period, c.frequency, c.duration)) << c.what;
+        EXPECT_FALSE(IsQmMetronomeTicking()) << c.what;
+    }
+    ASSERT_TRUE(StartQmThreadMetronome(&sink_, 1000, 880, 1000)) << "duration equal to period";
+    EXPECT_FALSE(StartQmThreadMetronome(&sink_, 500, 880, 100)) << "while ticking";
+}
+
+TEST_F(QmMetronomeTest, ZeroDurationTicksSilentlyUntilStopped) {
+    ASSERT_TRUE(StartQmThreadMetronome(&sink_, 20, 880, 0));
+    std::this_thread::sleep_for(100ms);
+    EXPECT_TRUE(IsQmMetronomeTicking());
+    EXPECT_EQ(MetronomeBlock().beepRunning.load(), 0) << "the beep thread ends at once";
+    StopQmThreadMetronome();
+    ASSERT_TRUE(sink_.WaitForMessages(1, 1s));
+    EXPECT_TRUE(tone_.Tones().empty());
+    EXPECT_EQ(sink_.Messages(), std::vector<std::uint32_t>{WM_METRONOME_END});
+}
+
+TEST_F(QmMetronomeTest, AFailingSystemCallEndsWithTheAbortMessage) {
+    ASSERT_TRUE(StartQmThreadMetronome(&sink_, 20, 880, 5));
+    ASSERT_TRUE(tone_.WaitForTones(1, 1s));
+    ASSERT_TRUE(MetronomeAlarm().Close());  // the tick thread can no longer signal
+    ASSERT_TRUE(sink_.WaitForMessages(1, 1s));
+    EXPECT_EQ(sink_.Messages(), std::vector<std::uint32_t>{WM_METRONOME_ABORT});
+    EXPECT_FALSE(IsQmMetronomeTicking());
+}
+
+TEST_F(QmMetronomeTest, ARestartAfterAnEndedMetronomeTicksAfresh) {
+    ASSERT_TRUE(StartQmThreadMetronome(&sink_, 20, 440, 5));
+    ASSERT_TRUE(tone_.WaitForTones(2, 1s));
+    StopQmThreadMetronome();
+    ASSERT_TRUE(sink_.WaitForMessages(1, 1s));
+    ASSERT_TRUE(StartQmThreadMetronome(&sink_, 20, 660, 5));
+    ASSERT_TRUE(tone_.WaitForTones(4, 1s));
+    EXPECT_EQ(tone_.Tones().back().frequency, 660u);
+}
+
+// Closing the program must not wait for a long period to pass, nor post into a closed window.
+TEST_F(QmMetronomeTest, ShutdownEndsALongPeriodAtOnceWithoutPosting) {
+    ASSERT_TRUE(StartQmThreadMetronome(&sink_, 60000, 880, 100));
+    std::this_thread::sleep_for(20ms);
+    const Clock::time_point start = Clock::now();
+    ShutdownQmThreadMetronome();
+    EXPECT_LT(MillisecondsBetween(start, Clock::now()), 200.0);
+    EXPECT_FALSE(IsQmMetronomeTicking());
+    EXPECT_TRUE(sink_.Messages().empty());
+    EXPECT_TRUE(tone_.Tones().empty());
+}
+
+TEST(QmMetronomeProcs, RefuseAnUnusableBlock) {
+    QmMetronomeBlock block;
+    ManualResetEventHandle alarm;
+    block.alarm = &alarm;
+    EXPECT_EQ(MetronomeBeepProc(nullptr), -1);
+    EXPECT_EQ(MetronomeTickProc(nullptr), -1);
+    EXPECT_EQ(MetronomeTickProc(&block), -1) << "period 0";
+    block.period = 100;
+    block.duration = 200;
+    block.frequency = 880;
+    EXPECT_EQ(MetronomeBeepProc(&block), -1) << "duration above period";
+}

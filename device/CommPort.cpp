@@ -71,7 +71,8 @@ int CommPort::ReadRaw(std::uint8_t* raw, std::size_t capacity, std::size_t& got)
         got = 0;
         return 0;
     }
-    if (error == EIO || (error == 0 && got == 0)) {
+    // A read of 0 bytes is no end of file here: raw mode returns at once with what is there.
+    if (error == EIO) {
         MarkHungUp();
         return EIO;
     }

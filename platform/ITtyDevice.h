@@ -47,7 +47,7 @@ public:
     virtual int Flush(int fd) = 0;
     // Waits at most timeoutMs (0: just looks) for the requested readiness or a hang-up.
     virtual int Poll(int fd, bool wantRead, bool wantWrite, int timeoutMs, TtyReadiness& ready) = 0;
-    // Non-blocking: EAGAIN when nothing is there; 0 with got == 0 means end of file (hang-up).
+    // Non-blocking: nothing there gives EAGAIN or 0 bytes; after a hang-up 0 bytes, then EIO.
     virtual int Read(int fd, std::uint8_t* buffer, std::size_t length, std::size_t& got) = 0;
     // Non-blocking: may accept fewer bytes than given, EAGAIN when the queue is full.
     virtual int Write(int fd, const std::uint8_t* buffer, std::size_t length,

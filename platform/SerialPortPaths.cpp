@@ -25,6 +25,11 @@ bool ParseIndex(std::string_view digits, int& index) {
     if (digits.empty() || digits.size() > 3 || (digits.size() > 1 && digits[0] == '0')) {
         return false;
     }
+    for (const char digit : digits) {
+        if (digit < '0' || digit > '9') {
+            return false;
+        }
+    }
     const auto [end, error] = std::from_chars(digits.data(), digits.data() + digits.size(), index);
     return error == std::errc() && end == digits.data() + digits.size();
 }

@@ -289,7 +289,8 @@ bool CTextFileQm::Read(std::string& line, int32_t& error) {
     if (!IsOpen()) {
         return Fail("Read", kErrorNotOpen, error);
     }
-    std::string current(1, m_commentChar);
+    std::string& current = m_rawLine;
+    current.assign(1, m_commentChar);
     for (int32_t i = 0; current.empty() || current[0] == m_commentChar; ++i) {
         if (ReadRawLine(current, error) == LineResult::kFailed) {
             return Fail("Read", error, error);
@@ -298,7 +299,7 @@ bool CTextFileQm::Read(std::string& line, int32_t& error) {
             return Fail("Read", kErrorCommentLimit, error);
         }
     }
-    line = Cp932Text::ToUtf8(current);
+    Cp932Text::ToUtf8(current, line);
     return true;
 }
 

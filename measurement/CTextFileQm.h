@@ -134,5 +134,6 @@ private:
     IFileNotice* m_fileNotice = nullptr;
     std::string m_fileName;
     std::string m_readBuffer;
+    std::string m_rawLine;  // kept between reads for its storage
     std::size_t m_readPos = 0;
 };

@@ -219,10 +219,24 @@ std::size_t NextUnitLength(std::string_view utf8, std::size_t& pos) {
 }  // namespace
 
 std::string Cp932Text::ToUtf8(std::string_view cp932) {
-    const Cp932Tables& tables = Tables();
     std::string out;
+    ToUtf8(cp932, out);
+    return out;
+}
+
+void Cp932Text::ToUtf8(std::string_view cp932, std::string& out) {
+    out.clear();
+    std::size_t i = 0;
+    while (i < cp932.size() && static_cast<unsigned char>(cp932[i]) < 0x80) {
+        ++i;
+    }
+    out.append(cp932.substr(0, i));  // most lines are plain ASCII
+    if (i == cp932.size()) {
+        return;
+    }
+    const Cp932Tables& tables = Tables();
     out.reserve(cp932.size() + cp932.size() / 2);
-    for (std::size_t i = 0; i < cp932.size();) {
+    while (i < cp932.size()) {
         const auto byte = static_cast<unsigned char>(cp932[i]);
         if (byte < 0x80) {
             out += static_cast<char>(byte);
@@ -251,7 +265,6 @@ std::string Cp932Text::ToUtf8(std::string_view cp932) {
         }
         ++i;
     }
-    return out;
 }
 
 bool Cp932Text::FromUtf8(std::string_view utf8, std::string& cp932) {

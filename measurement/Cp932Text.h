@@ -20,6 +20,8 @@ public:
 
     // CP932 bytes -> UTF-8.
     static std::string ToUtf8(std::string_view cp932);
+    // The same into out, reusing its storage (out must not overlap cp932).
+    static void ToUtf8(std::string_view cp932, std::string& out);
 
     // UTF-8 -> CP932. False when the text is not valid UTF-8 or holds a character without a
     // CP932 form; cp932 is then left unchanged.

@@ -1,0 +1,238 @@
+#include <fcntl.h>
+#include <gtest/gtest.h>
+#include <iconv.h>
+#include <signal.h>
+#include <spawn.h>
+#include <stdlib.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <random>
+#include <string>
+#include <thread>
+#include <vector>
+
+extern char** environ;
+
+namespace {
+
+namespace fs = std::filesystem;
+
+std::string Cp932(const std::string& utf8) {
+    iconv_t cd = iconv_open("CP932", "UTF-8");
+    std::string out(utf8.size() * 2 + 1, '\0');
+    char* in = const_cast<char*>(utf8.data());
+    std::size_t inLeft = utf8.size();
+    char* outPtr = out.data();
+    std::size_t outLeft = out.size();
+    iconv(cd, &in, &inLeft, &outPtr, &outLeft);
+    iconv_close(cd);
+    out.resize(out.size() - outLeft);
+    return out;
+}
+
+const std::vector<std::string> kExampleLines = {
+    "#V1.00.01",
+    "計測開始時刻,24/05/06 07:08:09,",
+    "被験者番号,12",
+    "被験者名,テスト",
+    "被験者体重(kg),60.500",
+    "被験者試技番号,3",
+    "",
+    "名称,,,接地時間,滞空時間,接地滞空比,跳躍高,ＲＪ指数,パワー,",
+    ",,,(sec),(sec),(%),(cm),,(W),",
+    "平均,,,0.230,0.510,45.192,31.907,1.403,832.448,",
+    "標準偏差,,,0.020,0.010,0.048,0.013,0.176,104.662,",
+    "最大値,,,0.250,0.520,50.000,33.158,1.579,937.110,",
+    "最大値回,,,1,2,1,2,2,2,",
+    "最大値時間,,,1.000,1.750,1.000,1.750,1.750,1.750,",
+    "最小値,,,0.210,0.500,40.385,30.656,1.226,727.786,",
+    "最小値回,,,2,1,2,1,1,1,",
+    "最小値時間,,,1.750,1.000,1.750,1.000,1.000,1.000,",
+    "",
+    "データ数,2,",
+    "No.,着地時間,離地時間,接地時間,滞空時間,接地滞空比,跳躍高,ＲＪ指数,パワー,",
+    ",(sec),(sec),(sec),(sec),(%),(cm),,(W),",
+    "1,1.000,1.250,0.250,0.500,50.000,30.656,1.226,727.786,",
+    "2,1.750,1.960,0.210,0.520,40.385,33.158,1.579,937.110,",
+};
+
+std::string FileBytes(const std::vector<std::string>& lines) {
+    std::string bytes;
+    for (const std::string& line : lines) {
+        bytes += Cp932(line) + "\r\n";
+    }
+    return bytes;
+}
+
+struct RunResult {
+    bool exited = false;  // ended normally (not by a signal, not killed for hanging)
+    int status = -1;
+    std::string out;
+    std::string err;
+};
+
+class RecalcCommand : public testing::Test {
+protected:
+    void SetUp() override {
+        std::string pattern = (fs::temp_directory_path() / "recalc-XXXXXX").string();
+        ASSERT_NE(mkdtemp(pattern.data()), nullptr);
+        m_dir = pattern;
+    }
+    void TearDown() override { fs::remove_all(m_dir); }
+
+    std::string Path(const std::string& name) const { return (m_dir / name).string(); }
+
+    std::string Put(const std::string& bytes, const std::string& name = "in.csv") const {
+        std::ofstream(Path(name), std::ios::binary) << bytes;
+        return Path(name);
+    }
+
+    static std::string Get(const std::string& path) {
+        std::ifstream in(path, std::ios::binary);
+        return std::string(std::istreambuf_iterator<char>(in), {});
+    }
+
+    RunResult Run(const std::vector<std::string>& args) const {
+        std::vector<std::string> argv = {SALTARO_CLI_PATH, "recalc"};
+        argv.insert(argv.end(), args.begin(), args.end());
+        std::vector<char*> pointers;
+        for (std::string& arg : argv) {
+            pointers.push_back(arg.data());
+        }
+        pointers.push_back(nullptr);
+
+        const std::string outPath = Path("stdout.txt");
+        const std::string errPath = Path("stderr.txt");
+        posix_spawn_file_actions_t actions;
+        posix_spawn_file_actions_init(&actions);
+        posix_spawn_file_actions_addopen(&actions, 1, outPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC,
+                                         0600);
+        posix_spawn_file_actions_addopen(&actions, 2, errPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC,
+                                         0600);
+        pid_t pid = -1;
+        const int spawned =
+            posix_spawn(&pid, argv[0].c_str(), &actions, nullptr, pointers.data(), environ);
+        posix_spawn_file_actions_destroy(&actions);
+        RunResult result;
+        if (spawned != 0) {
+            ADD_FAILURE() << "cannot start " << argv[0];
+            return result;
+        }
+        int status = 0;
+        const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+        while (waitpid(pid, &status, WNOHANG) == 0) {
+            if (std::chrono::steady_clock::now() > deadline) {
+                kill(pid, SIGKILL);
+                waitpid(pid, &status, 0);
+                ADD_FAILURE() << "recalc hung";
+                return result;
+            }
+            std::this_thread::sleep_for(std::chrono::milliseconds(5));
+        }
+        result.exited = WIFEXITED(status);
+        result.status = WIFEXITED(status) ? WEXITSTATUS(status) : -WTERMSIG(status);
+        result.out = Get(outPath);
+        result.err = Get(errPath);
+        return result;
+    }
+
+    fs::path m_dir;
+};
+
+TEST_F(RecalcCommand, RewritesTheExampleUnchangedAndSummarises) {
+    const RunResult run = Run({Put(FileBytes(kExampleLines)), Path("out.csv")});
+    ASSERT_TRUE(run.exited);
+    EXPECT_EQ(run.status, 0) << run.err;
+    EXPECT_EQ(run.out,
+              "2 jumps; means: contact time 0.230 s, flight time 0.510 s, ratio 45.192 %, "
+              "height 31.907 cm, RJ index 1.403 m/s, power 832.448 W\n");
+    EXPECT_EQ(run.err, "");
+    EXPECT_EQ(Get(Path("out.csv")), FileBytes(kExampleLines));
+}
+
+TEST_F(RecalcCommand, RecomputesStatisticsAndRepairsTheFile) {
+    // Statistics edited by hand, comments and LF-only line ends: all recomputed and rewritten.
+    std::vector<std::string> lines = kExampleLines;
+    lines[9] = "平均,,,9,9,9,9,9,9,";
+    lines[21] = "1,1.000,1.250,0,0,0,0,0,0,";
+    lines.insert(lines.begin() + 3, "!edited");
+    std::string bytes;
+    for (const std::string& line : lines) {
+        bytes += Cp932(line) + "\n";
+    }
+    const RunResult run = Run({Put(bytes), Path("out.csv")});
+    ASSERT_TRUE(run.exited);
+    EXPECT_EQ(run.status, 0) << run.err;
+    EXPECT_EQ(Get(Path("out.csv")), FileBytes(kExampleLines));
+}
+
+TEST_F(RecalcCommand, FailuresPrintTheErrorTextAndExitWithOne) {
+    std::vector<std::string> badLine = kExampleLines;
+    badLine[22] = "2,1.750";
+    std::vector<std::string> badWeight = kExampleLines;
+    badWeight[4] = "被験者体重(kg),0";
+    struct Case {
+        std::string in, out;
+        const char* err;
+    };
+    const Case cases[] = {
+        {Put(FileBytes(badLine), "line.csv"), Path("o1.csv"),
+         "Error No. [-2118] : 計測データ行の書式が不正です。\n"},
+        {Put(FileBytes(badWeight), "weight.csv"), Path("o2.csv"),
+         "Error No. [-2105] : 被験者体重(kg)が不正です。\n"},
+        {Put("#V1.00.01\r\n", "short.csv"), Path("o3.csv"),
+         "Error No. [-1012] : 連続コメント行の上限値を超えました。\n"},
+        {Path("missing.csv"), Path("o4.csv"),
+         "Error No. [-1005] : 読み込みファイルのオープンに失敗しました。\n"},
+        {Put(FileBytes(kExampleLines), "good.csv"), Path("no/such/dir/o5.csv"),
+         "Error No. [-1006] : 書き込みファイルのオープンに失敗しました。\n"},
+    };
+    for (const Case& c : cases) {
+        const RunResult run = Run({c.in, c.out});
+        ASSERT_TRUE(run.exited);
+        EXPECT_EQ(run.status, 1) << c.in;
+        EXPECT_EQ(run.err, c.err) << c.in;
+        EXPECT_EQ(run.out, "");
+    }
+    EXPECT_FALSE(fs::exists(Path("o1.csv")));  // a failed load writes nothing
+}
+
+TEST_F(RecalcCommand, FailedWriteIsReported) {
+    const RunResult run = Run({Put(FileBytes(kExampleLines)), "/dev/full"});
+    ASSERT_TRUE(run.exited);
+    EXPECT_EQ(run.status, 1);
+    EXPECT_NE(run.err.find("Disk full."), std::string::npos) << run.err;
+    EXPECT_NE(run.err.find("Error No. [28] : GetLastError"), std::string::npos) << run.err;
+}
+
+TEST_F(RecalcCommand, WrongArgumentsShowTheUsage) {
+    for (const auto& args : std::vector<std::vector<std::string>>{{}, {"a"}, {"a", "b", "c"}}) {
+        const RunResult run = Run(args);
+        ASSERT_TRUE(run.exited);
+        EXPECT_EQ(run.status, 1);
+        EXPECT_EQ(run.err, "usage: saltaro-cli recalc IN OUT\n");
+    }
+}
+
+TEST_F(RecalcCommand, NeverCrashesOnDamagedFiles) {
+    // The example with bytes overwritten at random: every outcome is an exit code, not a crash.
+    const std::string original = FileBytes(kExampleLines);
+    std::mt19937 random(2024);
+    for (int round = 0; round < 40; ++round) {
+        std::string bytes = original;
+        for (int hits = 0; hits < 1 + round % 8; ++hits) {
+            bytes[random() % bytes.size()] = static_cast<char>(random() % 256);
+        }
+        const RunResult run = Run({Put(bytes), Path("out.csv")});
+        ASSERT_TRUE(run.exited) << "signal " << -run.status << " in round " << round;
+        EXPECT_TRUE(run.status == 0 || (run.status == 1 && run.err.rfind("Error No. [", 0) == 0))
+            << run.status << " " << run.err;
+    }
+}
+
+}  // namespace

@@ -1,0 +1,81 @@
+// saltaro-cli recalc IN OUT: loads a result file as the program's load command does and writes it
+// again as its save command does, so that every metric and statistic is recomputed from the edge
+// times. Used to repair result files and to check the result-file path end to end.
+
+#include <cstdint>
+#include <cstdio>
+#include <string>
+#include <vector>
+
+#include "measurement/CJumpResultIo.h"
+#include "measurement/ResultFileText.h"
+#include "tools/saltaro-cli/CliCommand.h"
+
+namespace {
+
+void PrintError(std::int32_t code) {
+    std::string text;
+    if (!CJumpResultIo::GetErrorText(code, text)) {
+        text = "Error No. [" + std::to_string(code) + "]";
+    }
+    std::fprintf(stderr, "%s\n", text.c_str());
+}
+
+bool Load(CJumpResultIo& record, const std::string& path, std::int32_t& error) {
+    const bool ok = record.Open(path, CJumpResultIo::kOpenRead, error) &&
+                    record.ReadHeader(error) && record.Read(error);
+    record.Close();
+    return ok;
+}
+
+bool Save(CJumpResultIo& record, const std::string& path, std::int32_t& error) {
+    const bool ok = record.Open(path, CJumpResultIo::kOpenWrite, error) &&
+                    record.WriteHeader(error) && record.Write(error);
+    record.Close();
+    return ok;
+}
+
+// "N jumps; means: ..." with the ratio in percent and the height in centimetres.
+std::string Summary(std::uint32_t jumps, const JumpStatisticsSet& statistics) {
+    struct Column {
+        const char* name;
+        const char* unit;
+        double scale;
+    };
+    static constexpr Column kColumns[JumpMetrics::kMetricCount] = {
+        {"contact time", " s", 1.0}, {"flight time", " s", 1.0}, {"ratio", " %", 100.0},
+        {"height", " cm", 100.0},    {"RJ index", " m/s", 1.0},  {"power", " W", 1.0},
+    };
+    std::string line = std::to_string(jumps) + (jumps == 1 ? " jump" : " jumps") + "; means:";
+    for (std::size_t i = 0; i < JumpMetrics::kMetricCount; ++i) {
+        line += i == 0 ? " " : ", ";
+        line += kColumns[i].name;
+        line += ' ';
+        ResultFileText::AppendFixed3(line, statistics[i].mean * kColumns[i].scale);
+        line += kColumns[i].unit;
+    }
+    return line;
+}
+
+int RunRecalc(const std::vector<std::string>& args) {
+    if (args.size() != 2) {
+        std::fprintf(stderr, "usage: saltaro-cli recalc IN OUT\n");
+        return 1;
+    }
+    CJumpResultIo record;
+    std::int32_t error = 0;
+    JumpStatisticsSet statistics;
+    if (!Load(record, args[0], error) || !record.CalcStatistics(statistics, error) ||
+        !Save(record, args[1], error)) {
+        PrintError(error);
+        return 1;
+    }
+    std::printf("%s\n", Summary(record.GetJumpCount(), statistics).c_str());
+    return 0;
+}
+
+const CliCommandRegistration kRecalc(
+    {"recalc", "recalc IN OUT   recompute a result file's metrics and statistics into OUT",
+     RunRecalc});
+
+}  // namespace

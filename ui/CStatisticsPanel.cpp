@@ -1,0 +1,118 @@
+#include "ui/CStatisticsPanel.h"
+
+#include <QPainter>
+#include <QRect>
+#include <QString>
+#include <string>
+
+#include "app/SaltaroSettings.h"
+#include "measurement/CJumpMeasuredSorter.h"
+#include "ui/ViewFont.h"
+
+using StatisticsPanelLayout::CellRect;
+using StatisticsPanelLayout::kColumnCount;
+using StatisticsPanelLayout::kHeadingRows;
+
+namespace {
+
+QRect ToQRect(const CellRect& cell) {
+    return QRect(QPoint(cell.left, cell.top), QPoint(cell.right - 1, cell.bottom - 1));
+}
+
+}  // namespace
+
+void CStatisticsPanel::Layout(const SaltaroSettings& settings, int l, int t, int r, int b,
+                              int statisticsTop) {
+    m_statisticsMode = settings.statisticsType == SaltaroSettings::kListStatistics;
+    m_listRows = settings.listRowCount;
+    m_geometry =
+        StatisticsPanelLayout::Compute(l, t, r, b, statisticsTop, m_statisticsMode, m_listRows);
+    m_font = ViewFont::ForCellHeight(QString::fromStdString(settings.fontName),
+                                     settings.statisticsFontPoint);
+}
+
+void CStatisticsPanel::PaintHeadings(QPainter& painter) const {
+    PaintGrid(painter);
+    painter.setFont(m_font);
+    painter.setPen(Qt::black);
+    for (int row = 0; row < kHeadingRows; ++row) {
+        for (int column = 0; column < kColumnCount; ++column) {
+            DrawCellText(painter, row, column, StatisticsPanelLayout::HeadingText(row, column));
+        }
+    }
+    if (m_statisticsMode) {
+        for (int entry = 0; entry < StatisticsPanelLayout::kStatisticsEntries; ++entry) {
+            DrawCellText(painter, kHeadingRows + entry, 0,
+                         StatisticsPanelLayout::StatisticsRowName(entry));
+        }
+    }
+}
+
+void CStatisticsPanel::PaintGrid(QPainter& painter) const {
+    // Aliased 1-pixel fills: exact pixels whatever the pen cap does at line ends.
+    const auto& g = m_geometry;
+    const int width = g.Right() - g.left;
+    const int height = g.Bottom() - g.top;
+    for (int column = 0; column <= kColumnCount && height > 0; ++column) {
+        painter.fillRect(g.left + column * g.columnWidth, g.top, 1, height, Qt::black);
+    }
+    for (int row = 0; row <= g.rowCount && width > 0; ++row) {
+        painter.fillRect(g.left, g.top + row * g.rowHeight, width, 1, Qt::black);
+    }
+}
+
+void CStatisticsPanel::PaintStatistics(QPainter& painter,
+                                       const JumpStatisticsSet& statistics) const {
+    painter.setFont(m_font);
+    painter.setPen(Qt::black);
+    for (int metric = 0; metric < static_cast<int>(statistics.size()); ++metric) {
+        for (int entry = 0; entry < StatisticsPanelLayout::kStatisticsEntries; ++entry) {
+            const std::string text =
+                StatisticsPanelLayout::StatisticsText(metric, entry, statistics[metric]);
+            DrawCellText(painter, kHeadingRows + entry, metric + 1, text.c_str());
+        }
+    }
+}
+
+void CStatisticsPanel::PaintList(QPainter& painter, const CJumpMeasuredSorter& sorter) const {
+    painter.setFont(m_font);
+    const int highlight = StatisticsPanelLayout::HighlightColumn(sorter.sortFlag, sorter.sortItem);
+    for (int i = 0; i < m_listRows; ++i) {
+        const auto position =
+            StatisticsPanelLayout::ListPosition(i, sorter.rows.size(), sorter.orderType);
+        if (!position) {
+            continue;
+        }
+        const MeasuredRow& row = sorter.rows[*position];
+        for (int column = 0; column < kColumnCount; ++column) {
+            const bool highlighted = i == 0 && highlight != 0;
+            if (highlighted) {
+                PaintHighlightedCell(painter, kHeadingRows + i, column);
+            }
+            painter.setPen(highlighted && column == highlight ? SortedText() : QColor(Qt::black));
+            const std::string text = StatisticsPanelLayout::ListText(column, row);
+            DrawCellText(painter, kHeadingRows + i, column, text.c_str());
+        }
+    }
+}
+
+void CStatisticsPanel::PaintHighlightedCell(QPainter& painter, int row, int column) const {
+    const CellRect cell = m_geometry.Cell(row, column);
+    // The outline runs from (left, top) to (right, bottom) inclusive, onto the grid lines.
+    const QRect area(QPoint(cell.left, cell.top), QPoint(cell.right, cell.bottom));
+    if (area.width() <= 0 || area.height() <= 0) {
+        return;
+    }
+    painter.fillRect(area, HighlightFill());
+    painter.fillRect(area.left(), area.top(), area.width(), 1, Qt::black);
+    painter.fillRect(area.left(), area.bottom(), area.width(), 1, Qt::black);
+    painter.fillRect(area.left(), area.top(), 1, area.height(), Qt::black);
+    painter.fillRect(area.right(), area.top(), 1, area.height(), Qt::black);
+}
+
+void CStatisticsPanel::DrawCellText(QPainter& painter, int row, int column,
+                                    const char* text) const {
+    painter.drawText(ToQRect(m_geometry.Cell(row, column)),
+                     Qt::AlignCenter | Qt::TextSingleLine | Qt::TextDontClip,
+                     QString::fromUtf8(text));
+}

@@ -1,0 +1,39 @@
+#pragma once
+
+#include <QColor>
+#include <QFont>
+
+#include "measurement/JumpStatistics.h"
+#include "ui/StatisticsPanelLayout.h"
+
+class CJumpMeasuredSorter;
+class QPainter;
+struct SaltaroSettings;
+
+// The statistics / list table below the graphs: grid and headings go into the static layer at
+// layout time, the values into the dynamic layer at every paint.
+class CStatisticsPanel {
+public:
+    static QColor HighlightFill() { return {255, 255, 0}; }
+    static QColor SortedText() { return {255, 0, 0}; }
+
+    // Takes geometry and font from the settings and the client rectangle (l, t, r, b).
+    void Layout(const SaltaroSettings& settings, int l, int t, int r, int b, int statisticsTop);
+
+    void PaintHeadings(QPainter& painter) const;
+    void PaintStatistics(QPainter& painter, const JumpStatisticsSet& statistics) const;
+    void PaintList(QPainter& painter, const CJumpMeasuredSorter& sorter) const;
+
+    const StatisticsPanelLayout::Geometry& Geometry() const { return m_geometry; }
+    bool IsStatisticsMode() const { return m_statisticsMode; }
+
+private:
+    void PaintGrid(QPainter& painter) const;
+    void PaintHighlightedCell(QPainter& painter, int row, int column) const;
+    void DrawCellText(QPainter& painter, int row, int column, const char* text) const;
+
+    StatisticsPanelLayout::Geometry m_geometry;
+    bool m_statisticsMode = true;
+    int m_listRows = 0;
+    QFont m_font;
+};

@@ -1,0 +1,61 @@
+#pragma once
+
+// Geometry, reading order and cell texts of the statistics / list table below the graphs, as
+// plain functions; CStatisticsPanel only paints what they give.
+
+#include <cstddef>
+#include <cstdint>
+#include <optional>
+#include <string>
+
+#include "measurement/JumpStatistics.h"
+#include "measurement/MeasuredRow.h"
+
+namespace StatisticsPanelLayout {
+
+inline constexpr int kColumnCount = 7;
+inline constexpr int kHeadingRows = 2;
+inline constexpr int kStatisticsEntries = 8;
+
+struct CellRect {
+    int left = 0;
+    int top = 0;
+    int right = 0;  // the next column's left edge
+    int bottom = 0;
+    bool operator==(const CellRect&) const = default;
+};
+
+struct Geometry {
+    int left = 0;         // x0
+    int top = 0;          // statistics top S
+    int columnWidth = 0;  // c
+    int rowHeight = 0;    // h
+    int rowCount = 0;     // heading rows included
+
+    int Right() const { return left + kColumnCount * columnWidth; }
+    int Bottom() const { return top + rowCount * rowHeight; }
+    CellRect Cell(int row, int column) const;
+};
+
+// Client rectangle (l, t, r, b), statistics top S; statistics mode (type 1) or the list of
+// listRows rows.
+Geometry Compute(int l, int t, int r, int b, int statisticsTop, bool statisticsMode, int listRows);
+
+// Position in the sorter's rows shown on table row i (0-based below the headings), or none
+// when the list is too short.
+std::optional<std::size_t> ListPosition(int i, std::size_t rowCount, std::uint8_t orderType);
+
+// Column of the sorted metric (1..6) that the first list row highlights, 0 for none.
+int HighlightColumn(std::uint8_t sortFlag, std::uint8_t sortItem);
+
+// Text of entry e (0..7: mean, deviation, maximum, its jump, its time, minimum, its jump, its
+// time) of metric k. The deviation stays unscaled, as the result file writes it.
+std::string StatisticsText(int metric, int entry, const JumpStatistics& statistics);
+
+// Text of column 0..6 of a list row: the jump number, then the six metrics.
+std::string ListText(int column, const MeasuredRow& row);
+
+const char* HeadingText(int row, int column);
+const char* StatisticsRowName(int entry);
+
+}  // namespace StatisticsPanelLayout

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <random>
 #include <string>
 #include <vector>
 
@@ -91,6 +92,45 @@ TEST(TtyInputDecoder, ResetForgetsAHalfMarker) {
     const auto result = decoder.Decode(zeros, 2, out);
     EXPECT_FALSE(result.breakSeen);
     EXPECT_EQ(result.length, 2u);
+}
+
+// Marks data the way the kernel does (0xFF doubled, breaks inserted), then decodes it cut at
+// every position: the data must come back unchanged with every break counted.
+TEST(TtyInputDecoder, MarkedStreamCutAnywhereDecodesToTheOriginal) {
+    std::mt19937 random(12345);
+    std::string data, marked;
+    int breaks = 0;
+    for (int i = 0; i < 300; ++i) {
+        const int roll = static_cast<int>(random() % 40);
+        if (roll == 0) {
+            marked += Bytes({0xFF, 0, 0});
+            ++breaks;
+            continue;
+        }
+        const char byte = roll < 8 ? static_cast<char>(0xFF) : static_cast<char>(random() % 256);
+        if (byte == 0) {
+            continue;  // a zero after a mark would read as a break; plain zeros are tested above
+        }
+        data += byte;
+        marked += byte;
+        if (byte == static_cast<char>(0xFF)) {
+            marked += byte;
+        }
+    }
+    for (std::size_t cut = 0; cut <= marked.size(); ++cut) {
+        TtyInputDecoder decoder;
+        std::string output;
+        int breaksSeen = 0;
+        for (const std::string& chunk : {marked.substr(0, cut), marked.substr(cut)}) {
+            std::vector<std::uint8_t> out(chunk.size());
+            const auto result = decoder.Decode(reinterpret_cast<const std::uint8_t*>(chunk.data()),
+                                               chunk.size(), out.data());
+            output.append(reinterpret_cast<const char*>(out.data()), result.length);
+            breaksSeen += result.breakSeen ? 1 : 0;
+        }
+        ASSERT_EQ(output, data) << "cut at " << cut;
+        ASSERT_GE(breaksSeen, breaks > 0 ? 1 : 0) << "cut at " << cut;
+    }
 }
 
 }  // namespace

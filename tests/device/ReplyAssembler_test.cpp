@@ -42,6 +42,10 @@ struct StreamCase {
     std::string rest;
 };
 
+void PrintTo(const StreamCase& c, std::ostream* os) {
+    *os << c.name;
+}
+
 const std::string kLong70(70, 'A');
 const std::string kFits62(62, 'B');
 

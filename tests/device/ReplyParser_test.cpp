@@ -13,6 +13,10 @@ struct ParseCase {
     ReplyRecord expected;
 };
 
+void PrintTo(const ParseCase& c, std::ostream* os) {
+    *os << c.name;
+}
+
 int32_t ParseText(const std::string& line, ReplyRecord& record) {
     return ReplyParser::Parse(static_cast<int32_t>(line.size()),
                               reinterpret_cast<const uint8_t*>(line.data()), record);

@@ -1,0 +1,418 @@
+#include "control/CMeasurementController.h"
+
+#include <gtest/gtest.h>
+
+#include <ctime>
+
+#include "control/CommandEnablingTable.h"
+#include "control/ControllerTexts.h"
+#include "control/StartTimeStamp.h"
+#include "device/QmMetronome.h"
+#include "platform/IToneSink.h"
+#include "tests/control/ControllerFixture.h"
+
+namespace {
+
+std::string DeviceText(int32_t code) {
+    std::string text;
+    CMervaldoLib::GetErrorText(code, text);
+    return text;
+}
+
+std::string SorterText(int32_t code) {
+    std::string text;
+    CJumpMeasuredSorter::GetErrorText(code, text);
+    return text;
+}
+
+TEST(CommandEnablingTable, FollowsTheControllerState) {
+    struct Case {
+        int32_t state;
+        bool conditions, start, stop;
+    };
+    const Case cases[] = {
+        {0, true, false, false}, {1, true, true, false},    {2, false, false, true},
+        {3, true, true, false},  {-1, false, false, false}, {4, false, false, false},
+    };
+    for (const Case& c : cases) {
+        const CommandEnabling enabling = CommandEnablingFor(c.state);
+        EXPECT_EQ(enabling.conditions, c.conditions) << "state " << c.state;
+        EXPECT_EQ(enabling.start, c.start) << "state " << c.state;
+        EXPECT_EQ(enabling.stop, c.stop) << "state " << c.state;
+    }
+    EXPECT_FALSE(IsCommandEnabled(32775, 1));
+}
+
+TEST(StartTimeFromLocalTime, KeepsTwoDigitYearAndRejectsImpossibleFields) {
+    struct Case {
+        int year, month, day, hour, minute, second;
+        bool stored;
+    };
+    const Case cases[] = {
+        {2024, 3, 5, 7, 8, 9, true},   {1999, 12, 31, 23, 59, 59, true},
+        {2024, 3, 5, 7, 8, 60, false},  // a leap second does not fit the record
+        {2024, 3, 5, 24, 0, 0, false}, {2024, 3, 0, 7, 8, 9, false},
+    };
+    for (const Case& c : cases) {
+        std::tm local{};
+        local.tm_year = c.year - 1900;
+        local.tm_mon = c.month - 1;
+        local.tm_mday = c.day;
+        local.tm_hour = c.hour;
+        local.tm_min = c.minute;
+        local.tm_sec = c.second;
+        CJumpResultIo::StartTime stamp{1, 1, 1, 1, 1, 1};
+        EXPECT_EQ(StartTimeFromLocalTime(local, stamp), c.stored);
+        if (c.stored) {
+            EXPECT_EQ(stamp.year, c.year % 100);
+            EXPECT_EQ(stamp.month, c.month);
+            EXPECT_EQ(stamp.day, c.day);
+            EXPECT_EQ(stamp.hour, c.hour);
+            EXPECT_EQ(stamp.minute, c.minute);
+            EXPECT_EQ(stamp.second, c.second);
+        } else {
+            EXPECT_EQ(stamp.month, 1) << "an invalid time leaves the stamp as it was";
+        }
+    }
+}
+
+using ConditionsTest = ControllerFixture;
+
+TEST_F(ConditionsTest, ConfiguresPulsesModeAndPrepareInOrder) {
+    document.settings.edgeModes[1] = 2;
+    Connect();
+    const std::vector<std::string> expected = {"QMID",         "EDGE,  1,  1", "EDGE,  2,  2",
+                                               "EDGE,  3,  1", "MEAS,  2",     "PREP"};
+    const auto commands = device.Commands();
+    ASSERT_EQ(device.CommandTexts(), expected);
+    for (size_t i = 2; i <= 4; ++i) {
+        EXPECT_GE(commands[i].at - commands[i - 1].at, 40ms) << "pause after each EDGE";
+    }
+    EXPECT_TRUE(controller.IsPortOpen());
+    EXPECT_EQ(controller.EdgeLevel(), 1);
+    EXPECT_TRUE(host.messages.empty());
+    ASSERT_FALSE(host.repaints.empty());
+    EXPECT_TRUE(host.repaints.back()) << "the view is repainted with erasing at the end";
+}
+
+TEST_F(ConditionsTest, SendsNoMoreEdgeCommandsThanModesAreHeld) {
+    document.settings.pulseCount = 15;
+    controller.OnConditions();
+    ASSERT_TRUE(device.WaitForCommand("PREP", 2s));
+    const auto texts = device.CommandTexts();
+    EXPECT_EQ(std::count_if(texts.begin(), texts.end(),
+                            [](const std::string& t) { return t.rfind("EDGE", 0) == 0; }),
+              12);
+    EXPECT_EQ(texts.back(), "PREP");
+}
+
+TEST_F(ConditionsTest, EventThreadThatCannotStartIsShownButTheDeviceCountsAsConfigured) {
+    controller.OnConditions();  // no message sink: the thread cannot start
+    EXPECT_EQ(host.messages, std::vector<std::string>{ControllerTexts::kEventThreadFailed});
+    EXPECT_EQ(controller.State(), ControllerState::Ready);
+    EXPECT_TRUE(controller.IsPortOpen());
+}
+
+TEST_F(ConditionsTest, FailedIdentificationIsSilentAndKeepsTheState) {
+    device.SetIdentification("MERVALDOQM");
+    controller.OnConditions();
+    EXPECT_EQ(controller.State(), ControllerState::Disconnected);
+    EXPECT_FALSE(controller.IsPortOpen());
+    EXPECT_TRUE(host.messages.empty());
+    EXPECT_EQ(device.CommandTexts(), std::vector<std::string>{"QMID"});
+
+    device.SetIdentification("MervaldoQm");
+    Connect();
+    device.SetIdentification("MERVALDOQM");
+    controller.OnConditions();
+    EXPECT_EQ(controller.State(), ControllerState::Ready) << "an earlier configuration stays";
+    EXPECT_FALSE(controller.IsPortOpen());
+    EXPECT_TRUE(host.messages.empty());
+
+    // The start command is still offered; the start is then refused by the closed port.
+    StartMeasuring();
+    EXPECT_EQ(host.messages, std::vector<std::string>{DeviceText(-54)});
+}
+
+TEST_F(ConditionsTest, CancelledDialogStillReconfiguresWithTheSameSettings) {
+    Connect();
+    document.sorter.orderType = 2;
+    device.ClearCommands();
+    host.dialog = [](CSaltaroQmDoc&, CMervaldoLib&) { return false; };
+    controller.OnConditions();
+    ASSERT_TRUE(device.WaitForCommand("PREP", 2s));
+    EXPECT_EQ(device.CommandTexts().front(), "QMID");
+    EXPECT_EQ(controller.State(), ControllerState::Ready);
+    EXPECT_EQ(document.sorter.orderType, 2) << "the list settings are applied only on OK";
+    EXPECT_EQ(host.relayouts.size(), 2u);
+}
+
+TEST_F(ConditionsTest, ListSettingsOutsideTheirRangesAreReportedAndLeftAtZero) {
+    struct Case {
+        uint8_t orderType, sortItem;
+        std::vector<std::string> messages;
+        uint8_t heldOrder, heldItem;
+    };
+    const Case cases[] = {
+        {3, 5, {SorterText(-2305)}, 0, 5},
+        {1, 9, {SorterText(-2302)}, 1, 0},
+        {0, 0, {SorterText(-2305), SorterText(-2302)}, 0, 0},
+        {2, 6, {}, 2, 6},
+    };
+    for (const Case& c : cases) {
+        host.messages.clear();
+        document.sorter.rows.push_back(MeasuredRow{});
+        document.settings.listOrderType = c.orderType;
+        document.settings.listSortItem = c.sortItem;
+        document.settings.listSortFlag = true;
+        Connect();
+        EXPECT_EQ(host.messages, c.messages);
+        EXPECT_EQ(document.sorter.orderType, c.heldOrder);
+        EXPECT_EQ(document.sorter.sortItem, c.heldItem);
+        EXPECT_EQ(document.sorter.sortFlag, 1);
+        EXPECT_TRUE(document.sorter.rows.empty());
+    }
+}
+
+TEST_F(ConditionsTest, GraphRangesFollowTheirTypes) {
+    document.settings.graphRangeTypes = {1, 2, 3, 1, 1, 1};
+    document.settings.graphRangeUppers[2] = 150.0f;
+    document.settings.graphRangeLowers[2] = 20.0f;
+    document.settings.effectiveUppers[0] = 7.0f;
+    controller.OnConditions();
+    EXPECT_EQ(document.settings.effectiveUppers[0], 1.0f);
+    EXPECT_EQ(document.settings.effectiveLowers[0], -1.0f);
+    EXPECT_EQ(document.settings.effectiveUppers[1], 1.0f);
+    EXPECT_EQ(document.settings.effectiveLowers[1], 0.0f);
+    EXPECT_EQ(document.settings.effectiveUppers[2], 150.0f);
+    EXPECT_EQ(document.settings.effectiveLowers[2], 20.0f);
+    EXPECT_TRUE(host.autoScaleCalls.empty()) << "no jump yet: no auto-scale update";
+}
+
+using StartTest = ControllerFixture;
+
+TEST_F(StartTest, AnsweringNoToTheUnsavedQuestionLeavesEverything) {
+    ConnectWithoutThread();
+    document.resultsSaved = false;
+    document.record.AddTime(1000);
+    host.answerYes = false;
+    controller.OnStartStop(kStartCommand);
+    EXPECT_EQ(host.questions, std::vector<std::string>{ControllerTexts::kOverwriteQuestion});
+    EXPECT_EQ(document.record.GetTimes().size(), 1u);
+    EXPECT_FALSE(document.resultsSaved);
+    EXPECT_EQ(controller.Countdown(), 0);
+    EXPECT_FALSE(host.loop.IsTimerRunning(kCountdownTimer));
+
+    host.answerYes = true;
+    controller.OnStartStop(kStartCommand);
+    EXPECT_TRUE(document.record.GetTimes().empty());
+    EXPECT_TRUE(document.resultsSaved);
+    EXPECT_EQ(controller.Countdown(), 5);
+}
+
+TEST_F(StartTest, InvalidSubjectValuesAreShownAndTheCountdownStartsAnyway) {
+    ConnectWithoutThread();
+    struct Case {
+        int32_t subject;
+        float weight;
+        int32_t trial;
+        uint8_t type;
+        uint32_t time;
+        std::vector<std::string> messages;
+    };
+    const Case cases[] = {
+        {0, 60.0f, 1, 1, 10, {RecordText(-2103)}},
+        {1, 0.0f, 1, 1, 10, {RecordText(-2105)}},
+        {1, 60.0f, 0, 1, 10, {RecordText(-2106)}},
+        {0,
+         -1.0f,
+         0,
+         2,
+         0,
+         {RecordText(-2103), RecordText(-2105), RecordText(-2106), RecordText(-2107)}},
+        {7, 62.5f, 3, 2, 30, {}},
+    };
+    for (const Case& c : cases) {
+        host.messages.clear();
+        document.resultsSaved = true;
+        document.settings.subjectNumber = c.subject;
+        document.settings.subjectWeight = c.weight;
+        document.settings.trialNumber = c.trial;
+        document.settings.measureType = c.type;
+        document.settings.measureTime = c.time;
+        document.settings.subjectName = "跳 太郎";
+        controller.OnStartStop(kStartCommand);
+        EXPECT_EQ(host.messages, c.messages);
+        EXPECT_EQ(controller.Countdown(), 5);
+        EXPECT_EQ(document.record.GetSubjectName(), "跳 太郎");
+        EXPECT_EQ(document.record.subjectNumber, c.subject);  // 0 is never stored
+        EXPECT_EQ(document.plannedJumpCount, c.messages.empty() ? 30u : (c.time == 0 ? 0u : 20u));
+    }
+}
+
+TEST_F(StartTest, CountdownRunsFiveTicksThenStartsTheDevice) {
+    ConnectWithoutThread();
+    document.settings.measureType = SaltaroSettings::kMeasureByTime;
+    document.settings.measureTime = 30;
+    StartMeasuring();
+    EXPECT_EQ(host.countdowns, (std::vector<int32_t>{5, 4, 3, 2, 1, 0}));
+    EXPECT_FALSE(host.loop.IsTimerRunning(kCountdownTimer));
+    EXPECT_TRUE(host.loop.IsTimerRunning(kTimeLimitTimer));
+    EXPECT_EQ(host.timerStarts.back(), (std::pair<uint32_t, uint32_t>{kTimeLimitTimer, 30000}));
+    EXPECT_TRUE(device.WaitForCommand("STAR", 1s));
+    EXPECT_NE(document.record.startTime.month, 0) << "start time stamped";
+    EXPECT_TRUE(document.resultsSaved);
+}
+
+TEST_F(StartTest, StartToneSoundsWhenItsSwitchIsOn) {
+    struct RecordingTone : IToneSink {
+        void Beep(std::uint32_t frequency, std::uint32_t duration) override {
+            tones.push_back({frequency, duration});
+        }
+        std::vector<std::pair<uint32_t, uint32_t>> tones;
+    } tone;
+    controller.SetToneSink(&tone);
+    ConnectWithoutThread();
+    document.settings.startBuzzerFlag = true;
+    StartMeasuring();
+    EXPECT_EQ(tone.tones, (std::vector<std::pair<uint32_t, uint32_t>>{{440, 1000}}));
+}
+
+TEST_F(StartTest, KeysObeyTheEnablingTable) {
+    controller.OnStartStop(kStopCommand);  // disconnected: no PREP to no device
+    controller.OnStartStop(kStartCommand);
+    EXPECT_TRUE(host.messages.empty());
+    EXPECT_EQ(controller.State(), ControllerState::Disconnected);
+    EXPECT_EQ(controller.Countdown(), 0);
+
+    ConnectWithoutThread();
+    StartMeasuring();
+    Deliver(Edge(2, 100) + Edge(1, 200));
+    controller.OnStartStop(kStartCommand);  // measuring: would clear the running record
+    EXPECT_EQ(document.record.GetTimes().size(), 2u);
+    EXPECT_EQ(controller.Countdown(), 0);
+    EXPECT_EQ(controller.State(), ControllerState::Measuring);
+}
+
+using StopTest = ControllerFixture;
+
+TEST_F(StopTest, StopCompletesToReadyWithUnsavedResultsAndNoPendingTimeLimit) {
+    ConnectWithoutThread();
+    document.settings.measureType = SaltaroSettings::kMeasureByTime;
+    document.settings.measureTime = 60;
+    StartMeasuring();
+    device.ClearCommands();
+    controller.OnStartStop(kStopCommand);
+    EXPECT_EQ(controller.State(), ControllerState::Stopping);
+    EXPECT_FALSE(host.loop.IsTimerRunning(kTimeLimitTimer)) << "a stale limit would stop later";
+    EXPECT_TRUE(device.WaitForCommand("PREP", 1s));
+    ASSERT_TRUE(RunUntilReady());
+    EXPECT_EQ(controller.EdgeLevel(), 1);
+    EXPECT_FALSE(document.resultsSaved);
+    EXPECT_FALSE(host.loop.IsTimerRunning(kStopTimer));
+}
+
+TEST_F(StopTest, TimeLimitStopsTheMeasurement) {
+    ConnectWithoutThread();
+    host.loop.SetIntervalOverride(kTimeLimitTimer, 50);
+    document.settings.measureType = SaltaroSettings::kMeasureByTime;
+    document.settings.measureTime = 5;
+    StartMeasuring();
+    device.ClearCommands();
+    ASSERT_TRUE(host.Run([this] { return controller.State() == ControllerState::Stopping; }, 1s));
+    EXPECT_TRUE(device.WaitForCommand("PREP", 1s));
+    ASSERT_TRUE(RunUntilReady());
+    EXPECT_FALSE(host.loop.IsTimerRunning(kTimeLimitTimer));
+}
+
+TEST_F(StopTest, StopDuringTheCountdownEndsIt) {
+    ConnectWithoutThread();
+    host.loop.SetIntervalOverride(kCountdownTimer, 100);
+    controller.OnStartStop(kStartCommand);
+    ASSERT_TRUE(host.Run([this] { return controller.Countdown() == 3; }, 2s));
+    Deliver("TOUT\r\n");  // the device's time-out requests the stop
+    EXPECT_EQ(controller.Countdown(), 0);
+    EXPECT_FALSE(host.loop.IsTimerRunning(kCountdownTimer));
+    EXPECT_EQ(host.countdowns.back(), 0);
+    ASSERT_TRUE(RunUntilReady());
+    host.Run([] { return false; }, 300ms);
+    EXPECT_EQ(controller.State(), ControllerState::Ready) << "the measurement did not start";
+    const auto texts = device.CommandTexts();
+    EXPECT_EQ(std::count(texts.begin(), texts.end(), "STAR"), 0);
+}
+
+TEST_F(StopTest, CommunicationFailureDuringTheCountdownEndsIt) {
+    Connect();
+    host.loop.SetIntervalOverride(kCountdownTimer, 100);
+    controller.OnStartStop(kStartCommand);
+    device.HangUp();
+    ASSERT_TRUE(
+        host.Run([this] { return controller.State() == ControllerState::Disconnected; }, 3s));
+    EXPECT_EQ(host.messages.back(), ControllerTexts::kCommunicationFailure);
+    EXPECT_FALSE(controller.IsPortOpen());
+    EXPECT_EQ(controller.Countdown(), 0);
+    host.Run([] { return false; }, 700ms);
+    EXPECT_EQ(controller.State(), ControllerState::Disconnected) << "no start on a dead link";
+    EXPECT_EQ(host.messages.size(), 1u);
+}
+
+using MetronomeTest = ControllerFixture;
+
+TEST_F(MetronomeTest, PeriodToneAndDurationComeFromTheSettings) {
+    struct Case {
+        uint8_t rhythmType;
+        uint32_t rhythm;
+        uint32_t period;
+    };
+    const Case cases[] = {{1, 120, 500}, {2, 3, 333}};
+    Connect();
+    document.settings.metronomeFlag = true;
+    document.settings.toneType = 3;
+    document.settings.durationType = 1;
+    for (const Case& c : cases) {
+        document.settings.rhythmType = c.rhythmType;
+        document.settings.rhythmValue = c.rhythm;
+        StartMeasuring();
+        EXPECT_TRUE(host.messages.empty());
+        EXPECT_TRUE(IsQmMetronomeTicking());
+        EXPECT_EQ(MetronomeBlock().period, c.period);
+        EXPECT_EQ(MetronomeBlock().frequency, 880u);
+        EXPECT_EQ(MetronomeBlock().duration, 250u);
+        controller.OnStartStop(kStopCommand);
+        ASSERT_TRUE(RunUntilReady());
+        ASSERT_TRUE(host.Run([] { return !IsQmMetronomeTicking(); }, 2s));
+    }
+}
+
+TEST_F(MetronomeTest, UnusableSettingsRefuseTheMetronomeButNotTheMeasurement) {
+    struct Case {
+        uint32_t rhythm;
+        uint8_t toneType, durationType;
+    };
+    const Case cases[] = {{0, 2, 2}, {2, 0, 2}, {2, 2, 4}};
+    Connect();
+    document.settings.metronomeFlag = true;
+    for (const Case& c : cases) {
+        host.messages.clear();
+        document.settings.rhythmValue = c.rhythm;
+        document.settings.toneType = c.toneType;
+        document.settings.durationType = c.durationType;
+        document.settings.measureType = SaltaroSettings::kMeasureByCount;
+        document.settings.measureCount = 20;
+        document.settings.rhythmType = SaltaroSettings::kRhythmHz;
+        StartMeasuring();
+        EXPECT_EQ(host.messages, std::vector<std::string>{ControllerTexts::kMetronomeFailed});
+        EXPECT_FALSE(IsQmMetronomeTicking());
+        controller.OnStartStop(kStopCommand);
+        ASSERT_TRUE(RunUntilReady());
+    }
+}
+
+TEST_F(MetronomeTest, MetronomeMessagesGoToTheStatusPane) {
+    controller.OnMetronomeEnd();
+    controller.OnMetronomeAbort();
+    EXPECT_EQ(host.replyTexts, (std::vector<std::string>{ControllerTexts::kMetronomeEnded,
+                                                         ControllerTexts::kMetronomeAborted}));
+}
+
+}  // namespace

@@ -1,0 +1,110 @@
+#pragma once
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <chrono>
+#include <string>
+
+#include "app/CSaltaroQmDoc.h"
+#include "control/CMeasurementController.h"
+#include "device/CMervaldoLib.h"
+#include "tests/control/ControllerTestHost.h"
+#include "tests/control/RecordingDocumentShell.h"
+#include "tests/control/ScriptedDevice.h"
+#include "tests/control/TestEnvironment.h"
+
+using namespace std::chrono_literals;
+
+// A controller wired to a test host and to a device played by the test on a pseudo-terminal.
+// Connect() runs the conditions command with the event thread; ConnectWithoutThread() leaves
+// the thread out, so the test reads the replies itself (Deliver) and decides what one batch is.
+class ControllerFixture : public ::testing::Test {
+protected:
+    void SetUp() override {
+        ASSERT_NE(device.Port(), 0) << "no virtual port for the scripted device";
+        host.loop.Attach(&controller);
+        host.loop.SetIntervalOverride(kCountdownTimer, 1);
+        host.dialog = [this](CSaltaroQmDoc& doc, CMervaldoLib&) {
+            doc.settings.portNumber = static_cast<uint8_t>(device.Port());
+            doc.settings.baudRate = 256000;
+            return true;
+        };
+    }
+
+    // Configured with the event thread, and the configuration's answers taken in.
+    void Connect() {
+        controller.SetMessageSink(&host.loop);
+        host.replyTexts.clear();
+        controller.OnConditions();
+        ASSERT_EQ(controller.State(), ControllerState::Ready);
+        ASSERT_TRUE(device.WaitForCommand("PREP", 2s));
+        const long answers = static_cast<long>(document.settings.PulsesHeld()) + 2;
+        ASSERT_TRUE(host.Run(
+            [&] {
+                return std::count(host.replyTexts.begin(), host.replyTexts.end(),
+                                  "Reply[1], OK") == answers;
+            },
+            2s));
+    }
+
+    // Configured, the configuration's answers taken in, and the device silent from now on.
+    void ConnectWithoutThread() {
+        controller.OnConditions();
+        ASSERT_EQ(controller.State(), ControllerState::Ready);
+        ASSERT_TRUE(device.WaitForCommand("PREP", 2s));
+        device.SetAnswering(false);
+        ASSERT_TRUE(QueueReplies(static_cast<int>(document.settings.PulsesHeld()) + 2));
+        controller.OnDeviceReply();
+        host.messages.clear();
+        host.replyTexts.clear();
+    }
+
+    // Reads what the device sent, as the event thread does, until `lines` replies are queued.
+    bool QueueReplies(int lines) {
+        const auto deadline = std::chrono::steady_clock::now() + 2s;
+        CMervaldoLib& lib = controller.Device();
+        while (lib.PendingReplyCount() < lines && std::chrono::steady_clock::now() < deadline) {
+            lib.WaitEvent();
+        }
+        return lib.PendingReplyCount() == lines;
+    }
+
+    // The device sends these lines; they arrive as one batch of message 1057.
+    void Deliver(const std::string& lines) {
+        device.Send(lines);
+        const int count = static_cast<int>(std::count(lines.begin(), lines.end(), '\n'));
+        ASSERT_TRUE(QueueReplies(count));
+        controller.OnDeviceReply();
+    }
+
+    // Countdown (shortened) until the start command has been sent.
+    void StartMeasuring() {
+        controller.OnStartStop(kStartCommand);
+        ASSERT_TRUE(
+            host.Run([this] { return controller.State() == ControllerState::Measuring; }, 2s));
+    }
+
+    bool RunUntilReady(std::chrono::milliseconds timeout = 2s) {
+        return host.Run([this] { return controller.State() == ControllerState::Ready; }, timeout);
+    }
+
+    static std::string Edge(int user, uint32_t time) {
+        char line[64];
+        std::snprintf(line, sizeof line, "PUTD,%3d,%3d,%u\r\n", user, 1, time);
+        return line;
+    }
+
+    static std::string RecordText(int32_t code) {
+        std::string text;
+        CJumpResultIo::GetErrorText(code, text);
+        return text;
+    }
+
+    TestEnvironment environment;
+    ScriptedDevice device;
+    RecordingDocumentShell shell;
+    CSaltaroQmDoc document{shell};
+    ControllerTestHost host;
+    CMeasurementController controller{document, host, host};
+};

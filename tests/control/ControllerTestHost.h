@@ -1,0 +1,105 @@
+#pragma once
+
+#include <array>
+#include <chrono>
+#include <functional>
+#include <mutex>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "app/CSaltaroQmDoc.h"
+#include "control/CControllerEventLoop.h"
+#include "control/IControllerHost.h"
+#include "control/IMeasurementDisplay.h"
+#include "measurement/JumpStatistics.h"
+
+// Display and window services of the controller for tests: records every call in order, runs the
+// timers on a real message loop (with intervals the test may shorten) and pauses for real.
+class ControllerTestHost : public IMeasurementDisplay, public IControllerHost {
+public:
+    using Dialog = std::function<bool(CSaltaroQmDoc&, CMervaldoLib&)>;
+
+    // Display
+    std::array<JumpStatistics, 6>& Statistics() override { return statistics; }
+    void ClearStatistics() override {
+        statistics = {};
+        Log("ClearStatistics");
+    }
+    void ResetPlot() override { Log("ResetPlot"); }
+    void ClearPlots() override { Log("ClearPlots"); }
+    void Relayout(bool erase) override {
+        relayouts.push_back(erase);
+        Log("Relayout");
+    }
+    void PlotJump(uint32_t jumpCount) override {
+        plottedJumps.push_back(jumpCount);
+        Log("PlotJump " + std::to_string(jumpCount));
+    }
+    bool AutoScaleUpdate(bool force) override {
+        autoScaleCalls.push_back(force);
+        Log(force ? "AutoScaleUpdate force" : "AutoScaleUpdate");
+        return autoScaleChanges;
+    }
+    void PaintCountdown(int32_t countdown) override {
+        countdowns.push_back(countdown);
+        Log("PaintCountdown " + std::to_string(countdown));
+    }
+    void Repaint(bool erase) override { repaints.push_back(erase); }
+    void SetReplyText(const std::string& text) override {
+        replyTexts.push_back(text);
+        Log("Reply " + text);
+    }
+
+    // Window services
+    void StartTimer(uint32_t id, uint32_t intervalMs) override {
+        timerStarts.push_back({id, intervalMs});
+        loop.StartTimer(id, intervalMs);
+    }
+    void KillTimer(uint32_t id) override { loop.KillTimer(id); }
+    void Pause(uint32_t ms) override { std::this_thread::sleep_for(std::chrono::milliseconds(ms)); }
+    void ShowMessage(const std::string& text) override {
+        messages.push_back(text);
+        Log("Message " + text);
+    }
+    bool AskYesNo(const std::string& text) override {
+        questions.push_back(text);
+        return answerYes;
+    }
+    bool RunConditionsDialog(CSaltaroQmDoc& document, CMervaldoLib& device) override {
+        ++dialogRuns;
+        return dialog ? dialog(document, device) : false;
+    }
+
+    bool Run(const std::function<bool()>& done, std::chrono::milliseconds timeout) {
+        return loop.RunUntil(done, timeout);
+    }
+    void Log(const std::string& entry) {
+        std::lock_guard<std::mutex> lock(mutex);
+        events.push_back(entry);
+    }
+    std::vector<std::string> Events() {
+        std::lock_guard<std::mutex> lock(mutex);
+        return events;
+    }
+
+    CControllerEventLoop loop;
+    Dialog dialog;
+    int dialogRuns = 0;
+    bool answerYes = true;
+    bool autoScaleChanges = false;
+    std::array<JumpStatistics, 6> statistics{};
+    std::vector<bool> relayouts;
+    std::vector<uint32_t> plottedJumps;
+    std::vector<bool> autoScaleCalls;
+    std::vector<int32_t> countdowns;
+    std::vector<bool> repaints;
+    std::vector<std::string> replyTexts;
+    std::vector<std::string> messages;
+    std::vector<std::string> questions;
+    std::vector<std::pair<uint32_t, uint32_t>> timerStarts;
+
+private:
+    std::mutex mutex;
+    std::vector<std::string> events;
+};

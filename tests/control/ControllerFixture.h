@@ -56,8 +56,7 @@ protected:
         device.SetAnswering(false);
         ASSERT_TRUE(QueueReplies(static_cast<int>(document.settings.PulsesHeld()) + 2));
         controller.OnDeviceReply();
-        host.messages.clear();
-        host.replyTexts.clear();
+        host.ClearRecords();
     }
 
     // Reads what the device sent, as the event thread does, until `lines` replies are queued.

@@ -71,6 +71,21 @@ public:
         return dialog ? dialog(document, device) : false;
     }
 
+    // Forgets what was recorded so far (the set-up's calls).
+    void ClearRecords() {
+        relayouts.clear();
+        plottedJumps.clear();
+        autoScaleCalls.clear();
+        countdowns.clear();
+        repaints.clear();
+        replyTexts.clear();
+        messages.clear();
+        questions.clear();
+        timerStarts.clear();
+        std::lock_guard<std::mutex> lock(mutex);
+        events.clear();
+    }
+
     bool Run(const std::function<bool()>& done, std::chrono::milliseconds timeout) {
         return loop.RunUntil(done, timeout);
     }

@@ -194,6 +194,26 @@ TEST_F(CCommQmOnPtyTest, MasterClosingIsAHangUpUntilCloseAndOpen) {
     EXPECT_EQ(DeviceReceives(6), "PREP\r\n");
 }
 
+// The event thread reads while the user-interface thread writes.
+TEST_F(CCommQmOnPtyTest, ReadsAndWritesFromTwoThreadsKeepTheirBytes) {
+    ASSERT_EQ(port.Open(number), 0);
+    constexpr int kLines = 50;
+    std::string replies;
+    int readCode = 0;
+    std::thread eventThread([&] { readCode = PortReceives(4 * kLines, replies); });
+    std::string expectedCommands, expectedReplies;
+    for (int i = 0; i < kLines; ++i) {
+        EXPECT_EQ(PortSends("PREP\r\n"), 0);
+        DeviceSends("OK\r\n");
+        expectedCommands += "PREP\r\n";
+        expectedReplies += "OK\r\n";
+    }
+    EXPECT_EQ(DeviceReceives(expectedCommands.size()), expectedCommands);
+    eventThread.join();
+    EXPECT_EQ(readCode, 0);
+    EXPECT_EQ(replies, expectedReplies);
+}
+
 TEST_F(CCommQmOnPtyTest, HangUpIsNoticedByAWriteAlone) {
     ASSERT_EQ(port.Open(number), 0);
     pty.HangUp();

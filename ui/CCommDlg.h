@@ -1,0 +1,113 @@
+#pragma once
+
+#include <QDialog>
+#include <cstdint>
+#include <functional>
+#include <map>
+#include <string>
+
+#include "app/SaltaroSettings.h"
+
+class CMervaldoLib;
+struct CommDlgControl;
+class CSaltaroQmDoc;
+class QButtonGroup;
+class QKeyEvent;
+
+// The conditions dialog "条件設定ダイアログ": edits a copy of the settings, validates every input
+// on OK and then requires the timing device to answer on a serial port. The controls are built
+// from CommDlgControlTable, with their ids as object names ("1007").
+class CCommDlg : public QDialog {
+    Q_OBJECT
+
+public:
+    static constexpr const char* kNoDeviceMessage =
+        "装置が未接続です。装置を接続してからＯＫボタンを押してください";
+
+    // Searches the serial ports with the line settings being edited; on success port and baud rate
+    // hold what was found.
+    using DeviceFinder =
+        std::function<bool(const SaltaroSettings& line, uint8_t& port, uint32_t& baudRate)>;
+    using MessagePresenter = std::function<void(const std::string& text)>;
+
+    CCommDlg(const SaltaroSettings& settings, DeviceFinder finder, QWidget* parent = nullptr);
+    ~CCommDlg() override;
+
+    // The search of the ports present, with the (closed) device object.
+    static DeviceFinder SearchWith(CMervaldoLib& device);
+    // The conditions command's use: runs the dialog modally on a copy of the document's settings
+    // and copies the edited settings back on OK.
+    static bool Run(CSaltaroQmDoc& document, CMervaldoLib& device, QWidget* parent);
+
+    // Replaces the message box (tests); an empty presenter restores it.
+    void SetMessagePresenter(MessagePresenter presenter) { m_present = std::move(presenter); }
+
+    const SaltaroSettings& Settings() const { return m_settings; }
+    QWidget* Control(int id) const;
+
+    // OnInitDialog: fills the controls from the settings and applies the enabling rules.
+    void OnInitDialog();
+    // Button 1: validation, device search, then accept.
+    void OnOK();
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+    void keyPressEvent(QKeyEvent* event) override;
+
+private:
+    using Step = std::string (CCommDlg::*)();
+
+    void CreateControls();
+    QWidget* CreateControl(const CommDlgControl& control);
+    void CreateRadioGroups();
+    void ConnectRules();
+
+    void InitSubjectAndMeasurement();
+    void InitMetronome();
+    void InitGraphs();
+    void InitDisplay();
+    void InitSortItems();
+
+    void ApplyMeasureTypeRule();
+    void ApplyGraphRule(int graph);
+    void ApplyManualRule(int graph);
+    void ApplyMetronomeRule();
+    void ApplyCurrentValueRule();
+    void ApplyStatisticsRule();
+    void ApplyListRule();
+    void ApplySortRule();
+
+    std::string ValidateAll();
+    std::string ReadSubjectNumber();
+    std::string ReadSubjectName();
+    std::string ReadWeight();
+    std::string ReadTrialNumber();
+    std::string ReadMeasurement();
+    std::string ReadStartBuzzer();
+    std::string ReadRhythm();
+    std::string ReadPitchType();
+    std::string ReadDurationType();
+    std::string CheckMetronomeRhythm();
+    std::string ReadGraphs();
+    std::string ReadGraph(int graph);
+    std::string ReadCurrentValues();
+    std::string CheckSomethingShown();
+    std::string ReadListRows();
+    std::string ReadSortItem();
+    std::string ReadStatisticsFont();
+    bool FindDevice();
+    void ShowMessage(const std::string& text);
+
+    bool IsChecked(int id) const;
+    void SetChecked(int id, bool on);
+    void Enable(int id, bool on);
+    bool IsEnabled(int id) const;
+    std::string Text(int id) const;
+    void SetText(int id, const std::string& text);
+    int32_t Integer(int id) const;
+
+    SaltaroSettings m_settings;
+    DeviceFinder m_finder;
+    MessagePresenter m_present;
+    std::map<int, QWidget*> m_controls;
+};

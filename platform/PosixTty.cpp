@@ -12,98 +12,36 @@
 #include <cerrno>
 #include <cstring>
 
+#include "platform/TermiosMapping.h"
+
 namespace {
 
 int LastError() {
     return errno != 0 ? errno : EIO;
 }
 
-tcflag_t DataBitsFlag(std::uint8_t dataBits) {
-    switch (dataBits) {
-        case 5:
-            return CS5;
-        case 6:
-            return CS6;
-        case 7:
-            return CS7;
-        default:
-            return CS8;
-    }
+TermiosWords WordsOf(const termios2& t) {
+    TermiosWords words;
+    words.iflag = t.c_iflag;
+    words.oflag = t.c_oflag;
+    words.cflag = t.c_cflag;
+    words.lflag = t.c_lflag;
+    words.speed = t.c_ospeed;
+    words.startChar = t.c_cc[VSTART];
+    words.stopChar = t.c_cc[VSTOP];
+    return words;
 }
 
-std::uint8_t DataBitsOf(tcflag_t cflag) {
-    switch (cflag & CSIZE) {
-        case CS5:
-            return 5;
-        case CS6:
-            return 6;
-        case CS7:
-            return 7;
-        default:
-            return 8;
-    }
-}
-
-tcflag_t ParityFlags(std::uint8_t parity) {
-    switch (parity) {
-        case 1:
-            return PARENB | PARODD;
-        case 2:
-            return PARENB;
-        case 3:
-            return PARENB | CMSPAR | PARODD;
-        case 4:
-            return PARENB | CMSPAR;
-        default:
-            return 0;
-    }
-}
-
-std::uint8_t ParityOf(tcflag_t cflag) {
-    if ((cflag & PARENB) == 0) {
-        return 0;
-    }
-    const bool odd = (cflag & PARODD) != 0;
-    if ((cflag & CMSPAR) != 0) {
-        return odd ? 3 : 4;
-    }
-    return odd ? 1 : 2;
-}
-
-bool IsSupported(const TtyLineSettings& settings) {
-    return settings.baudRate > 0 && settings.dataBits >= 5 && settings.dataBits <= 8 &&
-           settings.parity <= 4 && settings.stopBits <= 2;
-}
-
-// Raw mode: no echo, no line editing, no character translation, reads return what is there.
-// Breaks and bytes with framing or parity errors are marked in the stream (PARMRK) so that the
-// port can tell a break from a received zero byte.
-void MakeRaw(termios2& t, const TtyLineSettings& settings) {
-    t.c_iflag = PARMRK;
-    if (settings.parity != 0) {
-        t.c_iflag |= INPCK;
-    }
-    if (settings.xonXoffOutput) {
-        t.c_iflag |= IXON;
-    }
-    if (settings.xonXoffInput) {
-        t.c_iflag |= IXOFF;
-    }
-    t.c_oflag = 0;
-    t.c_lflag = 0;
-    t.c_cflag =
-        CREAD | CLOCAL | BOTHER | DataBitsFlag(settings.dataBits) | ParityFlags(settings.parity);
-    if (settings.stopBits != 0) {
-        t.c_cflag |= CSTOPB;
-    }
-    if (settings.rtsCtsFlow) {
-        t.c_cflag |= CRTSCTS;
-    }
-    t.c_ispeed = settings.baudRate;
-    t.c_ospeed = settings.baudRate;
-    std::memset(t.c_cc, 0, sizeof(t.c_cc));
-    t.c_cc[VSTART] = settings.xonChar;
-    t.c_cc[VSTOP] = settings.xoffChar;
+void Apply(const TermiosWords& words, termios2& t) {
+    t.c_iflag = words.iflag;
+    t.c_oflag = words.oflag;
+    t.c_cflag = words.cflag;
+    t.c_lflag = words.lflag;
+    t.c_ispeed = words.speed;
+    t.c_ospeed = words.speed;
+    std::memset(t.c_cc, 0, sizeof(t.c_cc));  // VMIN and VTIME 0: reads return at once
+    t.c_cc[VSTART] = words.startChar;
+    t.c_cc[VSTOP] = words.stopChar;
 }
 
 }  // namespace
@@ -143,27 +81,19 @@ int PosixTty::GetLineSettings(int fd, TtyLineSettings& settings) {
     if (::ioctl(fd, TCGETS2, &t) != 0) {
         return LastError();
     }
-    settings.baudRate = t.c_ospeed;
-    settings.dataBits = DataBitsOf(t.c_cflag);
-    settings.parity = ParityOf(t.c_cflag);
-    settings.stopBits = (t.c_cflag & CSTOPB) != 0 ? 2 : 0;
-    settings.rtsCtsFlow = (t.c_cflag & CRTSCTS) != 0;
-    settings.xonXoffOutput = (t.c_iflag & IXON) != 0;
-    settings.xonXoffInput = (t.c_iflag & IXOFF) != 0;
-    settings.xonChar = t.c_cc[VSTART];
-    settings.xoffChar = t.c_cc[VSTOP];
+    settings = TermiosMapping::SettingsOf(WordsOf(t));
     return 0;
 }
 
 int PosixTty::SetLineSettings(int fd, const TtyLineSettings& settings) {
-    if (!IsSupported(settings)) {
+    if (!TermiosMapping::IsSupported(settings)) {
         return EINVAL;
     }
     termios2 t{};
     if (::ioctl(fd, TCGETS2, &t) != 0) {
         return LastError();
     }
-    MakeRaw(t, settings);
+    Apply(TermiosMapping::RawWords(settings), t);
     return ::ioctl(fd, TCSETS2, &t) == 0 ? 0 : LastError();
 }
 

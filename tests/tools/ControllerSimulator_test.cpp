@@ -1,0 +1,231 @@
+// The controller with the real device layers and event thread against mervaldo-sim on a pty.
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <fstream>
+#include <memory>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "app/CSaltaroQmDoc.h"
+#include "control/CMeasurementController.h"
+#include "control/ControllerTexts.h"
+#include "device/CMervaldoLib.h"
+#include "tests/control/ControllerTestHost.h"
+#include "tests/control/RecordingDocumentShell.h"
+#include "tests/control/SimulatorProcess.h"
+#include "tests/control/TestEnvironment.h"
+
+using namespace std::chrono_literals;
+
+namespace {
+
+struct ScriptJump {
+    uint32_t contactUs;
+    uint32_t flightUs;
+};
+
+constexpr uint32_t kStartUs = 100000;
+constexpr uint32_t kLeadUs = 350000;
+
+const std::vector<ScriptJump> kScript = {
+    {180000, 420000}, {200000, 450000}, {165000, 430000}, {210000, 400000}, {190000, 460000},
+    {175000, 440000}, {205000, 410000}, {185000, 455000}, {195000, 425000}, {170000, 435000},
+};
+
+// The edges the script describes: first take-off, lead landing, then each jump's take-off and
+// landing (the simulator's counter starts at 0 at the first STAR in fast mode).
+std::vector<uint32_t> ScriptEdges(size_t jumps) {
+    std::vector<uint32_t> edges{kStartUs, kStartUs + kLeadUs};
+    for (size_t i = 0; i < jumps; ++i) {
+        edges.push_back(edges.back() + kScript[i].contactUs);
+        edges.push_back(edges.back() + kScript[i].flightUs);
+    }
+    return edges;
+}
+
+// The first `count` edges of the whole script.
+std::vector<uint32_t> FirstScriptEdges(size_t count) {
+    const std::vector<uint32_t> all = ScriptEdges(kScript.size());
+    return std::vector<uint32_t>(all.begin(), all.begin() + static_cast<long>(count));
+}
+
+std::vector<std::string> ReadLines(const std::string& path) {
+    std::ifstream file(path, std::ios::binary);
+    std::stringstream content;
+    content << file.rdbuf();
+    std::vector<std::string> lines;
+    std::string text = content.str();
+    for (size_t end = text.find("\r\n"); end != std::string::npos; end = text.find("\r\n")) {
+        lines.push_back(text.substr(0, end));
+        text.erase(0, end + 2);
+    }
+    return lines;
+}
+
+// The data lines a record of these edges writes.
+std::vector<std::string> DataLines(const std::vector<uint32_t>& edges, float weight) {
+    CJumpResultIo record;
+    record.bodyWeight = weight;
+    for (uint32_t edge : edges) {
+        record.AddTime(edge);
+    }
+    std::vector<std::string> lines;
+    for (uint32_t k = 1; k <= record.GetJumpCount(); ++k) {
+        std::string line;
+        int32_t error = 0;
+        record.GetDataLine(k, line, error);
+        lines.push_back(line);
+    }
+    return lines;
+}
+
+class ControllerSimulatorTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        host.loop.Attach(&controller);
+        host.loop.SetIntervalOverride(kCountdownTimer, 1);
+        controller.SetMessageSink(&host.loop);
+        document.settings.subjectWeight = 62.5f;
+        std::ofstream script(environment.Root() + "/jumps.txt");
+        script << "start " << kStartUs << "\nlead " << kLeadUs << "\n";
+        for (const ScriptJump& jump : kScript) {
+            script << jump.contactUs << " " << jump.flightUs << "\n";
+        }
+    }
+
+    void Launch(std::vector<std::string> options) {
+        simulator = std::make_unique<SimulatorProcess>(MERVALDO_SIM_PATH, options);
+        const int port = simulator->Port();
+        ASSERT_NE(port, 0) << "simulator not ready";
+        host.dialog = [port](CSaltaroQmDoc& doc, CMervaldoLib&) {
+            doc.settings.portNumber = static_cast<uint8_t>(port);
+            doc.settings.baudRate = 256000;
+            return true;
+        };
+        controller.OnConditions();
+        ASSERT_EQ(controller.State(), ControllerState::Ready);
+        host.Run([] { return false; }, 200ms);  // the configuration's answers
+        host.ClearRecords();
+    }
+    void LaunchScript(std::vector<std::string> faults = {}) {
+        std::vector<std::string> options{"--fast", "--gap-ms", "10", "--script",
+                                         environment.Root() + "/jumps.txt"};
+        options.insert(options.end(), faults.begin(), faults.end());
+        Launch(options);
+    }
+
+    void Start() {
+        controller.OnStartStop(kStartCommand);
+        ASSERT_TRUE(
+            host.Run([this] { return controller.State() == ControllerState::Measuring; }, 2s));
+    }
+    bool RunUntilStopped(std::chrono::milliseconds timeout) {
+        return host.Run(
+            [this] {
+                return !document.resultsSaved ||
+                       controller.State() == ControllerState::Disconnected;
+            },
+            timeout);
+    }
+    std::vector<std::string> SaveAndReadDataLines(size_t jumps) {
+        shell.chosenPath = environment.Root() + "/result.csv";
+        document.SaveResults();
+        EXPECT_TRUE(document.resultsSaved) << "saved";
+        const std::vector<std::string> lines = ReadLines(shell.chosenPath);
+        if (lines.size() < jumps) {
+            return {};
+        }
+        return std::vector<std::string>(lines.end() - static_cast<long>(jumps), lines.end());
+    }
+
+    TestEnvironment environment;
+    std::unique_ptr<SimulatorProcess> simulator;
+    RecordingDocumentShell shell;
+    CSaltaroQmDoc document{shell};
+    ControllerTestHost host;
+    CMeasurementController controller{document, host, host};
+};
+
+TEST_F(ControllerSimulatorTest, CountLimitedMeasurementSavesTheScriptedJumps) {
+    LaunchScript();
+    document.settings.measureType = SaltaroSettings::kMeasureByCount;
+    document.settings.measureCount = 6;
+    Start();
+    ASSERT_TRUE(RunUntilStopped(5s));
+    EXPECT_EQ(controller.State(), ControllerState::Ready);
+    EXPECT_EQ(document.record.GetTimes(), ScriptEdges(6));
+    EXPECT_EQ(host.plottedJumps.size() + host.relayouts.size(), 6u);
+    EXPECT_TRUE(host.messages.empty());
+    EXPECT_EQ(SaveAndReadDataLines(6), DataLines(ScriptEdges(6), 62.5f));
+}
+
+TEST_F(ControllerSimulatorTest, TimeLimitedMeasurementStopsAfterItsTime) {
+    Launch({"--fast", "--gap-ms", "20", "--jumps", "0"});
+    document.settings.measureType = SaltaroSettings::kMeasureByTime;
+    document.settings.measureTime = 1;
+    Start();
+    const auto started = std::chrono::steady_clock::now();
+    ASSERT_TRUE(host.Run([this] { return controller.State() == ControllerState::Stopping; }, 3s));
+    const auto elapsed = std::chrono::steady_clock::now() - started;
+    EXPECT_GE(elapsed, 950ms);
+    EXPECT_LT(elapsed, 1500ms);
+    ASSERT_TRUE(RunUntilStopped(2s));
+    EXPECT_GE(document.record.GetJumpCount(), 10u);
+    EXPECT_FALSE(host.loop.IsTimerRunning(kTimeLimitTimer));
+}
+
+TEST_F(ControllerSimulatorTest, ManualStopEndsTheSeriesAndLeavesNoTimeLimitBehind) {
+    Launch({"--fast", "--gap-ms", "10", "--jumps", "0"});
+    document.settings.measureType = SaltaroSettings::kMeasureByTime;
+    document.settings.measureTime = 60;
+    Start();
+    ASSERT_TRUE(host.Run([this] { return document.record.GetJumpCount() >= 5; }, 3s));
+    controller.OnStartStop(kStopCommand);
+    ASSERT_TRUE(RunUntilStopped(2s));
+    EXPECT_FALSE(host.loop.IsTimerRunning(kTimeLimitTimer));
+    const size_t edges = document.record.GetTimes().size();
+    host.Run([] { return false; }, 300ms);
+    EXPECT_EQ(document.record.GetTimes().size(), edges) << "the device stopped at PREP";
+    EXPECT_EQ(controller.State(), ControllerState::Ready);
+}
+
+TEST_F(ControllerSimulatorTest, DeviceTimeoutStopsTheMeasurement) {
+    LaunchScript({"--tout-after", "5"});
+    Start();
+    ASSERT_TRUE(RunUntilStopped(3s));
+    EXPECT_EQ(host.messages, std::vector<std::string>{ControllerTexts::kDeviceTimeout});
+    EXPECT_NE(std::find(host.replyTexts.begin(), host.replyTexts.end(), "Reply[5], Timeout"),
+              host.replyTexts.end());
+    EXPECT_EQ(document.record.GetTimes(), FirstScriptEdges(5));
+    EXPECT_EQ(controller.State(), ControllerState::Ready);
+}
+
+TEST_F(ControllerSimulatorTest, HangUpMidMeasurementKeepsTheEdgesForSaving) {
+    LaunchScript({"--hangup-after", "7"});
+    Start();
+    ASSERT_TRUE(RunUntilStopped(3s));
+    EXPECT_EQ(controller.State(), ControllerState::Disconnected);
+    EXPECT_FALSE(controller.IsPortOpen());
+    EXPECT_EQ(host.messages.back(), ControllerTexts::kCommunicationFailure);
+    const std::vector<uint32_t> edges = FirstScriptEdges(7);
+    EXPECT_EQ(document.record.GetTimes(), edges);
+    EXPECT_FALSE(document.resultsSaved) << "the edges wait to be saved";
+    EXPECT_FALSE(controller.OnUpdateCommands().start);
+    EXPECT_EQ(SaveAndReadDataLines(2), DataLines(edges, 62.5f));
+}
+
+TEST_F(ControllerSimulatorTest, GarbageLineIsShownAndTheMeasurementGoesOn) {
+    LaunchScript({"--garbage-after", "3"});
+    document.settings.measureCount = 4;
+    Start();
+    ASSERT_TRUE(RunUntilStopped(3s));
+    EXPECT_NE(std::find(host.replyTexts.begin(), host.replyTexts.end(),
+                        "Error No. [200001] : Wrong reply format."),
+              host.replyTexts.end());
+    EXPECT_EQ(controller.State(), ControllerState::Ready);
+    EXPECT_EQ(document.record.GetJumpCount(), 4u);
+}
+
+}  // namespace

@@ -1,5 +1,6 @@
 #include "device/CommPort.h"
 
+#include <algorithm>
 #include <cerrno>
 
 #include "device/CommOverlapped.h"
@@ -95,15 +96,16 @@ int CommPort::ReadAvailable(std::uint8_t* buffer, std::size_t capacity, std::uin
     if (!ready.readable) {
         return 0;
     }
-    std::vector<std::uint8_t> raw(capacity);
+    // Called about once a millisecond on a time-critical thread: no allocation.
+    std::uint8_t raw[kMaxReadBytes];
     std::size_t got = 0;
-    if (const int error = ReadRaw(raw.data(), capacity, got)) {
+    if (const int error = ReadRaw(raw, std::min(capacity, kMaxReadBytes), got)) {
         return error;
     }
     TtyInputDecoder::Result decoded;
     {
         std::lock_guard lock(m_decoderMutex);
-        decoded = m_decoder.Decode(raw.data(), got, buffer);
+        decoded = m_decoder.Decode(raw, got, buffer);
     }
     count = static_cast<std::uint32_t>(decoded.length);
     if (decoded.breakSeen && (m_watchedEvents.load() & kEventBreak) != 0) {

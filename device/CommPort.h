@@ -48,6 +48,7 @@ public:
     bool HungUp() const { return m_hungUp.load(); }
 
     static constexpr std::uint32_t kEventBreak = 0x0040;
+    static constexpr std::size_t kMaxReadBytes = 128;
 
 private:
     void FireWatch(std::uint32_t events);

@@ -1,0 +1,249 @@
+#include "ui/CSaltaroQmView.h"
+
+#include <gtest/gtest.h>
+
+#include <QCoreApplication>
+#include <cstdio>
+
+#include "ViewTestSupport.h"
+#include "control/CMeasurementController.h"
+
+namespace {
+
+const QRgb kSeriesColours[6] = {qRgb(0, 0, 0),     qRgb(225, 0, 0),   qRgb(0, 255, 255),
+                                qRgb(225, 225, 0), qRgb(225, 0, 225), qRgb(0, 0, 225)};
+
+// Twelve jumps with contact 0.20..0.24 s and flight 0.45..0.48 s.
+std::vector<std::pair<uint32_t, uint32_t>> TwelveJumps() {
+    std::vector<std::pair<uint32_t, uint32_t>> jumps;
+    for (uint32_t k = 1; k <= 12; ++k) {
+        jumps.push_back({200000 + 10000 * (k % 5), 450000 + 10000 * (k % 4)});
+    }
+    return jumps;
+}
+
+class ViewTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        auto& settings = harness.Document().settings;
+        settings.subjectNumber = 7;
+        settings.subjectName = "山田 太郎";
+        settings.subjectWeight = 62.5f;
+        settings.trialNumber = 3;
+    }
+
+    void StartAndMeasure() {
+        harness.Start(1000, 700);
+        ReplayEdges(harness.View(), harness.Document(), EdgesOf(TwelveJumps()));
+    }
+
+    ViewHarness harness;
+};
+
+TEST_F(ViewTest, LayoutExampleOfTheThousandBySevenHundredClient) {
+    harness.Start(1000, 700);
+    CSaltaroQmView& view = harness.View();
+    ASSERT_EQ(view.size(), QSize(1000, 700));
+    EXPECT_FALSE(view.IsNotReady());
+    for (int k = 0; k < 6; ++k) {
+        const CJumpGraph& graph = view.Graph(k);
+        EXPECT_TRUE(view.IsGraphShown(k));
+        EXPECT_EQ(graph.X(), 0);
+        EXPECT_EQ(graph.Y(), 30 + 60 * k) << k;
+        EXPECT_EQ(graph.Width(), 1000);
+        EXPECT_EQ(graph.Height(), k == 5 ? 80 : 60) << k;
+        EXPECT_EQ(graph.PlotArea().width, 880);
+        EXPECT_EQ(graph.PlotArea().height, 34);
+        EXPECT_EQ(graph.Series(), k + 1);
+    }
+    EXPECT_EQ(view.CurrentValuePanel(), (ViewLayout::Rect{200, 406, 800, 455}));
+    EXPECT_EQ(view.StatisticsTop(), 470);
+    EXPECT_TRUE(harness.Messages().empty());
+
+    // The frames are in the static layer at their places: graph 6's frame corner.
+    EXPECT_EQ(view.StaticLayer().pixel(59, 330 + 21) & 0xFFFFFF, qRgb(0, 225, 0) & 0xFFFFFF);
+    // The panel outline and its two dividers.
+    EXPECT_EQ(view.StaticLayer().pixel(200, 406) & 0xFFFFFF, 0u);
+    EXPECT_EQ(view.StaticLayer().pixel(800, 455) & 0xFFFFFF, 0u);
+    EXPECT_EQ(view.StaticLayer().pixel(350, 430) & 0xFFFFFF, 0u);
+    EXPECT_EQ(view.StaticLayer().pixel(500, 430) & 0xFFFFFF, 0u);
+}
+
+TEST_F(ViewTest, ListModeRowGeometry) {
+    auto& settings = harness.Document().settings;
+    settings.statisticsType = SaltaroSettings::kListMeasured;
+    settings.listRowCount = 10;
+    harness.Start(1000, 700);
+    const auto& g = harness.View().Panel().Geometry();
+    EXPECT_FALSE(harness.View().Panel().IsStatisticsMode());
+    EXPECT_EQ(g.top, 470);
+    EXPECT_EQ(g.left, 250);
+    EXPECT_EQ(g.columnWidth, 71);
+    EXPECT_EQ(g.rowHeight, 17);  // (700 - 470) / (10 + 3)
+    EXPECT_EQ(g.rowCount, 12);
+    // The last grid line at S + 12h is in the static layer; below it nothing.
+    const QImage& layer = harness.View().StaticLayer();
+    EXPECT_EQ(layer.pixel(300, 470 + 12 * 17) & 0xFFFFFF, 0u);
+    EXPECT_EQ(layer.pixel(300, 470 + 12 * 17 + 1) & 0xFFFFFF, 0xFFFFFFu);
+}
+
+TEST_F(ViewTest, FrameIsTheBitwiseAndOfBothLayers) {
+    StartAndMeasure();
+    const QImage frame = harness.View().RenderFrame().copy();
+    const QImage& staticLayer = harness.View().StaticLayer();
+    const QImage& dynamicLayer = harness.View().DynamicLayer();
+    ASSERT_EQ(frame.size(), staticLayer.size());
+    int mismatches = 0;
+    int nonWhiteBoth = 0;
+    for (int y = 0; y < frame.height(); ++y) {
+        for (int x = 0; x < frame.width(); ++x) {
+            const QRgb a = staticLayer.pixel(x, y);
+            const QRgb b = dynamicLayer.pixel(x, y);
+            mismatches += frame.pixel(x, y) != (a & b) ? 1 : 0;
+            nonWhiteBoth += ((a & 0xFFFFFF) != 0xFFFFFF && (b & 0xFFFFFF) != 0xFFFFFF) ? 1 : 0;
+        }
+    }
+    EXPECT_EQ(mismatches, 0);
+    // Both layers carry ink somewhere at the same place (polylines over grid lines), so the
+    // test covers more than the white-is-neutral case.
+    EXPECT_GT(nonWhiteBoth, 0);
+}
+
+TEST_F(ViewTest, RenderedMeasurementShowsEveryMetricAndItsTexts) {
+    StartAndMeasure();
+    CSaltaroQmView& view = harness.View();
+    const QImage frame = view.RenderFrame().copy();
+    const QString path = SaveRendered(frame, "view_after_measurement.png");
+    std::printf("rendered view: %s\n", path.toUtf8().constData());
+
+    for (int k = 0; k < 6; ++k) {
+        const CJumpGraph& graph = view.Graph(k);
+        const auto& area = graph.PlotArea();
+        EXPECT_GT(CountColour(frame, graph.X() + area.left, graph.Y() + area.top + 1, area.width,
+                              area.height - 1, kSeriesColours[k]),
+                  10)
+            << "metric " << k;
+        // Twelve of twenty planned jumps at 879 / 20 = 43.95 pixels: the carry adds a pixel to
+        // every jump but the first.
+        EXPECT_EQ(view.GraphPlotState(k).xAdvance, 12 * 43 + 11);
+    }
+
+    EXPECT_EQ(view.TitleLineText(), "番号：7 山田 太郎 (62.50 kg) 試技番号：3");
+    // Jump 12 lands after the lead flight and eleven whole jumps plus its contact.
+    const auto edges = EdgesOf(TwelveJumps());
+    const double landing = edges[23] / 1000000.0;
+    const double flight = (edges[25] - edges[24]) / 1000000.0;
+    char expected[3][64];
+    std::snprintf(expected[0], sizeof expected[0], "%d 回", 12);
+    std::snprintf(expected[1], sizeof expected[1], "%.1f 秒", landing);
+    std::snprintf(expected[2], sizeof expected[2], "%.3f cm ", flight * 1.22625 * flight * 100.0);
+    const auto texts = view.CurrentValueTexts();
+    for (int i = 0; i < 3; ++i) {
+        EXPECT_EQ(texts[i], expected[i]) << i;
+    }
+    EXPECT_EQ(view.CurrentJumpNumber(), 12);
+    EXPECT_EQ(harness.Document().sorter.rows.size(), 12u);
+}
+
+TEST_F(ViewTest, SortedListWithHighlightRendered) {
+    auto& settings = harness.Document().settings;
+    settings.statisticsType = SaltaroSettings::kListMeasured;
+    settings.listSortFlag = true;
+    settings.listSortItem = 6;
+    settings.listOrderType = SaltaroSettings::kOrderDescending;
+    StartAndMeasure();
+    CSaltaroQmView& view = harness.View();
+    const QImage frame = view.RenderFrame().copy();
+    SaveRendered(frame, "view_sorted_list.png");
+    const auto cell = view.Panel().Geometry().Cell(2, 3);
+    EXPECT_EQ(frame.pixel(cell.left + 2, cell.top + 2) & 0xFFFFFF, qRgb(255, 255, 0) & 0xFFFFFF);
+    // The first row holds the largest power.
+    const auto& rows = harness.Document().sorter.rows;
+    ASSERT_EQ(rows.size(), 12u);
+    for (const MeasuredRow& row : rows) {
+        EXPECT_LE(row.power, rows.back().power);
+    }
+}
+
+TEST_F(ViewTest, CountdownCoversTheWholeClient) {
+    StartAndMeasure();
+    CSaltaroQmView& view = harness.View();
+    view.PaintCountdown(3);
+    const QImage frame = view.RenderFrame().copy();
+    SaveRendered(frame, "view_countdown.png");
+    int white = 0;
+    int coloured = 0;
+    for (int y = 0; y < frame.height(); ++y) {
+        for (int x = 0; x < frame.width(); ++x) {
+            const QColor c(frame.pixel(x, y));
+            white += c == QColor(Qt::white) ? 1 : 0;
+            coloured += (c.red() != c.green() || c.green() != c.blue()) ? 1 : 0;
+        }
+    }
+    EXPECT_EQ(coloured, 0);  // no graph shows through
+    EXPECT_GT(white, 1000);  // a digit about 250 pixels high
+    EXPECT_EQ(frame.pixel(5, 5) & 0xFFFFFF, 0u);
+    // At 0 the normal picture returns.
+    view.PaintCountdown(0);
+    const QImage normal = view.RenderFrame().copy();
+    EXPECT_EQ(normal.pixel(5, 5) & 0xFFFFFF, 0xFFFFFFu);
+}
+
+TEST_F(ViewTest, PlotJumpBeyondTheMeasuredJumpsChangesNothing) {
+    StartAndMeasure();
+    CSaltaroQmView& view = harness.View();
+    const QImage before = view.Graph(0).DataLayer().copy();
+    view.PlotJump(13);
+    view.PlotJump(0);
+    EXPECT_EQ(view.Graph(0).DataLayer(), before);
+    EXPECT_EQ(view.CurrentJumpNumber(), 12);
+    EXPECT_EQ(view.GraphPlotState(0).xAdvance, 12 * 43 + 11);
+}
+
+TEST_F(ViewTest, ResizeOutsideAMeasurementLaysOutAndReplots) {
+    StartAndMeasure();
+    CSaltaroQmView& view = harness.View();
+    view.resize(800, 600);
+    QCoreApplication::processEvents();
+    EXPECT_EQ(view.StaticLayer().size(), QSize(800, 600));
+    EXPECT_EQ(view.Graph(0).Width(), 800);
+    EXPECT_EQ(harness.Document().sorter.rows.size(), 12u);
+    EXPECT_GT(view.GraphPlotState(0).xAdvance, 0);
+    EXPECT_FALSE(view.GraphPlotState(0).first);
+}
+
+TEST_F(ViewTest, KeysFollowTheEnablingTable) {
+    harness.Start(1000, 700);
+    CSaltaroQmView& view = harness.View();
+    ASSERT_EQ(view.Controller().State(), ControllerState::Disconnected);
+    // Without a device neither start nor stop is enabled: no countdown, no PREP error.
+    EXPECT_TRUE(view.HandleKey(Qt::Key_Return));
+    EXPECT_TRUE(view.HandleKey(Qt::Key_F1));
+    EXPECT_EQ(view.Controller().Countdown(), 0);
+    EXPECT_TRUE(view.HandleKey(Qt::Key_Space));
+    EXPECT_TRUE(view.HandleKey(Qt::Key_F2));
+    EXPECT_EQ(view.Controller().State(), ControllerState::Disconnected);
+    EXPECT_TRUE(harness.Messages().empty());
+    EXPECT_FALSE(view.HandleKey(Qt::Key_A));
+}
+
+TEST_F(ViewTest, InvalidConditionsAreReportedOneByOneAtTheInitialUpdate) {
+    auto& settings = harness.Document().settings;
+    settings.subjectNumber = 0;
+    settings.trialNumber = 0;
+    settings.listOrderType = 0;
+    settings.listSortItem = 9;
+    harness.Start(1000, 700);
+    const std::vector<std::string> expected = {
+        "Error No. [-2103] : 被験者番号が不正です。",
+        "Error No. [-2106] : 被験者試技番号が不正です。",
+        "Error No. [-2305] : ソート情報の書式が不正です。",
+        "Error No. [-2302] : ソート項目の書式が不正です。",
+    };
+    EXPECT_EQ(harness.Messages(), expected);
+    EXPECT_EQ(harness.Document().sorter.orderType, 0);
+    EXPECT_EQ(harness.Document().sorter.sortItem, 0);
+    EXPECT_FALSE(harness.View().IsNotReady());
+}
+
+}  // namespace

@@ -1,0 +1,629 @@
+#include "ui/CSaltaroQmView.h"
+
+#include <QKeyEvent>
+#include <QMessageBox>
+#include <QMetaObject>
+#include <QPainter>
+#include <QRegion>
+#include <QThread>
+#include <QTimer>
+#include <algorithm>
+#include <chrono>
+#include <climits>
+
+#include "app/CSaltaroQmDoc.h"
+#include "control/CMeasurementController.h"
+#include "control/CommandEnablingTable.h"
+#include "control/FormatText.h"
+#include "ui/GraphConfiguration.h"
+#include "ui/ViewFont.h"
+
+namespace {
+
+const char* const kCaption = "SaltaroQm";
+const char* const kCreateFailed = "Graph クラスのCreateに失敗しました。";
+const char* const kSetFgColorFailed = "Graph クラスのSetFgColorに失敗しました。";
+constexpr int kInitialWidth = 1024;
+constexpr int kInitialHeight = 768;
+constexpr int kTitleLineHeight = 25;
+constexpr int kTitleCharHeight = 18;
+constexpr auto kNoticePoll = std::chrono::milliseconds(20);
+
+QRect ToQRect(const ViewLayout::Rect& r) {
+    return QRect(r.left, r.top, r.right - r.left, r.bottom - r.top);
+}
+
+}  // namespace
+
+CSaltaroQmView::CSaltaroQmView(CSaltaroQmDoc& document, QWidget* parent)
+    : QWidget(parent), m_document(document) {
+    setAttribute(Qt::WA_OpaquePaintEvent);
+    setFocusPolicy(Qt::StrongFocus);
+    setCursor(Qt::ArrowCursor);
+    QPalette palette = this->palette();
+    palette.setColor(QPalette::Window, Qt::white);
+    setPalette(palette);
+    m_controller = std::make_unique<CMeasurementController>(document, *this, *this);
+    m_controller->SetMessageSink(this);
+    document.SetView(this);
+}
+
+CSaltaroQmView::~CSaltaroQmView() {
+    ReleaseDevice();
+    m_document.SetView(nullptr);
+}
+
+// ---- Initial update ----------------------------------------------------------------------------
+
+void CSaltaroQmView::OnInitialUpdate() {
+    ApplyConditionsToRecord();
+    PrepareSorter();
+    QWidget* frame = window();
+    frame->resize(kInitialWidth, kInitialHeight);
+    frame->show();
+    frame->raise();
+    if (m_backBuffer.isNull()) {
+        CreateSurfaces();
+        LayoutGraphs();
+        PaintStaticLayer();
+    }
+    m_notReady = false;
+    m_controller->OnConditions();
+}
+
+void CSaltaroQmView::ApplyConditionsToRecord() {
+    const SaltaroSettings& settings = m_document.settings;
+    CJumpResultIo& record = m_document.record;
+    record.Clear();
+    if (settings.subjectNumber == 0) {
+        ReportRecordError(CJumpResultIo::kErrorSubjectNumber);
+    } else {
+        record.subjectNumber = settings.subjectNumber;
+    }
+    record.SetSubjectName(settings.subjectName);
+    if (!(settings.subjectWeight > 0.0f)) {
+        ReportRecordError(CJumpResultIo::kErrorBodyWeight);
+    } else {
+        record.bodyWeight = settings.subjectWeight;
+    }
+    if (settings.trialNumber == 0) {
+        ReportRecordError(CJumpResultIo::kErrorTrialNumber);
+    } else {
+        record.trialNumber = settings.trialNumber;
+    }
+    uint32_t planned = 0;
+    int32_t error = 0;
+    if (record.ReserveTimes(settings.measureType, settings.measureCount, settings.measureTime,
+                            settings.metronomeFlag ? 1 : 0, settings.rhythmType,
+                            settings.rhythmValue, planned, error)) {
+        m_document.plannedJumpCount = planned;
+    } else {
+        ReportRecordError(error);
+    }
+}
+
+void CSaltaroQmView::ReportRecordError(int32_t code) {
+    std::string text;
+    CJumpResultIo::GetErrorText(code, text);
+    ShowMessage(text);
+}
+
+void CSaltaroQmView::PrepareSorter() {
+    const SaltaroSettings& settings = m_document.settings;
+    CJumpMeasuredSorter& sorter = m_document.sorter;
+    sorter.rows.clear();
+    sorter.orderType = 0;
+    sorter.sortFlag = 0;
+    sorter.sortItem = 0;
+    std::string text;
+    if (settings.listOrderType == CJumpMeasuredSorter::kOrderAscending ||
+        settings.listOrderType == CJumpMeasuredSorter::kOrderDescending) {
+        sorter.orderType = settings.listOrderType;
+    } else {
+        // The sorter's text for unusable order settings, the one Sort itself would give.
+        CJumpMeasuredSorter::GetErrorText(CJumpMeasuredSorter::kErrorSortSettings, text);
+        ShowMessage(text);
+    }
+    sorter.sortFlag = settings.listSortFlag ? 1 : 0;
+    if (settings.listSortItem >= 1 && settings.listSortItem <= 6) {
+        sorter.sortItem = settings.listSortItem;
+    } else {
+        CJumpMeasuredSorter::GetErrorText(CJumpMeasuredSorter::kErrorSortItemFormat, text);
+        ShowMessage(text);
+    }
+}
+
+void CSaltaroQmView::CreateSurfaces() {
+    const QSize client = size().expandedTo(QSize(1, 1));
+    m_backBuffer = QImage(client, QImage::Format_RGB32);
+    m_dynamicLayer = QImage(client, QImage::Format_RGB32);
+    m_staticLayer = QImage(client, QImage::Format_RGB32);
+    m_countdownImage = QImage(client, QImage::Format_RGB32);
+    for (QImage* image : {&m_backBuffer, &m_dynamicLayer, &m_staticLayer, &m_countdownImage}) {
+        image->fill(Qt::white);
+    }
+}
+
+// ---- Layout and static layer -------------------------------------------------------------------
+
+bool CSaltaroQmView::LayoutGraphs() {
+    const SaltaroSettings& settings = m_document.settings;
+    const std::size_t graphCount = std::min<std::size_t>(settings.graphCount, m_graphs.size());
+    std::array<bool, 6> shown{};
+    for (std::size_t k = 0; k < graphCount; ++k) {
+        shown[k] = settings.graphFlags[k];
+    }
+    const ViewLayout::Result layout = ViewLayout::Compute(
+        {0, 0, width(), height()}, shown, settings.showCurrentValues, settings.showStatistics);
+    m_graphShown = shown;
+    for (const ViewLayout::GraphPlacement& placement : layout.graphs) {
+        if (!ConfigureGraph(placement)) {
+            return false;
+        }
+    }
+    m_currentValuePanel = layout.currentValuePanel;
+    m_statisticsTop = layout.statisticsTop;
+    m_panel.Layout(settings, 0, 0, width(), height(), m_statisticsTop);
+    return true;
+}
+
+bool CSaltaroQmView::ConfigureGraph(const ViewLayout::GraphPlacement& placement) {
+    const SaltaroSettings& settings = m_document.settings;
+    const int k = placement.metric;
+    CJumpGraph& graph = m_graphs[k];
+    if (!graph.Create(&m_staticLayer, placement.x, placement.y, placement.width, placement.height,
+                      placement.plotWidth, placement.plotHeight)) {
+        ShowMessage(kCreateFailed);
+        return false;
+    }
+    graph.SetGridStep(GraphConfiguration::GridStep(k));
+    if (!graph.SetFgColor(GraphConfiguration::Series(k))) {
+        ShowMessage(kSetFgColorFailed);
+        return false;
+    }
+    graph.SetTextColor(Qt::black);
+    const float upper = settings.effectiveUppers[k];
+    const float lower = settings.effectiveLowers[k];
+    graph.SetZeroLineOffset(GraphConfiguration::ZeroLine(upper, lower, placement.plotHeight));
+    const GraphConfiguration::Range shown =
+        GraphConfiguration::DisplayRange(k, settings.graphRangeTypes[k], upper, lower);
+    graph.DrawBackground(static_cast<float>(shown.upper), static_cast<float>(shown.lower));
+    graph.SetYLabels(QString::fromStdString(GraphConfiguration::YLabel(shown.lower)),
+                     QString::fromStdString(GraphConfiguration::YLabel(shown.upper)), QString());
+    if (placement.last) {
+        const uint32_t maximum = GraphConfiguration::XAxisMaximum(m_document.plannedJumpCount,
+                                                                  m_document.record.GetJumpCount());
+        graph.SetXLabels("1", QString::fromStdString(GraphConfiguration::XAxisRightLabel(maximum)),
+                         QString());
+    }
+    graph.SetTitle(QString::fromUtf8(GraphConfiguration::Title(k)));
+    graph.ClearPlot(placement.plotWidth);
+    return true;
+}
+
+void CSaltaroQmView::PaintStaticLayer() {
+    if (m_staticLayer.isNull()) {
+        return;
+    }
+    QPainter painter(&m_staticLayer);
+    painter.setClipRect(rect());
+    painter.fillRect(m_staticLayer.rect(), Qt::white);
+    for (std::size_t k = 0; k < m_graphs.size(); ++k) {
+        if (m_graphShown[k] && m_graphs[k].IsCreated()) {
+            m_graphs[k].BlitFrame(painter);
+        }
+    }
+    const SaltaroSettings& settings = m_document.settings;
+    if (settings.showCurrentValues) {
+        PaintCurrentValueOutline(painter);
+    }
+    if (settings.showStatistics) {
+        m_panel.PaintHeadings(painter);
+    }
+}
+
+void CSaltaroQmView::PaintCurrentValueOutline(QPainter& painter) const {
+    const ViewLayout::Rect& p = m_currentValuePanel;
+    const int width = p.right - p.left + 1;
+    const int height = p.bottom - p.top + 1;
+    if (width <= 0 || height <= 0) {
+        return;
+    }
+    // Outline corners inclusive; the dividers stop short of their end pixel on the bottom edge.
+    painter.fillRect(p.left, p.top, width, 1, Qt::black);
+    painter.fillRect(p.left, p.bottom, width, 1, Qt::black);
+    painter.fillRect(p.left, p.top, 1, height, Qt::black);
+    painter.fillRect(p.right, p.top, 1, height, Qt::black);
+    const auto cells = ViewLayout::CurrentValueCells(p);
+    painter.fillRect(cells[1].left, p.top, 1, height - 1, Qt::black);
+    painter.fillRect(cells[2].left, p.top, 1, height - 1, Qt::black);
+}
+
+// ---- Painting ----------------------------------------------------------------------------------
+
+void CSaltaroQmView::paintEvent(QPaintEvent*) {
+    if (m_notReady || m_backBuffer.isNull()) {
+        return;
+    }
+    OnDraw();
+    QPainter screen(this);
+    screen.drawImage(0, 0, m_backBuffer);
+    // A client grown during a measurement shows white beyond the old layers.
+    const QRegion beyond = QRegion(rect()).subtracted(QRegion(m_backBuffer.rect()));
+    for (const QRect& area : beyond) {
+        screen.fillRect(area, Qt::white);
+    }
+}
+
+const QImage& CSaltaroQmView::RenderFrame() {
+    if (!m_notReady && !m_backBuffer.isNull()) {
+        OnDraw();
+    }
+    return m_backBuffer;
+}
+
+void CSaltaroQmView::OnDraw() {
+    QPainter back(&m_backBuffer);
+    back.setCompositionMode(QPainter::CompositionMode_Source);
+    back.drawImage(0, 0, m_countdown > 0 ? m_countdownImage : m_staticLayer);
+    if (m_countdown > 0) {
+        return;
+    }
+    m_dynamicLayer.fill(Qt::white);
+    {
+        QPainter dynamic(&m_dynamicLayer);
+        for (std::size_t k = 0; k < m_graphs.size(); ++k) {
+            if (m_graphShown[k] && m_graphs[k].IsCreated()) {
+                m_graphs[k].BlitData(dynamic);
+            }
+        }
+        DrawTitleLine(dynamic);
+        DrawValues(dynamic);
+    }
+    // White is neutral under AND: each layer shows through where the other is white.
+    back.setCompositionMode(QPainter::RasterOp_SourceAndDestination);
+    back.drawImage(0, 0, m_dynamicLayer);
+}
+
+std::string CSaltaroQmView::TitleLineText() const {
+    const SaltaroSettings& s = m_document.settings;
+    return FormatText("番号：%d %s (%.2f kg) 試技番号：%d", static_cast<int>(s.subjectNumber),
+                      s.subjectName.c_str(), static_cast<double>(s.subjectWeight),
+                      static_cast<int>(s.trialNumber));
+}
+
+std::array<std::string, 3> CSaltaroQmView::CurrentValueTexts() const {
+    return {FormatText("%d 回", m_currentJump), FormatText("%.1f 秒", m_currentLandingTime),
+            FormatText("%.3f cm ", m_currentHeight * 100.0)};
+}
+
+void CSaltaroQmView::DrawTitleLine(QPainter& painter) const {
+    painter.setFont(ViewFont::ForCharHeight(FontFace(), kTitleCharHeight));
+    painter.setPen(Qt::black);
+    painter.drawText(QRect(0, 0, width(), kTitleLineHeight),
+                     Qt::AlignCenter | Qt::TextSingleLine | Qt::TextDontClip,
+                     QString::fromStdString(TitleLineText()));
+}
+
+void CSaltaroQmView::DrawValues(QPainter& painter) const {
+    const SaltaroSettings& settings = m_document.settings;
+    if (settings.showCurrentValues) {
+        painter.setFont(ViewFont::ForCellHeight(FontFace(), settings.currentValueFontPoint));
+        painter.setPen(Qt::black);
+        const auto cells = ViewLayout::CurrentValueCells(m_currentValuePanel);
+        const auto texts = CurrentValueTexts();
+        const Qt::Alignment alignments[3] = {Qt::AlignCenter, Qt::AlignCenter,
+                                             Qt::AlignRight | Qt::AlignVCenter};
+        for (int i = 0; i < 3; ++i) {
+            painter.drawText(ToQRect(cells[i]),
+                             alignments[i] | Qt::TextSingleLine | Qt::TextDontClip,
+                             QString::fromStdString(texts[i]));
+        }
+    }
+    if (settings.showStatistics) {
+        if (m_panel.IsStatisticsMode()) {
+            m_panel.PaintStatistics(painter, m_statistics);
+        } else {
+            m_panel.PaintList(painter, m_document.sorter);
+        }
+    }
+}
+
+QString CSaltaroQmView::FontFace() const {
+    return QString::fromStdString(m_document.settings.fontName);
+}
+
+void CSaltaroQmView::PaintCountdown(int32_t countdown) {
+    m_countdown = countdown;
+    if (m_countdownImage.isNull()) {
+        return;
+    }
+    QPainter painter(&m_countdownImage);
+    painter.setClipRect(rect());
+    painter.fillRect(m_countdownImage.rect(), Qt::black);
+    painter.setFont(ViewFont::ForCharHeight(FontFace(), ViewLayout::CountdownCharHeight(height())));
+    painter.setPen(Qt::white);
+    painter.drawText(rect(), Qt::AlignCenter | Qt::TextSingleLine, QString::number(countdown));
+}
+
+// ---- Display operations of the controller ------------------------------------------------------
+
+void CSaltaroQmView::ClearStatistics() {
+    m_statistics = {};
+    m_currentJump = 0;
+    m_currentLandingTime = 0.0;
+    m_currentHeight = 0.0;
+}
+
+void CSaltaroQmView::ResetPlot() {
+    m_plotStates.fill(PlotState{});
+    m_document.sorter.rows.clear();
+}
+
+void CSaltaroQmView::ClearPlots() {
+    for (std::size_t k = 0; k < m_graphs.size(); ++k) {
+        if (m_document.settings.graphFlags[k] && m_graphs[k].IsCreated()) {
+            m_graphs[k].ClearPlot(m_graphs[k].PlotArea().width);
+        }
+    }
+}
+
+void CSaltaroQmView::Relayout(bool erase) {
+    // Layers left at their old size by a resize during a measurement follow the client now.
+    if (!m_backBuffer.isNull() && m_backBuffer.size() != size().expandedTo(QSize(1, 1))) {
+        CreateSurfaces();
+        if (m_countdown > 0) {
+            PaintCountdown(m_countdown);
+        }
+    }
+    LayoutGraphs();
+    PaintStaticLayer();
+    ResetPlot();
+    ReplotAll();
+    SortList();
+    Repaint(erase);
+}
+
+void CSaltaroQmView::ReplotAll() {
+    const uint32_t jumps = m_document.record.GetJumpCount();
+    for (uint32_t n = 1; n <= jumps; ++n) {
+        PlotJump(n);
+    }
+}
+
+void CSaltaroQmView::SortList() {
+    // Fewer than two rows or settings left at 0 are refusals, not news for the user here.
+    int32_t error = 0;
+    m_document.sorter.Sort(error);
+}
+
+void CSaltaroQmView::PlotJump(uint32_t jumpCount) {
+    CJumpResultIo& record = m_document.record;
+    if (jumpCount == 0 || jumpCount > record.GetJumpCount()) {
+        return;
+    }
+    JumpMetrics metrics;
+    int32_t error = 0;
+    if (!record.GetJumpMetrics(jumpCount, metrics, error)) {
+        return;
+    }
+    const SaltaroSettings& settings = m_document.settings;
+    const int planned = static_cast<int>(std::min<uint32_t>(m_document.plannedJumpCount, INT_MAX));
+    for (std::size_t k = 0; k < m_graphs.size(); ++k) {
+        if (!m_graphShown[k] || !m_graphs[k].IsCreated()) {
+            continue;
+        }
+        const GraphConfiguration::Range range =
+            GraphConfiguration::PlotRange(static_cast<int>(k), settings);
+        PlotState& state = m_plotStates[k];
+        m_graphs[k].PlotValue(metrics.Metric(k), range.upper, range.lower, planned, state.xAdvance,
+                              state.carry, state.first);
+        state.first = false;
+    }
+    m_currentJump = static_cast<int>(jumpCount);
+    m_currentLandingTime = metrics.landingTime;
+    m_currentHeight = metrics.height;
+    std::vector<MeasuredRow>& rows = m_document.sorter.rows;
+    if (jumpCount == rows.size() + 1) {
+        rows.push_back(MeasuredRow::FromMetrics(jumpCount, metrics));
+    }
+    Repaint(false);
+}
+
+bool CSaltaroQmView::AutoScaleUpdate(bool force) {
+    return GraphConfiguration::AutoScaleUpdate(m_document.settings, m_document.plannedJumpCount,
+                                               m_document.record.GetJumpCount(), m_statistics,
+                                               force);
+}
+
+void CSaltaroQmView::Repaint(bool) {
+    // Every pixel is painted from the back buffer, so there is never a background to erase.
+    update();
+}
+
+void CSaltaroQmView::SetReplyText(const std::string& text) {
+    m_replyText = QString::fromStdString(text);
+    emit ReplyTextChanged(m_replyText);
+}
+
+// ---- Resizing and keys -------------------------------------------------------------------------
+
+void CSaltaroQmView::resizeEvent(QResizeEvent* event) {
+    QWidget::resizeEvent(event);
+    // While measuring the layers keep their size until the next layout.
+    if (m_notReady || m_controller->State() == ControllerState::Measuring) {
+        return;
+    }
+    CreateSurfaces();
+    LayoutGraphs();
+    PaintStaticLayer();
+    ResetPlot();
+    ReplotAll();
+    SortList();
+    if (m_countdown > 0) {
+        PaintCountdown(m_countdown);
+    }
+    Repaint(false);
+}
+
+void CSaltaroQmView::keyPressEvent(QKeyEvent* event) {
+    if (!HandleKey(event->key())) {
+        QWidget::keyPressEvent(event);
+    }
+}
+
+bool CSaltaroQmView::HandleKey(int key) {
+    uint32_t command = 0;
+    if (key == Qt::Key_Return || key == Qt::Key_Enter || key == Qt::Key_F1) {
+        command = kStartCommand;
+    } else if (key == Qt::Key_Space || key == Qt::Key_F2) {
+        command = kStopCommand;
+    } else {
+        return false;
+    }
+    if (IsCommandEnabled(command, static_cast<int32_t>(m_controller->State()))) {
+        m_controller->OnStartStop(command);
+    }
+    return true;
+}
+
+void CSaltaroQmView::ReleaseDevice() {
+    if (m_released) {
+        return;
+    }
+    m_released = true;
+    m_closing = true;
+    ServePendingNotices();
+    for (auto& [id, timer] : m_timers) {
+        timer->stop();
+    }
+    m_controller->ReleaseDevice();
+}
+
+// ---- Window services of the controller ---------------------------------------------------------
+
+void CSaltaroQmView::StartTimer(uint32_t id, uint32_t intervalMs) {
+    QTimer*& timer = m_timers[id];
+    if (timer == nullptr) {
+        timer = new QTimer(this);
+        connect(timer, &QTimer::timeout, this, [this, id] { m_controller->OnTimer(id); });
+    }
+    timer->start(static_cast<int>(std::min<uint32_t>(intervalMs, INT_MAX)));
+}
+
+void CSaltaroQmView::KillTimer(uint32_t id) {
+    const auto found = m_timers.find(id);
+    if (found != m_timers.end()) {
+        found->second->stop();
+    }
+}
+
+void CSaltaroQmView::Pause(uint32_t ms) {
+    QThread::msleep(ms);
+}
+
+void CSaltaroQmView::ShowMessage(const std::string& text) {
+    if (m_showMessage) {
+        m_showMessage(text);
+        return;
+    }
+    QMessageBox box(QMessageBox::NoIcon, kCaption, QString::fromStdString(text), QMessageBox::Ok,
+                    this);
+    box.exec();
+}
+
+bool CSaltaroQmView::AskYesNo(const std::string& text) {
+    if (m_askQuestion) {
+        return m_askQuestion(text);
+    }
+    return QMessageBox::question(this, kCaption, QString::fromStdString(text),
+                                 QMessageBox::Yes | QMessageBox::No) == QMessageBox::Yes;
+}
+
+bool CSaltaroQmView::RunConditionsDialog(CSaltaroQmDoc& document, CMervaldoLib& device) {
+    return m_runDialog ? m_runDialog(document, device, this) : false;
+}
+
+// ---- Worker-thread messages --------------------------------------------------------------------
+
+void CSaltaroQmView::PostMessage(uint32_t message) {
+    QMetaObject::invokeMethod(
+        this, [this, message] { DispatchThreadMessage(message); }, Qt::QueuedConnection);
+}
+
+void CSaltaroQmView::DispatchThreadMessage(uint32_t message) {
+    if (m_released) {
+        return;
+    }
+    switch (message) {
+        case WM_DEVICE_REPLY:
+            m_controller->OnDeviceReply();
+            break;
+        case WM_DEVICE_FAILURE:
+            m_controller->OnDeviceFailure();
+            break;
+        case WM_METRONOME_END:
+            m_controller->OnMetronomeEnd();
+            break;
+        case WM_METRONOME_ABORT:
+            m_controller->OnMetronomeAbort();
+            break;
+        default:
+            break;
+    }
+}
+
+void CSaltaroQmView::ShowNotice(const std::string& title, const std::string& text) {
+    if (QThread::currentThread() == thread()) {
+        Notice notice{title, text, {}};
+        ShowNoticeBox(notice);
+        return;
+    }
+    if (m_closing) {
+        return;
+    }
+    auto notice = std::make_shared<Notice>();
+    notice->title = title;
+    notice->text = text;
+    std::future<void> done = notice->done.get_future();
+    {
+        std::lock_guard lock(m_noticeMutex);
+        m_notices.push_back(notice);
+    }
+    QMetaObject::invokeMethod(
+        this, [this] { ServePendingNotices(); }, Qt::QueuedConnection);
+    // A closing view dismisses notices instead of waiting for a user.
+    while (done.wait_for(kNoticePoll) != std::future_status::ready) {
+        if (m_closing) {
+            return;
+        }
+    }
+}
+
+void CSaltaroQmView::ServePendingNotices() {
+    for (;;) {
+        std::shared_ptr<Notice> notice;
+        {
+            std::lock_guard lock(m_noticeMutex);
+            if (m_notices.empty()) {
+                return;
+            }
+            notice = m_notices.front();
+            m_notices.pop_front();
+        }
+        if (!m_closing) {
+            ShowNoticeBox(*notice);
+        }
+        notice->done.set_value();
+    }
+}
+
+void CSaltaroQmView::ShowNoticeBox(Notice& notice) {
+    if (m_showMessage) {
+        m_showMessage(notice.text);
+        return;
+    }
+    QMessageBox box(QMessageBox::NoIcon, QString::fromStdString(notice.title),
+                    QString::fromStdString(notice.text), QMessageBox::Ok, this);
+    box.exec();
+}

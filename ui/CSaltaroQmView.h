@@ -1,0 +1,185 @@
+#pragma once
+
+#include <QImage>
+#include <QString>
+#include <QWidget>
+#include <array>
+#include <atomic>
+#include <cstdint>
+#include <deque>
+#include <functional>
+#include <future>
+#include <map>
+#include <memory>
+#include <mutex>
+#include <string>
+
+#include "app/IDocumentView.h"
+#include "control/IControllerHost.h"
+#include "control/IMeasurementDisplay.h"
+#include "device/IThreadMessageSink.h"
+#include "measurement/JumpStatistics.h"
+#include "ui/CJumpGraph.h"
+#include "ui/CStatisticsPanel.h"
+#include "ui/ViewLayout.h"
+
+class CMeasurementController;
+class CSaltaroQmDoc;
+class QTimer;
+
+// The measurement view: title line, one strip chart per shown metric, the current values and the
+// statistics or list table, or the full-window countdown. It owns the measurement controller and
+// serves as its display, its window services and the worker threads' message sink. Painting goes
+// through a static layer (frames, outlines, headings), a dynamic layer (polylines and texts) and a
+// back buffer in which the two are combined by a bitwise AND.
+class CSaltaroQmView : public QWidget,
+                       public IMeasurementDisplay,
+                       public IDocumentView,
+                       public IControllerHost,
+                       public IThreadMessageSink {
+    Q_OBJECT
+
+public:
+    using ConditionsDialogRunner =
+        std::function<bool(CSaltaroQmDoc& document, CMervaldoLib& device, QWidget* parent)>;
+    using MessagePresenter = std::function<void(const std::string& text)>;
+    using QuestionPresenter = std::function<bool(const std::string& text)>;
+
+    struct PlotState {
+        int xAdvance = 0;
+        double carry = 0.0;
+        bool first = true;
+    };
+
+    explicit CSaltaroQmView(CSaltaroQmDoc& document, QWidget* parent = nullptr);
+    ~CSaltaroQmView() override;
+
+    // The conditions dialog; without one the conditions command behaves as if it was cancelled.
+    void SetConditionsDialogRunner(ConditionsDialogRunner runner) {
+        m_runDialog = std::move(runner);
+    }
+    // Replace the message boxes (tests, scripted runs); nullptr restores the boxes.
+    void SetMessagePresenter(MessagePresenter presenter) { m_showMessage = std::move(presenter); }
+    void SetQuestionPresenter(QuestionPresenter presenter) { m_askQuestion = std::move(presenter); }
+
+    // Applies the conditions to the record and the sorter, sizes and shows the window, creates the
+    // layers, lays out and ends with the conditions command.
+    void OnInitialUpdate();
+    // Enter/F1 start, Space/F2 stop, each only when the enabling table allows it; true when the key
+    // was one of them (it is consumed either way).
+    bool HandleKey(int key);
+    // Stops the worker threads and closes the port, reporting a close failure. Also run by the
+    // destructor; later calls do nothing.
+    void ReleaseDevice();
+
+    CMeasurementController& Controller() { return *m_controller; }
+    CSaltaroQmDoc& Document() { return m_document; }
+
+    // Paints a frame into the back buffer as a repaint would and returns it.
+    const QImage& RenderFrame();
+    const QImage& StaticLayer() const { return m_staticLayer; }
+    const QImage& DynamicLayer() const { return m_dynamicLayer; }
+    const QImage& CountdownImage() const { return m_countdownImage; }
+    const CJumpGraph& Graph(int metric) const { return m_graphs[metric]; }
+    bool IsGraphShown(int metric) const { return m_graphShown[metric]; }
+    const PlotState& GraphPlotState(int metric) const { return m_plotStates[metric]; }
+    const ViewLayout::Rect& CurrentValuePanel() const { return m_currentValuePanel; }
+    int StatisticsTop() const { return m_statisticsTop; }
+    const CStatisticsPanel& Panel() const { return m_panel; }
+    int CurrentJumpNumber() const { return m_currentJump; }
+    const QString& ReplyText() const { return m_replyText; }
+    bool IsNotReady() const { return m_notReady; }
+
+    // Texts of the title line and the three current-value cells as they are drawn.
+    std::string TitleLineText() const;
+    std::array<std::string, 3> CurrentValueTexts() const;
+
+    // IMeasurementDisplay and IDocumentView
+    std::array<JumpStatistics, 6>& Statistics() override { return m_statistics; }
+    void ClearStatistics() override;
+    void ResetPlot() override;
+    void ClearPlots() override;
+    void Relayout(bool erase) override;
+    void PlotJump(uint32_t jumpCount) override;
+    bool AutoScaleUpdate(bool force) override;
+    void PaintCountdown(int32_t countdown) override;
+    void Repaint(bool erase) override;
+    void SetReplyText(const std::string& text) override;
+
+    // IControllerHost
+    void StartTimer(uint32_t id, uint32_t intervalMs) override;
+    void KillTimer(uint32_t id) override;
+    void Pause(uint32_t ms) override;
+    void ShowMessage(const std::string& text) override;
+    bool AskYesNo(const std::string& text) override;
+    bool RunConditionsDialog(CSaltaroQmDoc& document, CMervaldoLib& device) override;
+    void ServePendingNotices() override;
+
+    // IThreadMessageSink, called on worker threads
+    void PostMessage(uint32_t message) override;
+    void ShowNotice(const std::string& title, const std::string& text) override;
+
+signals:
+    // For the status-bar pane of the device replies.
+    void ReplyTextChanged(const QString& text);
+
+protected:
+    void paintEvent(QPaintEvent* event) override;
+    void resizeEvent(QResizeEvent* event) override;
+    void keyPressEvent(QKeyEvent* event) override;
+
+private:
+    struct Notice {
+        std::string title;
+        std::string text;
+        std::promise<void> done;
+    };
+
+    void ApplyConditionsToRecord();
+    void ReportRecordError(int32_t code);
+    void PrepareSorter();
+    void CreateSurfaces();
+    bool LayoutGraphs();
+    bool ConfigureGraph(const ViewLayout::GraphPlacement& placement);
+    void PaintStaticLayer();
+    void PaintCurrentValueOutline(QPainter& painter) const;
+    void OnDraw();
+    void DrawTitleLine(QPainter& painter) const;
+    void DrawValues(QPainter& painter) const;
+    void ReplotAll();
+    void SortList();
+    void DispatchThreadMessage(uint32_t message);
+    void ShowNoticeBox(Notice& notice);
+    QString FontFace() const;
+
+    CSaltaroQmDoc& m_document;
+    std::array<CJumpGraph, 6> m_graphs;
+    std::array<bool, 6> m_graphShown{};
+    std::array<PlotState, 6> m_plotStates;
+    std::array<JumpStatistics, 6> m_statistics{};
+    int m_currentJump = 0;
+    double m_currentLandingTime = 0.0;
+    double m_currentHeight = 0.0;
+    ViewLayout::Rect m_currentValuePanel;
+    int m_statisticsTop = 0;
+    int32_t m_countdown = 0;
+    bool m_notReady = true;
+    QImage m_backBuffer;
+    QImage m_dynamicLayer;
+    QImage m_staticLayer;
+    QImage m_countdownImage;
+    CStatisticsPanel m_panel;
+    QString m_replyText;
+
+    std::map<uint32_t, QTimer*> m_timers;
+    ConditionsDialogRunner m_runDialog;
+    MessagePresenter m_showMessage;
+    QuestionPresenter m_askQuestion;
+
+    std::mutex m_noticeMutex;
+    std::deque<std::shared_ptr<Notice>> m_notices;
+    std::atomic<bool> m_closing{false};
+    bool m_released = false;
+
+    std::unique_ptr<CMeasurementController> m_controller;
+};

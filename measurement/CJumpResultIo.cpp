@@ -138,6 +138,15 @@ bool ToEdgeTime(double microseconds, std::uint32_t& edge) {
     return true;
 }
 
+void MetricValues(const JumpMetrics& m, double (&values)[JumpMetrics::kMetricCount]) {
+    values[0] = m.contactTime;
+    values[1] = m.flightTime;
+    values[2] = m.ratio;
+    values[3] = m.height;
+    values[4] = m.rjIndex;
+    values[5] = m.power;
+}
+
 bool IsAscii(std::string_view text) {
     for (char c : text) {
         if (static_cast<unsigned char>(c) >= 0x80) {
@@ -163,7 +172,7 @@ void CJumpResultIo::Clear() {
     bodyWeight = 0.0f;
     trialNumber = 0;
     m_expectedSize = 0;
-    m_times.clear();
+    ClearTimes();
 }
 
 bool CJumpResultIo::IsValidStartTime(const StartTime& time) {
@@ -223,7 +232,7 @@ bool CJumpResultIo::ReserveEdgeTimes(std::uint32_t expectedSize) {
     } catch (const std::length_error&) {
         return false;
     }
-    m_times.clear();
+    ClearTimes();
     m_expectedSize = expectedSize;
     return true;
 }
@@ -233,13 +242,22 @@ std::uint32_t CJumpResultIo::GetJumpCount() const {
     return n < 2 ? 0 : static_cast<std::uint32_t>((n - 2) / 2);
 }
 
+void CJumpResultIo::ClearTimes() {
+    m_times.clear();
+    m_jumpCache.clear();
+}
+
 bool CJumpResultIo::GetJumpMetrics(std::uint32_t jump, JumpMetrics& metrics,
                                    std::int32_t& error) const {
     if (jump == 0 || jump > GetJumpCount()) {
         error = kErrorJumpNumber;
         return false;
     }
-    const std::size_t k = jump;
+    metrics = ComputeJumpMetrics(jump);
+    return true;
+}
+
+JumpMetrics CJumpResultIo::ComputeJumpMetrics(std::size_t k) const {
     const std::uint32_t landing = m_times[2 * k - 1];
     const std::uint32_t takeOff = m_times[2 * k];
     const std::uint32_t nextLanding = m_times[2 * k + 1];
@@ -255,59 +273,76 @@ bool CJumpResultIo::GetJumpMetrics(std::uint32_t jump, JumpMetrics& metrics,
     m.ratio = m.contactTime / m.flightTime;
     m.height = (m.flightTime * kHeightFactor) * m.flightTime;
     m.rjIndex = m.height / m.contactTime;
-    m.power = (static_cast<double>(bodyWeight) * m.rjIndex) * kGravity;
-    metrics = m;
-    return true;
+    m.power = PowerOf(m.rjIndex);
+    return m;
+}
+
+double CJumpResultIo::PowerOf(double rjIndex) const {
+    return (static_cast<double>(bodyWeight) * rjIndex) * kGravity;
+}
+
+// Edge times are only ever appended or emptied, so the metrics of the jumps already computed
+// stay valid; only the new jumps are computed (the same operations, so the same values). The
+// power depends on the body weight, which callers may change, and is recomputed each time.
+const std::vector<JumpMetrics>& CJumpResultIo::UpdatedJumpCache() const {
+    const std::uint32_t jumps = GetJumpCount();
+    for (std::size_t k = m_jumpCache.size() + 1; k <= jumps; ++k) {
+        m_jumpCache.push_back(ComputeJumpMetrics(k));
+    }
+    for (JumpMetrics& m : m_jumpCache) {
+        m.power = PowerOf(m.rjIndex);
+    }
+    return m_jumpCache;
 }
 
 bool CJumpResultIo::CalcStatistics(JumpStatisticsSet& statistics, std::int32_t& error) const {
     constexpr std::size_t kCount = JumpMetrics::kMetricCount;
-    const std::uint32_t jumps = GetJumpCount();
+    const std::vector<JumpMetrics>& jumps = UpdatedJumpCache();
     JumpStatisticsSet result{};
-    if (jumps == 0) {
+    if (jumps.empty()) {
         statistics = result;
         return true;
     }
-    JumpMetrics m;
-    if (!GetJumpMetrics(1, m, error)) {
+    if (jumps.size() != GetJumpCount()) {
         error = kErrorStatistics;
         return false;
     }
+    double values[kCount];
     double sums[kCount] = {};
     for (std::size_t i = 0; i < kCount; ++i) {
         JumpStatistics& s = result[i];
-        s.maximum = s.minimum = m.Metric(i);
+        s.maximum = s.minimum = jumps[0].Metric(i);
         s.maximumJump = s.minimumJump = 1.0;
-        s.maximumTime = s.minimumTime = m.landingTime;
+        s.maximumTime = s.minimumTime = jumps[0].landingTime;
     }
-    for (std::uint32_t k = 1; k <= jumps; ++k) {
-        GetJumpMetrics(k, m, error);
+    for (std::size_t k = 1; k <= jumps.size(); ++k) {
+        const JumpMetrics& m = jumps[k - 1];
+        MetricValues(m, values);
         for (std::size_t i = 0; i < kCount; ++i) {
             JumpStatistics& s = result[i];
-            const double value = m.Metric(i);
-            sums[i] += value;
+            sums[i] += values[i];
             // >= and <=: ties go to the later jump.
-            if (value >= s.maximum) {
-                s.maximum = value;
-                s.maximumJump = k;
+            if (values[i] >= s.maximum) {
+                s.maximum = values[i];
+                s.maximumJump = static_cast<double>(k);
                 s.maximumTime = m.landingTime;
             }
-            if (value <= s.minimum) {
-                s.minimum = value;
-                s.minimumJump = k;
+            if (values[i] <= s.minimum) {
+                s.minimum = values[i];
+                s.minimumJump = static_cast<double>(k);
                 s.minimumTime = m.landingTime;
             }
         }
     }
-    const double n = static_cast<double>(jumps);
+    const double n = static_cast<double>(jumps.size());
     for (std::size_t i = 0; i < kCount; ++i) {
         result[i].mean = sums[i] / n;
     }
     double squares[kCount] = {};
-    for (std::uint32_t k = 1; k <= jumps; ++k) {
-        GetJumpMetrics(k, m, error);
+    for (const JumpMetrics& m : jumps) {
+        MetricValues(m, values);
         for (std::size_t i = 0; i < kCount; ++i) {
-            const double deviation = m.Metric(i) - result[i].mean;
+            const double deviation = values[i] - result[i].mean;
             squares[i] += deviation * deviation;
         }
     }
@@ -337,7 +372,9 @@ bool CJumpResultIo::GetErrorText(std::int32_t code, std::string& text) {
 // ---- Result file ------------------------------------------------------------------------------
 
 bool CJumpResultIo::Succeed(const char* operation) {
-    WriteLog(kClassName, operation, kSuccessText);
+    if (GetLogSink() != nullptr) {
+        WriteLog(kClassName, operation, kSuccessText);
+    }
     return true;
 }
 
@@ -586,7 +623,7 @@ bool CJumpResultIo::ReadDataCount(std::int32_t& error) {
     const std::int32_t count = ResultFileText::IntegerPrefix(value);
     if (count < 1) {
         // A file without data never mixes with the edge times of the previous measurement.
-        m_times.clear();
+        ClearTimes();
         m_expectedSize = 2;
         return true;
     }

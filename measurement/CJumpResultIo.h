@@ -108,6 +108,10 @@ public:
     std::int32_t trialNumber = 0;
 
 private:
+    void ClearTimes();
+    JumpMetrics ComputeJumpMetrics(std::size_t jump) const;
+    double PowerOf(double rjIndex) const;
+    const std::vector<JumpMetrics>& UpdatedJumpCache() const;
     bool Succeed(const char* operation);
     bool Fail(const char* operation, std::int32_t code, std::int32_t& error);
     bool ReserveEdgeTimes(std::uint32_t expectedSize);
@@ -126,4 +130,7 @@ private:
     std::string m_subjectName;
     std::uint32_t m_expectedSize = 0;
     std::vector<std::uint32_t> m_times;
+    // Metrics of the jumps computed so far, so that the statistics after each new jump do not
+    // compute every earlier jump again.
+    mutable std::vector<JumpMetrics> m_jumpCache;
 };

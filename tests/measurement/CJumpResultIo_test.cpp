@@ -324,4 +324,56 @@ TEST(CJumpResultIoStatistics, MatchesTheTwoPassDefinitionOverALongSeries) {
     }
 }
 
+TEST(CJumpResultIoStatistics, FollowEveryChangeOfTheRecord) {
+    // Statistics are asked for after each jump; later changes of the record must all show.
+    auto fresh = [](const std::vector<std::uint32_t>& times, float weight) {
+        return Statistics(times, weight);
+    };
+    auto same = [](const JumpStatisticsSet& a, const JumpStatisticsSet& b) {
+        for (std::size_t i = 0; i < 6; ++i) {
+            if (a[i].mean != b[i].mean || a[i].standardDeviation != b[i].standardDeviation ||
+                a[i].maximum != b[i].maximum || a[i].minimumJump != b[i].minimumJump ||
+                a[i].maximumTime != b[i].maximumTime) {
+                return false;
+            }
+        }
+        return true;
+    };
+    const std::vector<std::uint32_t> first = {0, 1000000, 1200000, 1700000, 2100000, 2600000};
+    const std::vector<std::uint32_t> second = {0, 500000, 800000, 1300000};
+    CJumpResultIo record;
+    SetTimes(record, first);
+    record.bodyWeight = 60.0f;
+    JumpStatisticsSet statistics;
+    std::int32_t error = 0;
+    ASSERT_TRUE(record.CalcStatistics(statistics, error));
+    EXPECT_TRUE(same(statistics, fresh(first, 60.0f)));
+
+    record.bodyWeight = 80.0f;  // weight edited after the first statistics
+    ASSERT_TRUE(record.CalcStatistics(statistics, error));
+    EXPECT_TRUE(same(statistics, fresh(first, 80.0f)));
+
+    record.AddTime(2800000);
+    record.AddTime(3300000);  // a third jump
+    std::vector<std::uint32_t> longer = first;
+    longer.insert(longer.end(), {2800000, 3300000});
+    ASSERT_TRUE(record.CalcStatistics(statistics, error));
+    EXPECT_TRUE(same(statistics, fresh(longer, 80.0f)));
+
+    record.Clear();  // a new measurement with other times
+    SetTimes(record, second);
+    record.bodyWeight = 80.0f;
+    ASSERT_TRUE(record.CalcStatistics(statistics, error));
+    EXPECT_TRUE(same(statistics, fresh(second, 80.0f)));
+    EXPECT_EQ(statistics[0].maximumJump, 1.0);
+
+    std::uint32_t planned = 0;  // restarted without Clear
+    ASSERT_TRUE(record.ReserveTimes(1, 5, 0, 0, 0, 0, planned, error));
+    for (std::uint32_t t : first) {
+        record.AddTime(t);
+    }
+    ASSERT_TRUE(record.CalcStatistics(statistics, error));
+    EXPECT_TRUE(same(statistics, fresh(first, 80.0f)));
+}
+
 }  // namespace

@@ -109,6 +109,17 @@ public:
         }
         return got;
     }
+    // One line, CR LF included, read byte by byte so that later lines stay in the pty.
+    std::string ReceiveLine(std::chrono::milliseconds limit = 2000ms) const {
+        std::string line;
+        char c = 0;
+        pollfd p{slave_, POLLIN, 0};
+        while (!line.ends_with("\r\n") && poll(&p, 1, static_cast<int>(limit.count())) == 1 &&
+               read(slave_, &c, 1) == 1) {
+            line.push_back(c);
+        }
+        return line;
+    }
     // Exit status, or -1 when it did not end within the time.
     int WaitExit(std::chrono::milliseconds limit = 3000ms) {
         const auto end = std::chrono::steady_clock::now() + limit;
@@ -208,6 +219,27 @@ TEST_F(MervaldoSim, CounterWrapsPast32Bits) {
     sim.Send("STAR\r\n");
     // 4294967295 - 1000000 + 600000, then + 500000 past 2^32.
     EXPECT_EQ(sim.Receive(), Lines({"OK", "PUTD,  2,  1,4294567295", "PUTD,  1,  1,99999"}));
+}
+
+TEST_F(MervaldoSim, RealTimeEdgesArriveAtTheirTimes) {
+    const std::string script = WriteScript(runtime_.Path(), "start 100000\nlead 200000\n");
+    SimProcess sim({"--script", script});
+    sim.Send("STAR\r\n");
+    const auto star = std::chrono::steady_clock::now();
+    EXPECT_EQ(sim.ReceiveLine(), "OK\r\n");
+    std::vector<std::chrono::milliseconds> arrivals;
+    std::vector<unsigned> times;
+    for (int i = 0; i < 2; ++i) {
+        const std::string line = sim.ReceiveLine();
+        arrivals.push_back(std::chrono::duration_cast<std::chrono::milliseconds>(
+            std::chrono::steady_clock::now() - star));
+        unsigned user = 0, capture = 0, time = 0;
+        ASSERT_EQ(std::sscanf(line.c_str(), "PUTD,%u,%u,%u", &user, &capture, &time), 3) << line;
+        times.push_back(time);
+    }
+    EXPECT_GE(arrivals[0], 90ms);
+    EXPECT_GE(arrivals[1] - arrivals[0], 150ms);
+    EXPECT_EQ(times[1] - times[0], 200000u);  // the counter follows the script exactly
 }
 
 std::vector<std::string> ModelEdges(const std::vector<std::string>& options) {

@@ -134,22 +134,28 @@ const CSaltaroIniIo::Entry* CSaltaroIniIo::Find(std::string_view key) const {
 }
 
 bool CSaltaroIniIo::SetDefaults(int32_t& error) {
-    const bool communication = SetPortNumber(1, error) && SetBaudRate(9600, error) &&
-                               SetParity(0, error) && SetStopBits(0, error) &&
-                               SetDataBits(8, error) && SetFlowControl(0, error);
-    if (!communication) {
-        return false;
-    }
-    const bool subjects = SetSubjectCount(1, error) && SetSubjectNumber(1, error) &&
-                          SetSubjectName("", error) && SetSubjectWeight(50.0f, error) &&
-                          SetTrialNumber(1, error) && SetSubject2Number(2, error);
-    if (!subjects) {
+    return SetCommunicationDefaults(error) && SetSubjectDefaults(error) &&
+           SetMeasurementDefaults(error) && SetMetronomeListDefaults(error) &&
+           SetGraphDefaults(error) && SetDisplayDefaults(error);
+}
+
+bool CSaltaroIniIo::SetCommunicationDefaults(int32_t& error) {
+    return SetPortNumber(1, error) && SetBaudRate(9600, error) && SetParity(0, error) &&
+           SetStopBits(0, error) && SetDataBits(8, error) && SetFlowControl(0, error);
+}
+
+bool CSaltaroIniIo::SetSubjectDefaults(int32_t& error) {
+    const bool first = SetSubjectCount(1, error) && SetSubjectNumber(1, error) &&
+                       SetSubjectName("", error) && SetSubjectWeight(50.0f, error) &&
+                       SetTrialNumber(1, error) && SetSubject2Number(2, error);
+    if (!first) {
         return false;
     }
     Put(SettingsKeys::kSubject2Name, "");
-    if (!SetSubject2Weight(51.0f, error) || !SetSubject2TrialNumber(2, error)) {
-        return false;
-    }
+    return SetSubject2Weight(51.0f, error) && SetSubject2TrialNumber(2, error);
+}
+
+bool CSaltaroIniIo::SetMeasurementDefaults(int32_t& error) {
     if (!SetPulseCount(3, error)) {
         return false;
     }
@@ -158,14 +164,17 @@ bool CSaltaroIniIo::SetDefaults(int32_t& error) {
             return false;
         }
     }
-    const bool measurement = SetMeasureType(1, error) && SetMeasureCount(20, error) &&
-                             SetMeasureTime(10, error) && SetStartBuzzerFlag(true, error) &&
-                             SetMetronomeFlag(true, error) && SetRhythmType(2, error) &&
-                             SetRhythmValue(1, error) && SetToneCount(3, error);
-    if (!measurement) {
+    return SetMeasureType(1, error) && SetMeasureCount(20, error) && SetMeasureTime(10, error) &&
+           SetStartBuzzerFlag(true, error) && SetMetronomeFlag(true, error) &&
+           SetRhythmType(2, error) && SetRhythmValue(1, error);
+}
+
+bool CSaltaroIniIo::SetMetronomeListDefaults(int32_t& error) {
+    constexpr uint32_t kTones[] = {440, 587, 880};
+    constexpr uint32_t kDurations[] = {250, 500, 750};
+    if (!SetToneCount(3, error)) {
         return false;
     }
-    constexpr uint32_t kTones[] = {440, 587, 880};
     for (uint32_t n = 1; n <= GetToneCount() && n <= std::size(kTones); ++n) {
         if (!SetTone(n, kTones[n - 1], error)) {
             return false;
@@ -174,13 +183,16 @@ bool CSaltaroIniIo::SetDefaults(int32_t& error) {
     if (!SetToneType(2, error) || !SetDurationCount(3, error)) {
         return false;
     }
-    constexpr uint32_t kDurations[] = {250, 500, 750};
     for (uint32_t n = 1; n <= GetDurationCount() && n <= std::size(kDurations); ++n) {
         if (!SetDuration(n, kDurations[n - 1], error)) {
             return false;
         }
     }
-    if (!SetDurationType(2, error) || !SetGraphCount(6, error)) {
+    return SetDurationType(2, error);
+}
+
+bool CSaltaroIniIo::SetGraphDefaults(int32_t& error) {
+    if (!SetGraphCount(6, error)) {
         return false;
     }
     for (uint32_t k = 1; k <= GetGraphCount(); ++k) {
@@ -191,6 +203,10 @@ bool CSaltaroIniIo::SetDefaults(int32_t& error) {
             return false;
         }
     }
+    return true;
+}
+
+bool CSaltaroIniIo::SetDisplayDefaults(int32_t& error) {
     return SetShowCurrentValues(true, error) && SetCurrentValueFontPoint(25, error) &&
            SetShowStatistics(true, error) && SetStatisticsType(1, error) &&
            SetListRowCount(8, error) && SetListOrderType(1, error) &&

@@ -154,6 +154,12 @@ public:
     static bool GetErrorText(int32_t code, std::string& text);
 
 private:
+    bool SetCommunicationDefaults(int32_t& error);
+    bool SetSubjectDefaults(int32_t& error);
+    bool SetMeasurementDefaults(int32_t& error);
+    bool SetMetronomeListDefaults(int32_t& error);
+    bool SetGraphDefaults(int32_t& error);
+    bool SetDisplayDefaults(int32_t& error);
     bool StoreUnsigned(std::string_view key, uint32_t value, int32_t code, int32_t& error);
     bool StoreSigned(std::string_view key, int32_t value, int32_t code, int32_t& error);
     bool StoreFloat(std::string_view key, float value, int32_t code, int32_t& error);

@@ -149,6 +149,7 @@ TEST_F(QmEventThreadTest, StartRefusals) {
     ReplyAlarm().Close();
     EXPECT_FALSE(StartQmEventThread(&sink_, &reader)) << "a thread already runs";
     EXPECT_TRUE(IsQmEventThreadRunning());
+    StopQmEventThread();  // before the reader goes out of scope
 }
 
 TEST(QmEventThreadProc, RefusesAnUnusableBlock) {

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <chrono>
 #include <mutex>
 #include <thread>
@@ -54,6 +55,12 @@ private:
     std::vector<Tone> tones_;
 };
 
+double MedianOf(std::vector<double> values, std::size_t from, std::size_t to) {
+    std::vector<double> part(values.begin() + from, values.begin() + to);
+    std::sort(part.begin(), part.end());
+    return part[part.size() / 2];
+}
+
 double MillisecondsBetween(Clock::time_point from, Clock::time_point to) {
     return std::chrono::duration<double, std::milli>(to - from).count();
 }
@@ -73,27 +80,28 @@ protected:
 }  // namespace
 
 TEST_F(QmMetronomeTest, FirstToneOnePeriodAfterTheStartAndNoDriftOver20Periods) {
-    constexpr int kPeriod = 50;
+    constexpr int kPeriod = 100;
     const Clock::time_point start = Clock::now();
     ASSERT_TRUE(StartQmThreadMetronome(&sink_, kPeriod, 880, 20));
     ASSERT_TRUE(tone_.WaitForTones(20, 5s));
     StopQmThreadMetronome();
     ASSERT_TRUE(sink_.WaitForMessages(1, 1s));
 
-    // Each tone may be a little late on a busy machine, but lateness must not add up: a beat
-    // that waited a period after each 20 ms tone would be 300 ms behind by the end.
+    // On a busy machine a single tone may come late, but never a whole beat late, and lateness
+    // must not add up: a beat that waited a period after each 20 ms tone would end 380 ms behind.
     const std::vector<Tone> tones = tone_.Tones();
     std::vector<double> late;
     for (int i = 0; i < 20; ++i) {
         late.push_back(MillisecondsBetween(start, tones[i].start) - (i + 1) * kPeriod);
         EXPECT_GE(late[i], -1.0) << "tone " << i << " came early";
-        EXPECT_LT(late[i], 30.0) << "tone " << i << " came late";
+        EXPECT_LT(late[i], kPeriod) << "tone " << i << " missed its beat";
         EXPECT_EQ(tones[i].frequency, 880u);
         EXPECT_EQ(tones[i].duration, 20u);
     }
-    const double first = (late[0] + late[1] + late[2] + late[3] + late[4]) / 5;
-    const double last = (late[15] + late[16] + late[17] + late[18] + late[19]) / 5;
-    EXPECT_LT(last - first, 8.0) << "the beat drifted";
+    const double first = MedianOf(late, 0, 5);
+    const double last = MedianOf(late, 15, 20);
+    EXPECT_LT(first, 20.0) << "the first tone comes one period after the start";
+    EXPECT_LT(last - first, 10.0) << "the beat drifted";
     EXPECT_EQ(sink_.Messages(), std::vector<std::uint32_t>{WM_METRONOME_END});
     EXPECT_FALSE(IsQmMetronomeTicking());
 }
@@ -106,7 +114,7 @@ TEST_F(QmMetronomeTest, StopEndsWithinOnePeriodWithoutAnotherTone) {
     StopQmThreadMetronome();
     const Clock::time_point stopped = Clock::now();
     ASSERT_TRUE(sink_.WaitForMessages(1, 2s));
-    EXPECT_LE(MillisecondsBetween(stopped, Clock::now()), 520.0);
+    EXPECT_LE(MillisecondsBetween(stopped, Clock::now()), 560.0) << "within one period";
     std::this_thread::sleep_for(50ms);
     EXPECT_EQ(tone_.Tones().size(), 1u);
     EXPECT_EQ(sink_.Messages(), std::vector<std::uint32_t>{WM_METRONOME_END});

@@ -58,15 +58,20 @@ std::string Property(udev_device* device, const char* name) {
     return value ? value : "";
 }
 
+std::string_view SubsystemOf(udev_device* device) {
+    const char* subsystem = udev_device_get_subsystem(device);
+    return subsystem ? subsystem : "";
+}
+
 // The onboard serial driver registers placeholder ttyS devices whether or not a UART exists;
-// only those with a parent outside the "platform" bus are real.
+// only those whose hardware sits outside the "platform" bus are real. Newer kernels put
+// "serial-base" port devices in between, which say nothing about the hardware.
 bool IsPlaceholder(udev_device* tty) {
     udev_device* parent = udev_device_get_parent(tty);
-    if (!parent) {
-        return true;
+    while (parent && SubsystemOf(parent) == "serial-base") {
+        parent = udev_device_get_parent(parent);
     }
-    const char* subsystem = udev_device_get_subsystem(parent);
-    return subsystem && std::string_view(subsystem) == "platform";
+    return !parent || SubsystemOf(parent) == "platform";
 }
 
 // The Windows-style description: the USB product string where there is one, otherwise the name

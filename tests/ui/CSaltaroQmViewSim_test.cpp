@@ -1,0 +1,124 @@
+#include <gtest/gtest.h>
+
+#include <QCoreApplication>
+#include <QElapsedTimer>
+#include <QProcess>
+#include <QTemporaryDir>
+#include <QThread>
+#include <cstdio>
+#include <functional>
+
+#include "ViewTestSupport.h"
+#include "control/CMeasurementController.h"
+
+// The view driven through its controller against the device simulator on a pseudo-terminal:
+// conditions, countdown, a count-limited measurement and the stop, with real timers and the
+// worker thread's queued messages.
+
+#ifdef MERVALDO_SIM_PATH
+
+namespace {
+
+constexpr int kSimPort = 231;
+
+bool PumpUntil(const std::function<bool()>& done, int timeoutMs) {
+    QElapsedTimer clock;
+    clock.start();
+    while (!done()) {
+        if (clock.elapsed() > timeoutMs) {
+            return false;
+        }
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
+        QThread::msleep(2);
+    }
+    return true;
+}
+
+class ViewWithSimulatorTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        ASSERT_TRUE(runtimeDir.isValid());
+        // The simulator registers its port in this folder only; the real one stays untouched.
+        qputenv("XDG_RUNTIME_DIR", runtimeDir.path().toUtf8());
+        simulator.setProgram(QStringLiteral(MERVALDO_SIM_PATH));
+        simulator.setArguments({"--port", QString::number(kSimPort), "--fast", "--gap-ms", "150",
+                                "--jumps", "0", "--seed", "5"});
+        simulator.start();
+        ASSERT_TRUE(simulator.waitForReadyRead(10000)) << "simulator did not get ready";
+        const QByteArray ready = simulator.readLine();
+        ASSERT_TRUE(ready.startsWith("COM" + QByteArray::number(kSimPort))) << ready.constData();
+    }
+
+    void TearDown() override {
+        simulator.terminate();
+        simulator.waitForFinished(5000);
+    }
+
+    QTemporaryDir runtimeDir;
+    QProcess simulator;
+};
+
+TEST_F(ViewWithSimulatorTest, CountLimitedMeasurementIsPlottedAndStops) {
+    ViewHarness harness;
+    CSaltaroQmDoc& document = harness.Document();
+    CSaltaroQmView& view = harness.View();
+    document.settings.portNumber = kSimPort;
+    document.settings.measureType = SaltaroSettings::kMeasureByCount;
+    document.settings.measureCount = 6;
+    document.settings.subjectName = "テスト";
+    view.SetConditionsDialogRunner([](CSaltaroQmDoc&, CMervaldoLib&, QWidget*) { return true; });
+
+    harness.Start(1000, 700);
+    ASSERT_EQ(view.Controller().State(), ControllerState::Ready) << "device not configured";
+    ASSERT_TRUE(view.HandleKey(Qt::Key_Return));
+    EXPECT_EQ(view.Controller().Countdown(), 5);
+    const QImage countdown = view.RenderFrame().copy();
+    EXPECT_EQ(countdown.pixel(5, 5) & 0xFFFFFF, 0u);
+
+    ASSERT_TRUE(
+        PumpUntil([&] { return view.Controller().State() == ControllerState::Measuring; }, 9000));
+    // A resize while measuring leaves the layers as they are.
+    view.resize(900, 600);
+    QCoreApplication::processEvents();
+    EXPECT_EQ(view.StaticLayer().size(), QSize(1000, 700));
+    // Start is disabled while measuring: the key must not restart the countdown.
+    EXPECT_TRUE(view.HandleKey(Qt::Key_Return));
+    EXPECT_EQ(view.Controller().Countdown(), 0);
+
+    ASSERT_TRUE(PumpUntil(
+        [&] {
+            return view.Controller().State() == ControllerState::Ready &&
+                   document.record.GetJumpCount() >= 6;
+        },
+        20000))
+        << "jumps: " << document.record.GetJumpCount();
+    EXPECT_EQ(document.record.GetJumpCount(), 6u);
+    EXPECT_EQ(view.CurrentJumpNumber(), 6);
+    EXPECT_EQ(document.sorter.rows.size(), 6u);
+    EXPECT_FALSE(document.resultsSaved);
+    EXPECT_GT(view.Statistics()[1].mean, 0.0);
+    EXPECT_EQ(view.Statistics()[1].maximumJump >= 1.0, true);
+    EXPECT_TRUE(view.ReplyText().startsWith("Reply["));
+    // The re-layouts of the auto-scale update brought the layers to the new client size.
+    EXPECT_EQ(view.StaticLayer().size(), QSize(900, 600));
+
+    const QImage frame = view.RenderFrame().copy();
+    const QString path = SaveRendered(frame, "view_simulated_measurement.png");
+    std::printf("rendered view: %s\n", path.toUtf8().constData());
+    for (int k = 0; k < 6; ++k) {
+        const CJumpGraph& graph = view.Graph(k);
+        EXPECT_GT(view.GraphPlotState(k).xAdvance, 0) << k;
+        EXPECT_FALSE(graph.DataLayer().isNull());
+    }
+    EXPECT_TRUE(harness.Messages().empty()) << harness.Messages().front();
+}
+
+}  // namespace
+
+#else
+
+TEST(ViewWithSimulatorTest, NeedsTheSimulator) {
+    GTEST_SKIP() << "mervaldo-sim is not built";
+}
+
+#endif

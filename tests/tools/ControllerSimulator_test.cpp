@@ -2,9 +2,7 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
-#include <fstream>
 #include <memory>
-#include <sstream>
 #include <string>
 #include <vector>
 
@@ -13,6 +11,7 @@
 #include "control/ControllerTexts.h"
 #include "device/CMervaldoLib.h"
 #include "tests/control/ControllerTestHost.h"
+#include "tests/control/JumpScript.h"
 #include "tests/control/RecordingDocumentShell.h"
 #include "tests/control/SimulatorProcess.h"
 #include "tests/control/TestEnvironment.h"
@@ -21,66 +20,6 @@ using namespace std::chrono_literals;
 
 namespace {
 
-struct ScriptJump {
-    uint32_t contactUs;
-    uint32_t flightUs;
-};
-
-constexpr uint32_t kStartUs = 100000;
-constexpr uint32_t kLeadUs = 350000;
-
-const std::vector<ScriptJump> kScript = {
-    {180000, 420000}, {200000, 450000}, {165000, 430000}, {210000, 400000}, {190000, 460000},
-    {175000, 440000}, {205000, 410000}, {185000, 455000}, {195000, 425000}, {170000, 435000},
-};
-
-// The edges the script describes: first take-off, lead landing, then each jump's take-off and
-// landing (the simulator's counter starts at 0 at the first STAR in fast mode).
-std::vector<uint32_t> ScriptEdges(size_t jumps) {
-    std::vector<uint32_t> edges{kStartUs, kStartUs + kLeadUs};
-    for (size_t i = 0; i < jumps; ++i) {
-        edges.push_back(edges.back() + kScript[i].contactUs);
-        edges.push_back(edges.back() + kScript[i].flightUs);
-    }
-    return edges;
-}
-
-// The first `count` edges of the whole script.
-std::vector<uint32_t> FirstScriptEdges(size_t count) {
-    const std::vector<uint32_t> all = ScriptEdges(kScript.size());
-    return std::vector<uint32_t>(all.begin(), all.begin() + static_cast<long>(count));
-}
-
-std::vector<std::string> ReadLines(const std::string& path) {
-    std::ifstream file(path, std::ios::binary);
-    std::stringstream content;
-    content << file.rdbuf();
-    std::vector<std::string> lines;
-    std::string text = content.str();
-    for (size_t end = text.find("\r\n"); end != std::string::npos; end = text.find("\r\n")) {
-        lines.push_back(text.substr(0, end));
-        text.erase(0, end + 2);
-    }
-    return lines;
-}
-
-// The data lines a record of these edges writes.
-std::vector<std::string> DataLines(const std::vector<uint32_t>& edges, float weight) {
-    CJumpResultIo record;
-    record.bodyWeight = weight;
-    for (uint32_t edge : edges) {
-        record.AddTime(edge);
-    }
-    std::vector<std::string> lines;
-    for (uint32_t k = 1; k <= record.GetJumpCount(); ++k) {
-        std::string line;
-        int32_t error = 0;
-        record.GetDataLine(k, line, error);
-        lines.push_back(line);
-    }
-    return lines;
-}
-
 class ControllerSimulatorTest : public ::testing::Test {
 protected:
     void SetUp() override {
@@ -88,11 +27,7 @@ protected:
         host.loop.SetIntervalOverride(kCountdownTimer, 1);
         controller.SetMessageSink(&host.loop);
         document.settings.subjectWeight = 62.5f;
-        std::ofstream script(environment.Root() + "/jumps.txt");
-        script << "start " << kStartUs << "\nlead " << kLeadUs << "\n";
-        for (const ScriptJump& jump : kScript) {
-            script << jump.contactUs << " " << jump.flightUs << "\n";
-        }
+        JumpScript::Write(environment.Root() + "/jumps.txt");
     }
 
     void Launch(std::vector<std::string> options) {
@@ -133,11 +68,7 @@ protected:
         shell.chosenPath = environment.Root() + "/result.csv";
         document.SaveResults();
         EXPECT_TRUE(document.resultsSaved) << "saved";
-        const std::vector<std::string> lines = ReadLines(shell.chosenPath);
-        if (lines.size() < jumps) {
-            return {};
-        }
-        return std::vector<std::string>(lines.end() - static_cast<long>(jumps), lines.end());
+        return JumpScript::LastLines(shell.chosenPath, jumps);
     }
 
     TestEnvironment environment;
@@ -155,10 +86,10 @@ TEST_F(ControllerSimulatorTest, CountLimitedMeasurementSavesTheScriptedJumps) {
     Start();
     ASSERT_TRUE(RunUntilStopped(5s));
     EXPECT_EQ(controller.State(), ControllerState::Ready);
-    EXPECT_EQ(document.record.GetTimes(), ScriptEdges(6));
+    EXPECT_EQ(document.record.GetTimes(), JumpScript::Edges(6));
     EXPECT_EQ(host.plottedJumps.size() + host.relayouts.size(), 6u);
     EXPECT_TRUE(host.messages.empty());
-    EXPECT_EQ(SaveAndReadDataLines(6), DataLines(ScriptEdges(6), 62.5f));
+    EXPECT_EQ(SaveAndReadDataLines(6), JumpScript::DataLines(JumpScript::Edges(6), 62.5f));
 }
 
 TEST_F(ControllerSimulatorTest, TimeLimitedMeasurementStopsAfterItsTime) {
@@ -198,7 +129,7 @@ TEST_F(ControllerSimulatorTest, DeviceTimeoutStopsTheMeasurement) {
     EXPECT_EQ(host.messages, std::vector<std::string>{ControllerTexts::kDeviceTimeout});
     EXPECT_NE(std::find(host.replyTexts.begin(), host.replyTexts.end(), "Reply[5], Timeout"),
               host.replyTexts.end());
-    EXPECT_EQ(document.record.GetTimes(), FirstScriptEdges(5));
+    EXPECT_EQ(document.record.GetTimes(), JumpScript::FirstEdges(5));
     EXPECT_EQ(controller.State(), ControllerState::Ready);
 }
 
@@ -209,11 +140,11 @@ TEST_F(ControllerSimulatorTest, HangUpMidMeasurementKeepsTheEdgesForSaving) {
     EXPECT_EQ(controller.State(), ControllerState::Disconnected);
     EXPECT_FALSE(controller.IsPortOpen());
     EXPECT_EQ(host.messages.back(), ControllerTexts::kCommunicationFailure);
-    const std::vector<uint32_t> edges = FirstScriptEdges(7);
+    const std::vector<uint32_t> edges = JumpScript::FirstEdges(7);
     EXPECT_EQ(document.record.GetTimes(), edges);
     EXPECT_FALSE(document.resultsSaved) << "the edges wait to be saved";
     EXPECT_FALSE(controller.OnUpdateCommands().start);
-    EXPECT_EQ(SaveAndReadDataLines(2), DataLines(edges, 62.5f));
+    EXPECT_EQ(SaveAndReadDataLines(2), JumpScript::DataLines(edges, 62.5f));
 }
 
 TEST_F(ControllerSimulatorTest, GarbageLineIsShownAndTheMeasurementGoesOn) {

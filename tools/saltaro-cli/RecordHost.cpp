@@ -1,0 +1,102 @@
+#include "tools/saltaro-cli/RecordHost.h"
+
+#include <chrono>
+#include <cstdio>
+#include <thread>
+
+#include "app/CSaltaroQmDoc.h"
+
+namespace {
+
+// Message texts hold "\r\n" line breaks meant for a message box.
+std::string OneLine(const std::string& text) {
+    std::string line;
+    for (char c : text) {
+        if (c != '\r') {
+            line += c == '\n' ? ' ' : c;
+        }
+    }
+    return line;
+}
+
+}  // namespace
+
+void RecordHost::ReportNewJumps() {
+    if (m_document == nullptr) {
+        return;
+    }
+    const uint32_t jumps = m_document->record.GetJumpCount();
+    for (uint32_t k = m_reportedJumps + 1; k <= jumps; ++k) {
+        JumpMetrics m;
+        int32_t error = 0;
+        if (!m_document->record.GetJumpMetrics(k, m, error)) {
+            break;
+        }
+        std::fprintf(stderr,
+                     "jump %u: contact %.3f s, flight %.3f s, ratio %.1f %%, height %.1f cm, "
+                     "RJ index %.3f, power %.1f W\n",
+                     k, m.contactTime, m.flightTime, m.ratio * 100.0, m.height * 100.0, m.rjIndex,
+                     m.power);
+        m_reportedJumps = k;
+    }
+}
+
+void RecordHost::PrintSummary() {
+    if (m_document == nullptr) {
+        return;
+    }
+    const JumpStatisticsSet& s = m_statistics;
+    std::fprintf(stderr,
+                 "%u jumps; means: contact %.3f s, flight %.3f s, ratio %.1f %%, height %.1f cm, "
+                 "RJ index %.3f, power %.1f W\n",
+                 m_document->record.GetJumpCount(), s[0].mean, s[1].mean, s[2].mean * 100.0,
+                 s[3].mean * 100.0, s[4].mean, s[5].mean);
+}
+
+void RecordHost::ClearStatistics() {
+    m_statistics = {};
+    m_reportedJumps = 0;
+}
+
+void RecordHost::PaintCountdown(int32_t countdown) {
+    if (countdown > 0) {
+        std::fprintf(stderr, "countdown %d\n", countdown);
+    } else if (m_lastCountdown > 0) {
+        std::fprintf(stderr, "measuring\n");
+    }
+    m_lastCountdown = countdown;
+}
+
+void RecordHost::Pause(uint32_t ms) {
+    std::this_thread::sleep_for(std::chrono::milliseconds(ms));
+}
+
+void RecordHost::ShowMessage(const std::string& text) {
+    std::fprintf(stderr, "%s\n", OneLine(text).c_str());
+}
+
+// Nobody can answer: go ahead, as the command line was asked to record and save.
+bool RecordHost::AskYesNo(const std::string& text) {
+    std::fprintf(stderr, "%s -> yes\n", OneLine(text).c_str());
+    return true;
+}
+
+bool RecordHost::RunConditionsDialog(CSaltaroQmDoc& document, CMervaldoLib&) {
+    if (!m_prepared) {
+        return false;
+    }
+    document.settings = *m_prepared;
+    return true;
+}
+
+void RecordHost::ShowMessage(const std::string& text, Icon) {
+    ShowMessage(text);
+}
+
+bool RecordHost::ChooseFile(const FileDialogRequest& request, std::string& path) {
+    if (request.mode != FileDialogRequest::Mode::kSave) {
+        return false;
+    }
+    path = m_outPath;
+    return true;
+}

@@ -24,6 +24,7 @@ struct MetronomeState {
     // owner's destruction need not wait up to one (possibly minute-long) period.
     ManualResetEventHandle tickTimer;
     std::atomic<IToneSink*> tone{nullptr};
+    ToneOutput defaultTone;  // outlives the threads: the destructor joins them first
     std::thread beepThread;
     std::thread tickThread;
 
@@ -36,9 +37,9 @@ MetronomeState& State() {
 }
 
 IToneSink& Tone() {
-    static ToneOutput defaultOutput;
-    IToneSink* tone = State().tone.load();
-    return tone ? *tone : defaultOutput;
+    MetronomeState& state = State();
+    IToneSink* tone = state.tone.load();
+    return tone ? *tone : state.defaultTone;
 }
 
 void JoinThreads(MetronomeState& state) {

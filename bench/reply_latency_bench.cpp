@@ -54,10 +54,10 @@ void Measure(benchmark::State& state, int masterFd, Handover& handover) {
             state.SkipWithError("write failed");
             break;
         }
-        int64_t seenAt = 0;
-        while ((seenAt = handover.seenAt.load()) == 0) {
-            std::this_thread::yield();
-        }
+        // Sleep rather than spin: on a small machine a spinning writer would steal the core
+        // the reader needs. The reader stamps the time before it wakes us.
+        handover.seenAt.wait(0);
+        const int64_t seenAt = handover.seenAt.load();
         const double seconds =
             std::chrono::duration<double>(Clock::duration(seenAt - writtenAt)).count();
         state.SetIterationTime(seconds);
@@ -93,6 +93,7 @@ void RawPtyLine(benchmark::State& state) {
             if (pending.size() >= kLineLength) {
                 pending.erase(0, kLineLength);
                 handover.seenAt.store(Now());
+                handover.seenAt.notify_one();
             }
         }
     });
@@ -125,6 +126,7 @@ void WaitEventQueuesLine(benchmark::State& state) {
         while (!handover.stop.load()) {
             if (lib.WaitEvent() == 1) {
                 handover.seenAt.store(Now());
+                handover.seenAt.notify_one();
                 lib.LinkedListReply_Clear();
                 lib.ExchangePendingReplyCount(0);
             }

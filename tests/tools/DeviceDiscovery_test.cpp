@@ -14,7 +14,7 @@
 
 namespace {
 
-struct SimSpec {
+struct SimulatorSetup {
     std::string name;
     std::vector<std::string> faults;
 };
@@ -29,12 +29,12 @@ struct Probe {
 // system's list with only these virtual ports kept, so real ports of the machine cannot interfere.
 class DeviceDiscoveryTest : public ::testing::Test {
 protected:
-    void Start(const std::vector<SimSpec>& specs) {
-        for (const SimSpec& spec : specs) {
-            std::vector<std::string> options{"--name", spec.name};
-            options.insert(options.end(), spec.faults.begin(), spec.faults.end());
+    void Start(const std::vector<SimulatorSetup>& setups) {
+        for (const SimulatorSetup& setup : setups) {
+            std::vector<std::string> options{"--name", setup.name};
+            options.insert(options.end(), setup.faults.begin(), setup.faults.end());
             sims_.push_back(std::make_unique<SpawnedSimulator>(options));
-            ASSERT_NE(sims_.back()->Port(), 0) << spec.name;
+            ASSERT_NE(sims_.back()->Port(), 0) << setup.name;
         }
     }
     int PortOf(std::size_t index) const { return sims_[index]->Port(); }

@@ -1,5 +1,6 @@
 #include "measurement/CJumpResultIo.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <limits>

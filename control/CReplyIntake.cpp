@@ -27,14 +27,15 @@ void CReplyIntake::OnDeviceReply() {
     while (node != nullptr) {
         ReplyRecord reply;
         const int32_t code = device.ParseReply(node->length, node->data.data(), reply);
-        if (code != 0) {
-            // The rest of the batch goes with the list.
+        if (code == 0) {
+            HandleReply(reply);
+        } else {
+            // Only the unreadable line is lost: dropping the good ones after it would break the
+            // alternation of landings and take-offs and pair the wrong edges into jumps.
             std::string text;
             CMervaldoLib::GetErrorText(code, text);
             m_controller.m_display.SetReplyText(text);
-            break;
         }
-        HandleReply(reply);
         node = device.LinkedListReply_Next();
     }
     ReleaseEventThread();

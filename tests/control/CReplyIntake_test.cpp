@@ -82,16 +82,23 @@ TEST_F(ReplyIntakeTest, EveryReplyKindHasItsStatusText) {
     EXPECT_EQ(controller.State(), ControllerState::Ready);
 }
 
-TEST_F(ReplyIntakeTest, ParseFailureEndsTheBatchAndStillReleasesTheThread) {
+TEST_F(ReplyIntakeTest, ParseFailureSkipsOnlyTheUnreadableReply) {
     ASSERT_TRUE(ReplyAlarm().Create(kReplyAlarmName));
     Deliver("OK\r\n" + std::string("HELLO\r\n") + Edge(2, 100));
-    EXPECT_EQ(host.replyTexts, (std::vector<std::string>{
-                                   "Reply[1], OK", "Error No. [200001] : Wrong reply format."}));
-    EXPECT_EQ(EdgeCount(), 0u) << "the third reply is dropped with the list";
+    EXPECT_EQ(host.replyTexts,
+              (std::vector<std::string>{"Reply[1], OK", "Error No. [200001] : Wrong reply format.",
+                                        EdgeText(2, 100)}));
+    EXPECT_EQ(document.record.GetTimes(), std::vector<uint32_t>{100}) << "the third is kept";
     EXPECT_EQ(controller.Device().LinkedListReply_First(), nullptr);
     EXPECT_EQ(controller.Device().PendingReplyCount(), 0);
-    EXPECT_TRUE(ReplyAlarm().Get()->IsSet());
+    EXPECT_TRUE(ReplyAlarm().Get()->IsSet()) << "the event thread may read on";
     ReplyAlarm().Close();
+}
+
+TEST_F(ReplyIntakeTest, NoiseLineInsideASeriesKeepsTheJumpsPaired) {
+    Deliver(Edge(2, 0) + Edge(1, 400) + "#GARBAGE#\r\n" + Edge(2, 600) + Edge(1, 1000));
+    EXPECT_EQ(document.record.GetTimes(), (std::vector<uint32_t>{0, 400, 600, 1000}));
+    EXPECT_EQ(host.plottedJumps, std::vector<uint32_t>{1});
 }
 
 TEST_F(ReplyIntakeTest, EmptyBatchIsReportedAndStillReleasesTheThread) {

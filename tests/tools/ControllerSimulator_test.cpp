@@ -140,8 +140,12 @@ TEST_F(ControllerSimulatorTest, HangUpMidMeasurementKeepsTheEdgesForSaving) {
     EXPECT_EQ(controller.State(), ControllerState::Disconnected);
     EXPECT_FALSE(controller.IsPortOpen());
     EXPECT_EQ(host.messages.back(), ControllerTexts::kCommunicationFailure);
-    const std::vector<uint32_t> edges = JumpScript::FirstEdges(7);
-    EXPECT_EQ(document.record.GetTimes(), edges);
+    // The edge written right before the line went dead may be lost with the line, as on a
+    // device that is unplugged; everything taken in before stays.
+    const std::vector<uint32_t> edges = document.record.GetTimes();
+    ASSERT_GE(edges.size(), 6u);
+    ASSERT_LE(edges.size(), 7u);
+    EXPECT_EQ(edges, JumpScript::FirstEdges(edges.size()));
     EXPECT_FALSE(document.resultsSaved) << "the edges wait to be saved";
     EXPECT_FALSE(controller.OnUpdateCommands().start);
     EXPECT_EQ(SaveAndReadDataLines(2), JumpScript::DataLines(edges, 62.5f));

@@ -52,6 +52,8 @@ public:
     int PurgeBuffer(CommHandle handle);
     int SetTimeout(CommHandle handle);
     int SetEventMask(CommHandle handle);
+    // The device layer's own WaitEvent() (the reader) stays visible beside this line-event wait.
+    using CThreadQm_Interface::WaitEvent;
     int WaitEvent(CommHandle handle, std::uint32_t& eventMask, CommOverlapped& overlapped);
     // buffer holds kReadBlockSize bytes.
     int Read(CommHandle handle, std::uint8_t* buffer, std::uint32_t& count,

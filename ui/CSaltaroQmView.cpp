@@ -15,6 +15,7 @@
 #include "control/CMeasurementController.h"
 #include "control/CommandEnablingTable.h"
 #include "control/FormatText.h"
+#include "ui/CCommDlg.h"
 #include "ui/GraphConfiguration.h"
 #include "ui/ViewFont.h"
 
@@ -36,7 +37,7 @@ QRect ToQRect(const ViewLayout::Rect& r) {
 }  // namespace
 
 CSaltaroQmView::CSaltaroQmView(CSaltaroQmDoc& document, QWidget* parent)
-    : QWidget(parent), m_document(document) {
+    : QWidget(parent), m_document(document), m_runDialog(&CCommDlg::Run) {
     setAttribute(Qt::WA_OpaquePaintEvent);
     setFocusPolicy(Qt::StrongFocus);
     setCursor(Qt::ArrowCursor);
@@ -541,7 +542,8 @@ bool CSaltaroQmView::AskYesNo(const std::string& text) {
 }
 
 bool CSaltaroQmView::RunConditionsDialog(CSaltaroQmDoc& document, CMervaldoLib& device) {
-    return m_runDialog ? m_runDialog(document, device, this) : false;
+    return m_runDialog ? m_runDialog(document, device, this)
+                       : CCommDlg::Run(document, device, this);
 }
 
 // ---- Worker-thread messages --------------------------------------------------------------------

@@ -54,7 +54,7 @@ public:
     explicit CSaltaroQmView(CSaltaroQmDoc& document, QWidget* parent = nullptr);
     ~CSaltaroQmView() override;
 
-    // The conditions dialog; without one the conditions command behaves as if it was cancelled.
+    // Replaces the conditions dialog (tests, scripted runs); nullptr restores the dialog.
     void SetConditionsDialogRunner(ConditionsDialogRunner runner) {
         m_runDialog = std::move(runner);
     }

@@ -3,10 +3,15 @@
 #include <gtest/gtest.h>
 
 #include <QCoreApplication>
+#include <QElapsedTimer>
+#include <atomic>
+#include <chrono>
 #include <cstdio>
+#include <thread>
 
 #include "ViewTestSupport.h"
 #include "control/CMeasurementController.h"
+#include "device/IThreadMessageSink.h"
 
 namespace {
 
@@ -244,6 +249,71 @@ TEST_F(ViewTest, InvalidConditionsAreReportedOneByOneAtTheInitialUpdate) {
     EXPECT_EQ(harness.Document().sorter.orderType, 0);
     EXPECT_EQ(harness.Document().sorter.sortItem, 0);
     EXPECT_FALSE(harness.View().IsNotReady());
+}
+
+bool PumpUntil(const std::function<bool()>& done, int timeoutMs) {
+    QElapsedTimer clock;
+    clock.start();
+    while (!done() && clock.elapsed() < timeoutMs) {
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
+    }
+    return done();
+}
+
+TEST_F(ViewTest, WorkerMessagesArriveOnTheInterfaceThread) {
+    harness.Start(1000, 700);
+    CSaltaroQmView& view = harness.View();
+    std::thread worker([&] {
+        view.PostMessage(WM_METRONOME_END);
+        view.PostMessage(WM_METRONOME_ABORT);
+    });
+    worker.join();
+    EXPECT_TRUE(view.ReplyText().isEmpty());  // nothing runs before the event loop does
+    ASSERT_TRUE(PumpUntil(
+        [&] {
+            return !view.ReplyText().isEmpty() &&
+                   view.ReplyText() == QString("メトロノーム異常終了");
+        },
+        2000));
+}
+
+TEST_F(ViewTest, WorkerNoticeWaitsUntilTheInterfaceThreadShowedIt) {
+    harness.Start(1000, 700);
+    CSaltaroQmView& view = harness.View();
+    std::atomic<bool> returned{false};
+    std::thread worker([&] {
+        view.ShowNotice("Error", "装置エラー");
+        returned = true;
+    });
+    std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    EXPECT_FALSE(returned);
+    EXPECT_TRUE(PumpUntil([&] { return returned.load(); }, 2000));
+    worker.join();
+    EXPECT_EQ(harness.Messages(), std::vector<std::string>{"装置エラー"});
+}
+
+TEST_F(ViewTest, ClosingDismissesAWaitingNotice) {
+    harness.Start(1000, 700);
+    CSaltaroQmView& view = harness.View();
+    std::atomic<bool> returned{false};
+    std::thread worker([&] {
+        view.ShowNotice("Error", "never shown");
+        returned = true;
+    });
+    std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    // No event loop runs: only the release can free the worker.
+    view.ReleaseDevice();
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(2);
+    while (!returned && std::chrono::steady_clock::now() < deadline) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    }
+    EXPECT_TRUE(returned);
+    worker.join();
+    EXPECT_TRUE(harness.Messages().empty());
+    // After the release queued thread messages are dropped.
+    view.PostMessage(WM_METRONOME_END);
+    QCoreApplication::processEvents();
+    EXPECT_TRUE(view.ReplyText().isEmpty());
 }
 
 }  // namespace

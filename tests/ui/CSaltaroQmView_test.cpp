@@ -7,6 +7,7 @@
 #include <atomic>
 #include <chrono>
 #include <cstdio>
+#include <functional>
 #include <thread>
 
 #include "ViewTestSupport.h"
@@ -269,12 +270,9 @@ TEST_F(ViewTest, WorkerMessagesArriveOnTheInterfaceThread) {
     });
     worker.join();
     EXPECT_TRUE(view.ReplyText().isEmpty());  // nothing runs before the event loop does
-    ASSERT_TRUE(PumpUntil(
-        [&] {
-            return !view.ReplyText().isEmpty() &&
-                   view.ReplyText() == QString("メトロノーム異常終了");
-        },
-        2000));
+    // Both arrive, in the order they were posted.
+    EXPECT_TRUE(
+        PumpUntil([&] { return view.ReplyText() == QString("メトロノーム異常終了"); }, 2000));
 }
 
 TEST_F(ViewTest, WorkerNoticeWaitsUntilTheInterfaceThreadShowedIt) {

@@ -218,6 +218,22 @@ TEST_F(ViewTest, ResizeOutsideAMeasurementLaysOutAndReplots) {
     EXPECT_FALSE(view.GraphPlotState(0).first);
 }
 
+TEST_F(ViewTest, TinyWindowCollapsesWithoutHarm) {
+    StartAndMeasure();
+    CSaltaroQmView& view = harness.View();
+    for (QSize size : {QSize(40, 30), QSize(1, 1), QSize(130, 200)}) {
+        view.resize(size);
+        QCoreApplication::processEvents();
+        const QImage frame = view.RenderFrame().copy();
+        EXPECT_EQ(frame.size(), view.size());
+        // Negative plot sizes draw nothing; the replot still walks every jump.
+        EXPECT_EQ(view.CurrentJumpNumber(), 12);
+    }
+    view.resize(1000, 700);
+    QCoreApplication::processEvents();
+    EXPECT_EQ(view.GraphPlotState(0).xAdvance, 12 * 43 + 11);
+}
+
 TEST_F(ViewTest, KeysFollowTheEnablingTable) {
     harness.Start(1000, 700);
     CSaltaroQmView& view = harness.View();

@@ -67,6 +67,10 @@ CommandEnabling CMeasurementController::OnUpdateCommands() const {
 // ---- Conditions -------------------------------------------------------------------------------
 
 void CMeasurementController::OnConditions() {
+    // Closing the port under a running measurement would lose it; the menu offers no such thing.
+    if (!IsCommandEnabled(kConditionsCommand, static_cast<int32_t>(m_state))) {
+        return;
+    }
     if (m_portOpen != 0) {
         CloseLink(true);
     }

@@ -35,7 +35,8 @@ public:
     // Where the start tone sounds; nullptr restores the default output device.
     void SetToneSink(IToneSink* tone);
 
-    // Command 32774; also run once at the end of the view's initial update.
+    // Command 32774; also run once at the end of the view's initial update. Ignored while
+    // measuring, as the enabling table disables it.
     void OnConditions();
     // Commands 32776 (start) and 32778 (stop). A command the enabling table disables in the
     // current state is ignored, so keys cannot bypass the table.

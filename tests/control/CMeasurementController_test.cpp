@@ -289,6 +289,10 @@ TEST_F(StartTest, KeysObeyTheEnablingTable) {
     StartMeasuring();
     Deliver(Edge(2, 100) + Edge(1, 200));
     controller.OnStartStop(kStartCommand);  // measuring: would clear the running record
+    device.ClearCommands();
+    controller.OnConditions();  // measuring: would close the port under the measurement
+    EXPECT_TRUE(controller.IsPortOpen());
+    EXPECT_TRUE(device.CommandTexts().empty());
     EXPECT_EQ(document.record.GetTimes().size(), 2u);
     EXPECT_EQ(controller.Countdown(), 0);
     EXPECT_EQ(controller.State(), ControllerState::Measuring);

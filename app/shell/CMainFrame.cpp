@@ -1,0 +1,229 @@
+#include "app/shell/CMainFrame.h"
+
+#include <QAction>
+#include <QCloseEvent>
+#include <QIcon>
+#include <QKeyEvent>
+#include <QMenuBar>
+#include <QStatusBar>
+#include <QToolBar>
+
+#include "app/CSaltaroQmDoc.h"
+#include "app/shell/CAboutDlg.h"
+#include "app/shell/FrameworkProfile.h"
+#include "app/shell/VisualStyle.h"
+#include "control/CMeasurementController.h"
+#include "ui/CCommDlg.h"
+#include "ui/CSaltaroQmView.h"
+
+namespace {
+
+// How often menu items and toolbar buttons follow the controller's state.
+constexpr int kCommandUpdateMs = 100;
+
+}  // namespace
+
+CMainFrame::CMainFrame(CSaltaroQmDoc& document, FrameworkProfile& profile)
+    : m_document(document), m_profile(profile) {
+    setObjectName("MainFrame");
+}
+
+CMainFrame::~CMainFrame() = default;
+
+bool CMainFrame::OnCreate() {
+    VisualStyle::Apply(m_profile.ApplicationLook());
+    m_view = new CSaltaroQmView(m_document, this);
+    m_view->SetConditionsDialogRunner(&CCommDlg::Run);
+    setCentralWidget(m_view);
+    connect(m_view, &CSaltaroQmView::ReplyTextChanged, this, &CMainFrame::SetReplyText);
+    CreateActions();
+    CreateMenuBar();
+    CreateToolBar();
+    CreateStatusBar();
+    CreateAccelerators();
+    setDockOptions(QMainWindow::AnimatedDocks | QMainWindow::AllowTabbedDocks);
+    restoreGeometry(m_profile.WindowGeometry());
+    restoreState(m_profile.ToolBarState());
+    UpdateCaption();
+    connect(&m_commandUpdate, &QTimer::timeout, this, &CMainFrame::UpdateCommands);
+    m_commandUpdate.start(kCommandUpdateMs);
+    return true;
+}
+
+QAction* CMainFrame::AddCommand(uint32_t id, const char* text, const char* prompt) {
+    auto* action = new QAction(QString::fromUtf8(text), this);
+    action->setObjectName(QString::number(id));
+    if (prompt != nullptr) {
+        action->setStatusTip(QString::fromUtf8(prompt));
+    }
+    m_actions[id] = action;
+    return action;
+}
+
+void CMainFrame::CreateActions() {
+    connect(AddCommand(kLoadResults, "計測結果の読み込み(&R)..."), &QAction::triggered, this,
+            [this] { m_document.LoadResults(); });
+    QAction* save = AddCommand(kSaveResults, "計測結果の保存(&S)...", "計測結果の保存");
+    save->setIcon(QIcon(":/icons/save.xpm"));
+    connect(save, &QAction::triggered, this, [this] {
+        if (m_document.CanSaveResults()) {
+            m_document.SaveResults();
+        }
+    });
+    connect(AddCommand(kExit, "アプリケーションの終了(&X)"), &QAction::triggered, this,
+            &QWidget::close);
+    QAction* conditions =
+        AddCommand(kConditions, "条件設定ダイアログ...(&C)", "条件設定ダイアログを表示");
+    conditions->setIcon(QIcon(":/icons/conditions.xpm"));
+    connect(conditions, &QAction::triggered, this, [this] { m_view->Controller().OnConditions(); });
+    for (const auto& [id, text, prompt, icon] :
+         {std::tuple{kStart, "スタート(&S)   Enter/F1", "スタート", ":/icons/start.xpm"},
+          std::tuple{kStop, "ストップ(&E)   Space/F2", "ストップ", ":/icons/stop.xpm"}}) {
+        QAction* action = AddCommand(id, text, prompt);
+        action->setIcon(QIcon(icon));
+        connect(action, &QAction::triggered, this,
+                [this, id = id] { m_view->Controller().OnStartStop(id); });
+    }
+    connect(AddCommand(kAbout, "バージョン情報 SaltaroQm(&A)..."), &QAction::triggered, this,
+            &CMainFrame::OnAbout);
+}
+
+void CMainFrame::CreateMenuBar() {
+    QMenu* file = menuBar()->addMenu("ファイル(&F)");
+    file->addAction(Action(kLoadResults));
+    file->addAction(Action(kSaveResults));
+    file->addSeparator();
+    file->addAction(Action(kExit));
+    QMenu* settings = menuBar()->addMenu("設定(&S)");
+    settings->addAction(Action(kConditions));
+    settings->addSeparator();
+    settings->addAction(Action(kStart));
+    settings->addAction(Action(kStop));
+    QMenu* help = menuBar()->addMenu("ヘルプ(&H)");
+    help->addAction(Action(kAbout));
+    // Filled in by CreateToolBar: the toolbar's own show/hide action with its check mark.
+    help->setObjectName("HelpMenu");
+}
+
+void CMainFrame::CreateToolBar() {
+    m_toolBar = addToolBar("標準");
+    m_toolBar->setObjectName("ToolBar128");
+    m_toolBar->setIconSize(QSize(16, 16));
+    m_toolBar->addAction(Action(kConditions));
+    m_toolBar->addSeparator();
+    m_toolBar->addAction(Action(kStart));
+    m_toolBar->addAction(Action(kStop));
+    m_toolBar->addSeparator();
+    m_toolBar->addAction(Action(kSaveResults));
+    QAction* toggle = m_toolBar->toggleViewAction();
+    toggle->setText("ToolBar表示(&T)");
+    toggle->setObjectName(QString::number(kToggleToolBar));
+    m_actions[kToggleToolBar] = toggle;
+    menuBar()->findChild<QMenu*>("HelpMenu")->addAction(toggle);
+}
+
+void CMainFrame::CreateStatusBar() {
+    m_replyPane = new QLabel(QString::fromUtf8(kReplyPaneText), this);
+    m_replyPane->setObjectName("122");
+    m_replyPane->setFixedWidth(kReplyPaneWidth);
+    m_replyPane->setFrameShape(QFrame::Panel);
+    m_replyPane->setFrameShadow(QFrame::Sunken);
+    statusBar()->addPermanentWidget(m_replyPane);
+    // Pane 0 shows the command prompts and, between them, the idle text.
+    connect(statusBar(), &QStatusBar::messageChanged, this, [this](const QString& message) {
+        if (message.isEmpty()) {
+            statusBar()->showMessage(QString::fromUtf8(kIdleText));
+        }
+    });
+    statusBar()->showMessage(QString::fromUtf8(kIdleText));
+}
+
+void CMainFrame::CreateAccelerators() {
+    QAction* fileNew = AddCommand(kNewDocument, "新規作成");
+    fileNew->setShortcut(QKeySequence::New);
+    connect(fileNew, &QAction::triggered, this, &CMainFrame::OnFileNew);
+    // The document has no files of its own to open or save; Ctrl+O and Ctrl+S reach the result
+    // file commands, which is what a user of this window expects of them.
+    QAction* open = AddCommand(kOpenDocument, "開く");
+    open->setShortcut(QKeySequence::Open);
+    connect(open, &QAction::triggered, Action(kLoadResults), &QAction::trigger);
+    QAction* save = AddCommand(kSaveDocument, "上書き保存");
+    save->setShortcut(QKeySequence::Save);
+    connect(save, &QAction::triggered, Action(kSaveResults), &QAction::trigger);
+    addActions({fileNew, open, save});
+}
+
+QAction* CMainFrame::Action(uint32_t commandId) const {
+    const auto found = m_actions.find(commandId);
+    return found == m_actions.end() ? nullptr : found->second;
+}
+
+void CMainFrame::UpdateCommands() {
+    const CommandEnabling enabling = m_view->Controller().OnUpdateCommands();
+    Action(kConditions)->setEnabled(enabling.conditions);
+    Action(kStart)->setEnabled(enabling.start);
+    Action(kStop)->setEnabled(enabling.stop);
+    Action(kSaveResults)->setEnabled(m_document.CanSaveResults());
+}
+
+void CMainFrame::SetReplyText(const QString& text) {
+    m_replyPane->setText(text);
+    m_replyPane->repaint();
+}
+
+QString CMainFrame::ReplyText() const {
+    return m_replyPane->text();
+}
+
+void CMainFrame::UpdateCaption() {
+    setWindowTitle(QString::fromStdString(m_document.GetTitle()) + " - " + kWindowTitle);
+}
+
+void CMainFrame::BringToFront() {
+    if (isMinimized()) {
+        showNormal();
+    }
+    raise();
+    activateWindow();
+}
+
+bool CMainFrame::IsMeasuring() const {
+    return m_view->Controller().State() == ControllerState::Measuring;
+}
+
+void CMainFrame::OnFileNew() {
+    // A running measurement is stopped first; a new document in the middle of one has no meaning.
+    if (IsMeasuring() || !m_document.SaveModified()) {
+        return;
+    }
+    if (!m_document.OnNewDocument()) {
+        return;
+    }
+    UpdateCaption();
+    m_view->OnInitialUpdate();
+}
+
+void CMainFrame::OnAbout() {
+    CAboutDlg about(this);
+    about.exec();
+}
+
+void CMainFrame::keyPressEvent(QKeyEvent* event) {
+    // Keys the focused child left alone still start and stop, as they would in the view.
+    if (m_view != nullptr && m_view->HandleKey(event->key())) {
+        event->accept();
+        return;
+    }
+    QMainWindow::keyPressEvent(event);
+}
+
+void CMainFrame::closeEvent(QCloseEvent* event) {
+    if (!m_document.SaveModified()) {
+        event->ignore();
+        return;
+    }
+    m_commandUpdate.stop();
+    m_view->ReleaseDevice();
+    m_profile.SaveWindow(saveGeometry(), saveState());
+    event->accept();
+}

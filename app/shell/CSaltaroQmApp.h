@@ -1,0 +1,41 @@
+#pragma once
+
+#include <memory>
+
+#include "app/shell/FrameworkProfile.h"
+#include "app/shell/QtDocumentShell.h"
+#include "app/shell/SingleInstance.h"
+
+class CMainFrame;
+class CSaltaroQmDoc;
+
+// The application object: one copy per user, then the document, its main frame and view. The
+// QApplication must exist before it.
+class CSaltaroQmApp {
+public:
+    CSaltaroQmApp();
+    ~CSaltaroQmApp();
+    CSaltaroQmApp(const CSaltaroQmApp&) = delete;
+    CSaltaroQmApp& operator=(const CSaltaroQmApp&) = delete;
+
+    // Start-up. False ends the program at once with ExitCode(): 0 when another copy runs (it was
+    // asked to raise its window), 1 when the document or the window could not be made.
+    bool InitInstance();
+    int ExitCode() const { return m_exitCode; }
+    // After the event loop: the framework's own ending; nothing of the program's.
+    int ExitInstance(int loopResult);
+
+    CMainFrame* MainFrame() const { return m_frame.get(); }
+    CSaltaroQmDoc* Document() const { return m_document.get(); }
+    SingleInstance& Instance() { return m_instance; }
+
+private:
+    void SetUpFramework();
+
+    SingleInstance m_instance;
+    FrameworkProfile m_profile;
+    QtDocumentShell m_shell;
+    std::unique_ptr<CSaltaroQmDoc> m_document;
+    std::unique_ptr<CMainFrame> m_frame;  // destroyed before the document it shows
+    int m_exitCode = 0;
+};

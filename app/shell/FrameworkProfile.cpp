@@ -1,0 +1,37 @@
+#include "app/shell/FrameworkProfile.h"
+
+#include "app/shell/VisualStyle.h"
+
+namespace {
+
+constexpr const char* kLookKey = "ApplicationLook";
+constexpr const char* kGeometryKey = "Workspace/MainFrameGeometry";
+constexpr const char* kToolBarKey = "Workspace/ToolBarState";
+
+}  // namespace
+
+FrameworkProfile::FrameworkProfile()
+    : m_settings(QSettings::NativeFormat, QSettings::UserScope, QString::fromUtf8(kProfileKey),
+                 QString::fromUtf8(kApplication)) {}
+
+int FrameworkProfile::ApplicationLook() const {
+    return m_settings.value(kLookKey, VisualStyle::kDefaultLook).toInt();
+}
+
+void FrameworkProfile::SetApplicationLook(int look) {
+    m_settings.setValue(kLookKey, look);
+}
+
+QByteArray FrameworkProfile::WindowGeometry() const {
+    return m_settings.value(kGeometryKey).toByteArray();
+}
+
+QByteArray FrameworkProfile::ToolBarState() const {
+    return m_settings.value(kToolBarKey).toByteArray();
+}
+
+void FrameworkProfile::SaveWindow(const QByteArray& geometry, const QByteArray& toolBarState) {
+    m_settings.setValue(kGeometryKey, geometry);
+    m_settings.setValue(kToolBarKey, toolBarState);
+    m_settings.sync();
+}

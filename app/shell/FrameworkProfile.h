@@ -1,0 +1,29 @@
+#pragma once
+
+#include <QByteArray>
+#include <QSettings>
+
+// The window framework's own per-user profile: window placement, toolbar layout and the visual
+// style number. The settings of the measurement live in the settings file, not here.
+class FrameworkProfile {
+public:
+    static constexpr const char* kProfileKey =
+        "アプリケーション ウィザードで生成されたローカル アプリケーション";
+    static constexpr const char* kApplication = "SaltaroQm";
+
+    FrameworkProfile();
+
+    // "ApplicationLook": the visual style number, 214 when none is recorded.
+    int ApplicationLook() const;
+    void SetApplicationLook(int look);
+
+    QByteArray WindowGeometry() const;
+    QByteArray ToolBarState() const;
+    void SaveWindow(const QByteArray& geometry, const QByteArray& toolBarState);
+
+    // Where the profile lives (for tests and the README).
+    QString FileName() const { return m_settings.fileName(); }
+
+private:
+    QSettings m_settings;
+};

@@ -1,0 +1,53 @@
+#include "app/shell/QtDocumentShell.h"
+
+#include <QFileDialog>
+#include <QMessageBox>
+
+void QtDocumentShell::ShowMessage(const std::string& text, Icon icon) {
+    const QMessageBox::Icon boxIcon =
+        icon == Icon::kError ? QMessageBox::Critical : QMessageBox::Warning;
+    QMessageBox box(boxIcon, kCaption, BoxText(text), QMessageBox::Ok, m_parent);
+    box.exec();
+}
+
+bool QtDocumentShell::AskYesNo(const std::string& text) {
+    QMessageBox box(QMessageBox::Question, kCaption, BoxText(text),
+                    QMessageBox::Yes | QMessageBox::No, m_parent);
+    box.setDefaultButton(QMessageBox::Yes);
+    return box.exec() == QMessageBox::Yes;
+}
+
+bool QtDocumentShell::ChooseFile(const FileDialogRequest& request, std::string& path) {
+    const bool saving = request.mode == FileDialogRequest::Mode::kSave;
+    QFileDialog dialog(m_parent, QString::fromStdString(request.title));
+    dialog.setAcceptMode(saving ? QFileDialog::AcceptSave : QFileDialog::AcceptOpen);
+    dialog.setFileMode(QFileDialog::AnyFile);
+    dialog.setNameFilters(NameFilters(request));
+    dialog.setDefaultSuffix(QString::fromStdString(request.defaultExtension));
+    dialog.setOption(QFileDialog::DontConfirmOverwrite, !(saving && request.confirmOverwrite));
+    if (!request.initialName.empty()) {
+        dialog.selectFile(QString::fromStdString(request.initialName));
+    }
+    if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty()) {
+        return false;
+    }
+    path = dialog.selectedFiles().front().toStdString();
+    return true;
+}
+
+QStringList QtDocumentShell::NameFilters(const FileDialogRequest& request) {
+    QStringList filters;
+    for (const auto& [name, pattern] : request.FilterPairs()) {
+        QString patterns = QString::fromStdString(pattern);
+        patterns.replace(';', ' ');
+        const QString qName = QString::fromStdString(name);
+        filters << (qName.contains('(') ? qName : qName + " (" + patterns + ")");
+    }
+    return filters;
+}
+
+QString QtDocumentShell::BoxText(const std::string& text) {
+    QString boxText = QString::fromStdString(text);
+    boxText.replace("\r\n", "\n");
+    return boxText;
+}

@@ -1,0 +1,30 @@
+#pragma once
+
+#include <QPointer>
+#include <QString>
+#include <QStringList>
+#include <QWidget>
+
+#include "app/IDocumentShell.h"
+
+// The document's message boxes and file dialogs as Qt shows them, captioned "SaltaroQm" and
+// centred on the main window once there is one.
+class QtDocumentShell : public IDocumentShell {
+public:
+    static constexpr const char* kCaption = "SaltaroQm";
+
+    void SetParent(QWidget* parent) { m_parent = parent; }
+
+    void ShowMessage(const std::string& text, Icon icon) override;
+    bool AskYesNo(const std::string& text) override;
+    bool ChooseFile(const FileDialogRequest& request, std::string& path) override;
+
+    // "name|pattern|..." pairs as Qt name filters: "csvファイル (*.csv)" stays as it is, a name
+    // without its pattern gets it in brackets, and ";" between patterns becomes a blank.
+    static QStringList NameFilters(const FileDialogRequest& request);
+    // The program's "\r\n" line breaks as Qt's.
+    static QString BoxText(const std::string& text);
+
+private:
+    QPointer<QWidget> m_parent;
+};

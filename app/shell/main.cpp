@@ -1,0 +1,12 @@
+#include <QApplication>
+
+#include "app/shell/CSaltaroQmApp.h"
+
+int main(int argc, char** argv) {
+    QApplication application(argc, argv);
+    CSaltaroQmApp app;
+    if (!app.InitInstance()) {
+        return app.ExitCode();
+    }
+    return app.ExitInstance(QApplication::exec());
+}

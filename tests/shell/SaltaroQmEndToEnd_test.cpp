@@ -1,0 +1,330 @@
+#include <gtest/gtest.h>
+
+#include <QAbstractButton>
+#include <QAction>
+#include <QApplication>
+#include <QDir>
+#include <QFile>
+#include <QFileDialog>
+#include <QLineEdit>
+#include <QMessageBox>
+#include <QProcess>
+#include <QRegularExpression>
+#include <QTemporaryDir>
+#include <QTest>
+#include <algorithm>
+#include <cstdlib>
+#include <iostream>
+#include <string>
+#include <vector>
+
+#include "ExpectedResultFile.h"
+#include "ScenarioDriver.h"
+#include "app/CSaltaroQmDoc.h"
+#include "app/shell/CMainFrame.h"
+#include "app/shell/CSaltaroQmApp.h"
+#include "control/CMeasurementController.h"
+#include "measurement/Cp932Text.h"
+#include "ui/CCommDlg.h"
+#include "ui/CSaltaroQmView.h"
+#include "ui/CommDlgControlTable.h"
+
+namespace {
+
+using Ids = CommDlgControlTable;
+
+constexpr int kStepTimeoutMs = 20000;
+constexpr int kSimulatorReadyMs = 10000;
+
+// Five jumps whose metrics are all different, so every maximum and minimum is unambiguous.
+const ScriptedSeries kSeries{
+    300000,
+    300000,
+    {{200000, 400000}, {180000, 420000}, {210000, 380000}, {190000, 410000}, {220000, 390000}}};
+
+QTemporaryDir& Sandbox() {
+    static QTemporaryDir dir;
+    return dir;
+}
+
+template <typename Box>
+Box* ActiveModal() {
+    return qobject_cast<Box*>(QApplication::activeModalWidget());
+}
+
+bool MessageShown(const QString& part) {
+    const QMessageBox* box = ActiveModal<QMessageBox>();
+    return box != nullptr && box->text().contains(part);
+}
+
+void Press(QMessageBox::StandardButton which) {
+    ActiveModal<QMessageBox>()->button(which)->click();
+}
+
+// Types the full path into the dialog's file name and presses Enter, as a user would.
+void ChooseInFileDialog(const QString& path) {
+    auto* name = ActiveModal<QFileDialog>()->findChild<QLineEdit*>("fileNameEdit");
+    name->setText(path);
+    QTest::keyClick(name, Qt::Key_Return);
+}
+
+std::vector<std::string> ReadCp932Lines(const QString& path) {
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly)) {
+        return {};
+    }
+    const std::string text = Cp932Text::ToUtf8(file.readAll().toStdString());
+    std::vector<std::string> lines;
+    std::size_t begin = 0;
+    for (std::size_t end; (end = text.find("\r\n", begin)) != std::string::npos; begin = end + 2) {
+        lines.push_back(text.substr(begin, end - begin));
+    }
+    return lines;
+}
+
+// The device simulator on a virtual port of the sandbox, playing the scripted series fast.
+class Simulator {
+public:
+    bool Start(const QString& scriptPath) {
+        m_process.setProgram(MERVALDO_SIM_PATH);
+        m_process.setArguments({"--script", scriptPath, "--fast", "--gap-ms", "150"});
+        m_process.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+        m_process.start();
+        if (!m_process.waitForReadyRead(kSimulatorReadyMs)) {
+            return false;
+        }
+        const QString ready = QString::fromUtf8(m_process.readLine()).trimmed();
+        m_port = ready.section(' ', 0, 0).mid(3).toInt();
+        return ready.startsWith("COM") && m_port > 0;
+    }
+    void Stop() {
+        m_process.terminate();
+        if (!m_process.waitForFinished(3000)) {
+            m_process.kill();
+            m_process.waitForFinished(3000);
+        }
+    }
+    int Port() const { return m_port; }
+
+private:
+    QProcess m_process;
+    int m_port = 0;
+};
+
+class SaltaroQmSession {
+public:
+    explicit SaltaroQmSession(Simulator& simulator)
+        : m_simulator(simulator), m_driver(kStepTimeoutMs) {
+        m_resultPath = Sandbox().filePath("results/series.csv");
+        QDir().mkpath(Sandbox().filePath("results"));
+        m_driver.OnTimeout([this](const std::string& step) { Abandon(step); });
+    }
+
+    CMainFrame& Frame() { return *m_app.MainFrame(); }
+    CSaltaroQmDoc& Document() { return *m_app.Document(); }
+    CMeasurementController& Controller() { return Frame().View().Controller(); }
+    bool HasFrame() const { return m_app.MainFrame() != nullptr; }
+
+    void Script();
+    bool Run() {
+        m_driver.Start();
+        if (!m_app.InitInstance()) {
+            return false;
+        }
+        m_app.ExitInstance(QApplication::exec());
+        return m_driver.Finished();
+    }
+
+    std::vector<std::string> savedLines;
+    int raiseRequests = 0;
+    int secondCopyExit = -1;
+    bool countdownSeen = false;
+    bool measuringSeen = false;
+    uint32_t loadedJumps = 0;
+
+private:
+    void FillConditions();
+    void StartSecondCopy();
+    void Abandon(const std::string& step);
+
+    Simulator& m_simulator;
+    CSaltaroQmApp m_app;
+    ScenarioDriver m_driver;
+    QString m_resultPath;
+    QProcess m_secondCopy;
+};
+
+void SaltaroQmSession::FillConditions() {
+    auto* dialog = ActiveModal<CCommDlg>();
+    const auto type = [dialog](int id, const char* text) {
+        qobject_cast<QLineEdit*>(dialog->Control(id))->setText(QString::fromUtf8(text));
+    };
+    type(Ids::kSubjectNumber, "12");
+    type(Ids::kSubjectName, "テスト");
+    type(Ids::kWeight, "65.5");
+    type(Ids::kTrialNumber, "3");
+    qobject_cast<QAbstractButton*>(dialog->Control(Ids::kByCount))->click();
+    type(Ids::kMeasureCount, "5");
+    qobject_cast<QAbstractButton*>(dialog->Control(Ids::kOk))->click();
+}
+
+void SaltaroQmSession::StartSecondCopy() {
+    QObject::connect(&m_app.Instance(), &SingleInstance::RaiseRequested,
+                     [this] { ++raiseRequests; });
+    m_secondCopy.setProgram(SALTARO_QM_PATH);
+    m_secondCopy.start();
+}
+
+void SaltaroQmSession::Abandon(const std::string& step) {
+    std::cerr << "end-to-end: step \"" << step << "\" did not come about";
+    if (QWidget* modal = QApplication::activeModalWidget()) {
+        std::cerr << "; open: " << modal->metaObject()->className();
+        if (auto* box = qobject_cast<QMessageBox*>(modal)) {
+            std::cerr << " \"" << box->text().toStdString() << "\"";
+        }
+    }
+    for (QWidget* widget : QApplication::topLevelWidgets()) {
+        if (widget->isVisible()) {
+            std::cerr << "; shown: " << widget->metaObject()->className() << " \""
+                      << widget->windowTitle().toStdString() << "\"";
+        }
+    }
+    std::cerr << std::endl;
+    m_secondCopy.kill();
+    m_simulator.Stop();
+    std::_Exit(1);  // modal loops cannot be unwound from here
+}
+
+void SaltaroQmSession::Script() {
+    using Button = QMessageBox::StandardButton;
+    m_driver.Add(
+        "first start reports the missing settings file",
+        [] { return MessageShown("(.\\Saltaro.ini)") && MessageShown("[-1005]"); },
+        [] { Press(Button::Ok); });
+    m_driver.Add(
+        "the conditions dialog opens", [] { return ActiveModal<CCommDlg>() != nullptr; },
+        [this] { FillConditions(); });
+    m_driver.Add(
+        "OK found and configured the simulated device",
+        [this] {
+            return HasFrame() && Controller().State() == ControllerState::Ready &&
+                   Controller().IsPortOpen() && !QApplication::activeModalWidget();
+        },
+        [this] { QTest::keyClick(&Frame().View(), Qt::Key_Return); });
+    m_driver.Add(
+        "Enter starts the countdown", [this] { return Controller().Countdown() > 0; },
+        [this] { countdownSeen = true; });
+    m_driver.Add(
+        "the countdown ends in a measurement",
+        [this] { return Controller().State() == ControllerState::Measuring; },
+        [this] { measuringSeen = true; });
+    m_driver.Add(
+        "the five-jump series stops itself",
+        [this] {
+            return Controller().State() == ControllerState::Ready && !Document().resultsSaved &&
+                   Document().record.GetJumpCount() == 5 &&
+                   Frame().Action(CMainFrame::kSaveResults)->isEnabled();
+        },
+        [this] {
+            Frame().grab().save(SALTARO_SCREENSHOT_PATH);
+            Frame().Action(CMainFrame::kSaveResults)->trigger();
+        });
+    m_driver.Add(
+        "the save dialog opens", [] { return ActiveModal<QFileDialog>() != nullptr; },
+        [this] { ChooseInFileDialog(m_resultPath); });
+    m_driver.Add(
+        "the result file is written",
+        [this] { return Document().resultsSaved && QFile::exists(m_resultPath); },
+        [this] {
+            savedLines = ReadCp932Lines(m_resultPath);
+            Document().record.Clear();
+            Frame().Action(CMainFrame::kLoadResults)->trigger();
+        });
+    m_driver.Add(
+        "the load dialog opens", [] { return ActiveModal<QFileDialog>() != nullptr; },
+        [this] { ChooseInFileDialog(m_resultPath); });
+    m_driver.Add(
+        "the result file is read back", [this] { return !Document().resultsSaved; },
+        [this] {
+            loadedJumps = Document().record.GetJumpCount();
+            StartSecondCopy();
+        });
+    m_driver.Add(
+        "a second copy raises this one and ends",
+        [this] { return m_secondCopy.state() == QProcess::NotRunning && raiseRequests > 0; },
+        [this] {
+            secondCopyExit = m_secondCopy.exitCode();
+            Frame().close();
+        });
+    m_driver.Add(
+        "closing asks about the loaded, unsaved results",
+        [] { return MessageShown("計測結果が保存されていません。終了しますか？"); },
+        [] { Press(Button::Yes); });
+}
+
+TEST(SaltaroQmEndToEnd, FirstStartMeasureSaveLoadSecondCopyAndClose) {
+    const QString script = Sandbox().filePath("series.txt");
+    {
+        QFile file(script);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write(kSeries.ScriptText().c_str());
+    }
+    Simulator simulator;
+    ASSERT_TRUE(simulator.Start(script));
+    SaltaroQmSession session(simulator);
+    session.Script();
+    const bool finished = session.Run();
+    simulator.Stop();
+    ASSERT_TRUE(finished);
+
+    EXPECT_TRUE(session.countdownSeen);
+    EXPECT_TRUE(session.measuringSeen);
+    const std::vector<std::string> expected =
+        ExpectedResultFile::Lines(kSeries, 12, "テスト", 65.5f, 3);
+    ASSERT_EQ(session.savedLines.size(), expected.size());
+    EXPECT_TRUE(QString::fromStdString(session.savedLines[1])
+                    .contains(QRegularExpression("^計測開始時刻,\\d\\d/\\d\\d/\\d\\d "
+                                                 "\\d\\d:\\d\\d:\\d\\d,$")))
+        << session.savedLines[1];
+    for (std::size_t i = 0; i < expected.size(); ++i) {
+        if (i != 1) {
+            EXPECT_EQ(session.savedLines[i], expected[i]) << "line " << i + 1;
+        }
+    }
+    EXPECT_EQ(session.loadedJumps, 5u);
+    EXPECT_EQ(session.secondCopyExit, 0);
+
+    const std::vector<std::string> settings =
+        ReadCp932Lines(Sandbox().filePath("xdg_config_home/Veltrax/Saltaro/Saltaro.ini"));
+    const auto has = [&settings](const std::string& line) {
+        return std::find(settings.begin(), settings.end(), line) != settings.end();
+    };
+    EXPECT_TRUE(has("被験者名:テスト"));
+    EXPECT_TRUE(has("測定回数:5"));
+    EXPECT_TRUE(has("ポート番号:" + std::to_string(simulator.Port())));
+    EXPECT_TRUE(has("ボーレート:256000"));
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    if (!Sandbox().isValid()) {
+        std::cerr << "end-to-end: no temporary folder\n";
+        return 1;
+    }
+    // The program and the simulator see only the sandbox: settings, profile, ports and lock.
+    for (const char* name :
+         {"HOME", "XDG_CONFIG_HOME", "XDG_RUNTIME_DIR", "XDG_DATA_HOME", "XDG_CACHE_HOME"}) {
+        const QString folder = Sandbox().filePath(QString(name).toLower());
+        QDir().mkpath(folder);
+        QFile::setPermissions(folder, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+        qputenv(name, folder.toUtf8());
+    }
+    if (qEnvironmentVariableIsEmpty("DISPLAY") && qEnvironmentVariableIsEmpty("WAYLAND_DISPLAY")) {
+        std::cerr << "end-to-end: needs a display; run it under xvfb-run\n";
+        return 1;
+    }
+    QApplication application(argc, argv);
+    ::testing::InitGoogleTest(&argc, argv);
+    return RUN_ALL_TESTS();
+}

@@ -13,7 +13,7 @@ namespace {
 
 using namespace std::chrono_literals;
 
-class EventLoopTest : public ::testing::Test {
+class ControllerEventLoopTest : public ::testing::Test {
 protected:
     void SetUp() override { host.loop.Attach(&controller); }
 
@@ -23,7 +23,7 @@ protected:
     CMeasurementController controller{document, host, host};
 };
 
-TEST_F(EventLoopTest, PostedMessagesGoBeforeDueTimersInPostingOrder) {
+TEST_F(ControllerEventLoopTest, PostedMessagesGoBeforeDueTimersInPostingOrder) {
     // The time limit on a closed port reports the failed PREP: that marks the timer's turn.
     host.loop.StartTimer(kTimeLimitTimer, 0);
     std::thread worker([this] {
@@ -40,7 +40,7 @@ TEST_F(EventLoopTest, PostedMessagesGoBeforeDueTimersInPostingOrder) {
     EXPECT_FALSE(host.loop.IsTimerRunning(kTimeLimitTimer));
 }
 
-TEST_F(EventLoopTest, IntervalOverrideShortensATimer) {
+TEST_F(ControllerEventLoopTest, IntervalOverrideShortensATimer) {
     host.loop.SetIntervalOverride(kCountdownTimer, 5);
     host.loop.StartTimer(kCountdownTimer, 1000);
     const auto started = std::chrono::steady_clock::now();

@@ -76,9 +76,9 @@ TEST(StartTimeFromLocalTime, KeepsTwoDigitYearAndRejectsImpossibleFields) {
     }
 }
 
-using ConditionsTest = ControllerFixture;
+using ControllerConditionsTest = ControllerFixture;
 
-TEST_F(ConditionsTest, ConfiguresPulsesModeAndPrepareInOrder) {
+TEST_F(ControllerConditionsTest, ConfiguresPulsesModeAndPrepareInOrder) {
     document.settings.edgeModes[1] = 2;
     Connect();
     const std::vector<std::string> expected = {"QMID",         "EDGE,  1,  1", "EDGE,  2,  2",
@@ -95,7 +95,7 @@ TEST_F(ConditionsTest, ConfiguresPulsesModeAndPrepareInOrder) {
     EXPECT_TRUE(host.repaints.back()) << "the view is repainted with erasing at the end";
 }
 
-TEST_F(ConditionsTest, SendsNoMoreEdgeCommandsThanModesAreHeld) {
+TEST_F(ControllerConditionsTest, SendsNoMoreEdgeCommandsThanModesAreHeld) {
     document.settings.pulseCount = 15;
     controller.OnConditions();
     ASSERT_TRUE(device.WaitForCommand("PREP", 2s));
@@ -106,14 +106,14 @@ TEST_F(ConditionsTest, SendsNoMoreEdgeCommandsThanModesAreHeld) {
     EXPECT_EQ(texts.back(), "PREP");
 }
 
-TEST_F(ConditionsTest, EventThreadThatCannotStartIsShownButTheDeviceCountsAsConfigured) {
+TEST_F(ControllerConditionsTest, EventThreadThatCannotStartIsShownButTheDeviceCountsAsConfigured) {
     controller.OnConditions();  // no message sink: the thread cannot start
     EXPECT_EQ(host.messages, std::vector<std::string>{ControllerTexts::kEventThreadFailed});
     EXPECT_EQ(controller.State(), ControllerState::Ready);
     EXPECT_TRUE(controller.IsPortOpen());
 }
 
-TEST_F(ConditionsTest, FailedIdentificationIsSilentAndKeepsTheState) {
+TEST_F(ControllerConditionsTest, FailedIdentificationIsSilentAndKeepsTheState) {
     device.SetIdentification("MERVALDOQM");
     controller.OnConditions();
     EXPECT_EQ(controller.State(), ControllerState::Disconnected);
@@ -134,7 +134,7 @@ TEST_F(ConditionsTest, FailedIdentificationIsSilentAndKeepsTheState) {
     EXPECT_EQ(host.messages, std::vector<std::string>{DeviceText(-54)});
 }
 
-TEST_F(ConditionsTest, CancelledDialogStillReconfiguresWithTheSameSettings) {
+TEST_F(ControllerConditionsTest, CancelledDialogStillReconfiguresWithTheSameSettings) {
     Connect();
     document.sorter.orderType = 2;
     device.ClearCommands();
@@ -147,7 +147,7 @@ TEST_F(ConditionsTest, CancelledDialogStillReconfiguresWithTheSameSettings) {
     EXPECT_EQ(host.relayouts.size(), 2u);
 }
 
-TEST_F(ConditionsTest, ListSettingsOutsideTheirRangesAreReportedAndLeftAtZero) {
+TEST_F(ControllerConditionsTest, ListSettingsOutsideTheirRangesAreReportedAndLeftAtZero) {
     struct Case {
         uint8_t orderType, sortItem;
         std::vector<std::string> messages;
@@ -174,7 +174,7 @@ TEST_F(ConditionsTest, ListSettingsOutsideTheirRangesAreReportedAndLeftAtZero) {
     }
 }
 
-TEST_F(ConditionsTest, GraphRangesFollowTheirTypes) {
+TEST_F(ControllerConditionsTest, GraphRangesFollowTheirTypes) {
     document.settings.graphRangeTypes = {1, 2, 3, 1, 1, 1};
     document.settings.graphRangeUppers[2] = 150.0f;
     document.settings.graphRangeLowers[2] = 20.0f;
@@ -189,9 +189,9 @@ TEST_F(ConditionsTest, GraphRangesFollowTheirTypes) {
     EXPECT_TRUE(host.autoScaleCalls.empty()) << "no jump yet: no auto-scale update";
 }
 
-using StartTest = ControllerFixture;
+using ControllerStartTest = ControllerFixture;
 
-TEST_F(StartTest, AnsweringNoToTheUnsavedQuestionLeavesEverything) {
+TEST_F(ControllerStartTest, AnsweringNoToTheUnsavedQuestionLeavesEverything) {
     ConnectWithoutThread();
     document.resultsSaved = false;
     document.record.AddTime(1000);
@@ -210,7 +210,7 @@ TEST_F(StartTest, AnsweringNoToTheUnsavedQuestionLeavesEverything) {
     EXPECT_EQ(controller.Countdown(), 5);
 }
 
-TEST_F(StartTest, InvalidSubjectValuesAreShownAndTheCountdownStartsAnyway) {
+TEST_F(ControllerStartTest, InvalidSubjectValuesAreShownAndTheCountdownStartsAnyway) {
     ConnectWithoutThread();
     struct Case {
         int32_t subject;
@@ -250,7 +250,7 @@ TEST_F(StartTest, InvalidSubjectValuesAreShownAndTheCountdownStartsAnyway) {
     }
 }
 
-TEST_F(StartTest, CountdownRunsFiveTicksThenStartsTheDevice) {
+TEST_F(ControllerStartTest, CountdownRunsFiveTicksThenStartsTheDevice) {
     ConnectWithoutThread();
     document.settings.measureType = SaltaroSettings::kMeasureByTime;
     document.settings.measureTime = 30;
@@ -264,7 +264,7 @@ TEST_F(StartTest, CountdownRunsFiveTicksThenStartsTheDevice) {
     EXPECT_TRUE(document.resultsSaved);
 }
 
-TEST_F(StartTest, StartToneSoundsWhenItsSwitchIsOn) {
+TEST_F(ControllerStartTest, StartToneSoundsWhenItsSwitchIsOn) {
     struct RecordingTone : IToneSink {
         void Beep(std::uint32_t frequency, std::uint32_t duration) override {
             tones.push_back({frequency, duration});
@@ -278,7 +278,7 @@ TEST_F(StartTest, StartToneSoundsWhenItsSwitchIsOn) {
     EXPECT_EQ(tone.tones, (std::vector<std::pair<uint32_t, uint32_t>>{{440, 1000}}));
 }
 
-TEST_F(StartTest, KeysObeyTheEnablingTable) {
+TEST_F(ControllerStartTest, KeysObeyTheEnablingTable) {
     controller.OnStartStop(kStopCommand);  // disconnected: no PREP to no device
     controller.OnStartStop(kStartCommand);
     EXPECT_TRUE(host.messages.empty());
@@ -298,9 +298,9 @@ TEST_F(StartTest, KeysObeyTheEnablingTable) {
     EXPECT_EQ(controller.State(), ControllerState::Measuring);
 }
 
-using StopTest = ControllerFixture;
+using ControllerStopTest = ControllerFixture;
 
-TEST_F(StopTest, StopCompletesToReadyWithUnsavedResultsAndNoPendingTimeLimit) {
+TEST_F(ControllerStopTest, StopCompletesToReadyWithUnsavedResultsAndNoPendingTimeLimit) {
     ConnectWithoutThread();
     document.settings.measureType = SaltaroSettings::kMeasureByTime;
     document.settings.measureTime = 60;
@@ -316,7 +316,7 @@ TEST_F(StopTest, StopCompletesToReadyWithUnsavedResultsAndNoPendingTimeLimit) {
     EXPECT_FALSE(host.loop.IsTimerRunning(kStopTimer));
 }
 
-TEST_F(StopTest, TimeLimitStopsTheMeasurement) {
+TEST_F(ControllerStopTest, TimeLimitStopsTheMeasurement) {
     ConnectWithoutThread();
     host.loop.SetIntervalOverride(kTimeLimitTimer, 50);
     document.settings.measureType = SaltaroSettings::kMeasureByTime;
@@ -329,7 +329,7 @@ TEST_F(StopTest, TimeLimitStopsTheMeasurement) {
     EXPECT_FALSE(host.loop.IsTimerRunning(kTimeLimitTimer));
 }
 
-TEST_F(StopTest, StopDuringTheCountdownEndsIt) {
+TEST_F(ControllerStopTest, StopDuringTheCountdownEndsIt) {
     ConnectWithoutThread();
     host.loop.SetIntervalOverride(kCountdownTimer, 100);
     controller.OnStartStop(kStartCommand);
@@ -345,7 +345,7 @@ TEST_F(StopTest, StopDuringTheCountdownEndsIt) {
     EXPECT_EQ(std::count(texts.begin(), texts.end(), "STAR"), 0);
 }
 
-TEST_F(StopTest, CommunicationFailureDuringTheCountdownEndsIt) {
+TEST_F(ControllerStopTest, CommunicationFailureDuringTheCountdownEndsIt) {
     Connect();
     host.loop.SetIntervalOverride(kCountdownTimer, 100);
     controller.OnStartStop(kStartCommand);
@@ -360,9 +360,9 @@ TEST_F(StopTest, CommunicationFailureDuringTheCountdownEndsIt) {
     EXPECT_EQ(host.messages.size(), 1u);
 }
 
-using MetronomeTest = ControllerFixture;
+using ControllerMetronomeTest = ControllerFixture;
 
-TEST_F(MetronomeTest, PeriodToneAndDurationComeFromTheSettings) {
+TEST_F(ControllerMetronomeTest, PeriodToneAndDurationComeFromTheSettings) {
     struct Case {
         uint8_t rhythmType;
         uint32_t rhythm;
@@ -388,7 +388,7 @@ TEST_F(MetronomeTest, PeriodToneAndDurationComeFromTheSettings) {
     }
 }
 
-TEST_F(MetronomeTest, UnusableSettingsRefuseTheMetronomeButNotTheMeasurement) {
+TEST_F(ControllerMetronomeTest, UnusableSettingsRefuseTheMetronomeButNotTheMeasurement) {
     struct Case {
         uint32_t rhythm;
         uint8_t toneType, durationType;
@@ -412,7 +412,7 @@ TEST_F(MetronomeTest, UnusableSettingsRefuseTheMetronomeButNotTheMeasurement) {
     }
 }
 
-TEST_F(MetronomeTest, MetronomeMessagesGoToTheStatusPane) {
+TEST_F(ControllerMetronomeTest, MetronomeMessagesGoToTheStatusPane) {
     controller.OnMetronomeEnd();
     controller.OnMetronomeAbort();
     EXPECT_EQ(host.replyTexts, (std::vector<std::string>{ControllerTexts::kMetronomeEnded,

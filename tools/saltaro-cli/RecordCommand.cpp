@@ -131,7 +131,8 @@ private:
         m_document.SaveResults();
         const bool saved = m_document.resultsSaved;
         if (saved) {
-            std::fprintf(stderr, "saved %s\n", m_options.outPath.c_str());
+            std::fprintf(stderr, "saved %s\n",
+                         CSaltaroQmDoc::WithResultExtension(m_options.outPath).c_str());
         }
         if (failed) {
             return kExitCommunicationFailure;

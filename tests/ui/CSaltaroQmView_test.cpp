@@ -218,6 +218,16 @@ TEST_F(ViewTest, ResizeOutsideAMeasurementLaysOutAndReplots) {
     EXPECT_FALSE(view.GraphPlotState(0).first);
 }
 
+TEST_F(ViewTest, XAxisGrowsWhenJumpsExceedThePlannedCount) {
+    harness.Document().settings.measureCount = 5;
+    StartAndMeasure();
+    CSaltaroQmView& view = harness.View();
+    EXPECT_EQ(harness.Document().plannedJumpCount, 12u);
+    // Replotted for 12 jumps across the plot: 879 / 12 = 73.25 pixels a jump.
+    EXPECT_EQ(view.GraphPlotState(0).xAdvance, 878);
+    EXPECT_EQ(view.CurrentJumpNumber(), 12);
+}
+
 TEST_F(ViewTest, TinyWindowCollapsesWithoutHarm) {
     StartAndMeasure();
     CSaltaroQmView& view = harness.View();

@@ -45,6 +45,7 @@ bool CMainFrame::OnCreate() {
     restoreGeometry(m_profile.WindowGeometry());
     restoreState(m_profile.ToolBarState());
     UpdateCaption();
+    UpdateCommands();
     connect(&m_commandUpdate, &QTimer::timeout, this, &CMainFrame::UpdateCommands);
     m_commandUpdate.start(kCommandUpdateMs);
     return true;

@@ -156,6 +156,7 @@ private:
 
 void SaltaroQmSession::FillConditions() {
     auto* dialog = ActiveModal<CCommDlg>();
+    dialog->grab().save(SALTARO_DIALOG_SCREENSHOT_PATH);
     const auto type = [dialog](int id, const char* text) {
         qobject_cast<QLineEdit*>(dialog->Control(id))->setText(QString::fromUtf8(text));
     };
@@ -254,15 +255,29 @@ void SaltaroQmSession::Script() {
         [this] { return m_secondCopy.state() == QProcess::NotRunning && raiseRequests > 0; },
         [this] {
             secondCopyExit = m_secondCopy.exitCode();
-            Frame().close();
+            Frame().Action(CMainFrame::kNewDocument)->trigger();
         });
     m_driver.Add(
-        "closing asks about the loaded, unsaved results",
+        "Ctrl+N asks about the loaded, unsaved results",
         [] { return MessageShown("計測結果が保存されていません。終了しますか？"); },
         [] { Press(Button::Yes); });
+    m_driver.Add(
+        "the new-document step reads the settings and opens the conditions dialog",
+        [] { return ActiveModal<CCommDlg>() != nullptr; },
+        [] {
+            auto* cancel = ActiveModal<CCommDlg>()->Control(Ids::kCancel);
+            qobject_cast<QAbstractButton*>(cancel)->click();
+        });
+    m_driver.Add(
+        "the stored port is configured again",
+        [this] {
+            return Controller().State() == ControllerState::Ready && Controller().IsPortOpen() &&
+                   Document().resultsSaved && !QApplication::activeModalWidget();
+        },
+        [this] { Frame().close(); });
 }
 
-TEST(SaltaroQmEndToEnd, FirstStartMeasureSaveLoadSecondCopyAndClose) {
+TEST(SaltaroQmEndToEnd, FirstStartMeasureSaveLoadSecondCopyNewAndClose) {
     const QString script = Sandbox().filePath("series.txt");
     {
         QFile file(script);
@@ -303,6 +318,13 @@ TEST(SaltaroQmEndToEnd, FirstStartMeasureSaveLoadSecondCopyAndClose) {
     EXPECT_TRUE(has("測定回数:5"));
     EXPECT_TRUE(has("ポート番号:" + std::to_string(simulator.Port())));
     EXPECT_TRUE(has("ボーレート:256000"));
+    // Written twice (Ctrl+N and the close), each key still once.
+    std::vector<std::string> keys;
+    for (const std::string& line : settings) {
+        keys.push_back(line.substr(0, line.find(':')));
+    }
+    std::sort(keys.begin(), keys.end());
+    EXPECT_EQ(std::adjacent_find(keys.begin(), keys.end()), keys.end());
 }
 
 }  // namespace

@@ -318,6 +318,9 @@ TEST(SaltaroQmEndToEnd, FirstStartMeasureSaveLoadSecondCopyNewAndClose) {
     EXPECT_TRUE(has("測定回数:5"));
     EXPECT_TRUE(has("ポート番号:" + std::to_string(simulator.Port())));
     EXPECT_TRUE(has("ボーレート:256000"));
+    EXPECT_TRUE(QFile::exists(
+        Sandbox().filePath("xdg_config_home/アプリケーション ウィザードで生成されたローカル "
+                           "アプリケーション/SaltaroQm.conf")));
     // Written twice (Ctrl+N and the close), each key still once.
     std::vector<std::string> keys;
     for (const std::string& line : settings) {

@@ -61,10 +61,7 @@ void RecordHost::ClearStatistics() {
 void RecordHost::PaintCountdown(int32_t countdown) {
     if (countdown > 0) {
         std::fprintf(stderr, "countdown %d\n", countdown);
-    } else if (m_lastCountdown > 0) {
-        std::fprintf(stderr, "measuring\n");
     }
-    m_lastCountdown = countdown;
 }
 
 void RecordHost::Pause(uint32_t ms) {

@@ -62,5 +62,4 @@ private:
     CControllerEventLoop m_loop;
     std::array<JumpStatistics, 6> m_statistics{};
     uint32_t m_reportedJumps = 0;
-    int32_t m_lastCountdown = 0;
 };

@@ -1,0 +1,136 @@
+#include "tools/saltaro-cli/RecordRun.h"
+
+#include <chrono>
+#include <cstdint>
+#include <cstdio>
+
+#include "control/CMeasurementController.h"
+#include "device/CMervaldoLib.h"
+#include "device/DeviceDiscovery.h"
+#include "tools/saltaro-cli/RecordInterrupt.h"
+
+namespace {
+
+constexpr char kDeviceNotFound[] = "装置が未接続です。装置を接続してからＯＫボタンを押してください";
+
+// The port of the device: the one named, if it answers, or the first the search finds.
+bool LocateDevice(const RecordOptions& options, CMervaldoLib& device, SaltaroSettings& settings) {
+    DeviceDiscovery discovery(
+        device, ProbeLineSettings{settings.parity, settings.dataBits, settings.stopBits});
+    uint8_t port = 0;
+    uint32_t baudRate = 0;
+    if (options.port) {
+        port = static_cast<uint8_t>(*options.port);
+        baudRate = DeviceDiscovery::kProbeBaudRate;
+        if (!discovery.ProbeDevice(port)) {
+            return false;
+        }
+    } else if (!discovery.FindDevice(port, baudRate)) {
+        return false;
+    }
+    settings.portNumber = port;
+    settings.baudRate = baudRate;
+    return true;
+}
+
+}  // namespace
+
+RecordRun::RecordRun(const RecordOptions& options)
+    : m_options(options), m_host(options.outPath), m_document(m_host) {
+    m_host.SetDocument(&m_document);
+}
+
+int RecordRun::Run() {
+    if (!m_document.OnNewDocument()) {
+        return kExitFailed;
+    }
+    m_loaded = m_document.settings;
+    SaltaroSettings edited = m_loaded;
+    std::string message;
+    int code = kExitFailed;
+    if (m_options.ApplyTo(edited, message)) {
+        CMeasurementController controller(m_document, m_host, m_host);
+        m_host.Loop().Attach(&controller);
+        controller.SetMessageSink(&m_host.Loop());
+        code = Measure(controller, edited);
+        controller.ReleaseDevice();
+        m_host.Loop().Attach(nullptr);
+    } else {
+        m_host.ShowMessage(message);
+    }
+    WriteBackSettings();
+    return code;
+}
+
+int RecordRun::Measure(CMeasurementController& controller, SaltaroSettings& edited) {
+    if (!LocateDevice(m_options, controller.Device(), edited)) {
+        m_host.ShowMessage(kDeviceNotFound);
+        return kExitFailed;
+    }
+    m_found = edited;
+    m_host.SetPreparedSettings(edited);
+    controller.OnConditions();
+    if (controller.State() != ControllerState::Ready || !controller.IsPortOpen()) {
+        std::fprintf(stderr, "saltaro-cli record: the device on COM%u did not configure\n",
+                     unsigned{edited.portNumber});
+        return kExitFailed;
+    }
+    RecordInterrupt interrupt;
+    controller.OnStartStop(kStartCommand);
+    const bool cancelled = RunMeasurement(controller);
+    const bool failed = controller.State() == ControllerState::Disconnected;
+    if (cancelled && !failed) {
+        std::fprintf(stderr, "saltaro-cli record: cancelled before the start\n");
+        m_document.resultsSaved = true;  // nothing was measured
+        return kExitCancelled;
+    }
+    m_host.PrintSummary();
+    m_document.SaveResults();
+    const bool saved = m_document.resultsSaved;
+    if (saved) {
+        std::fprintf(stderr, "saved %s\n",
+                     CSaltaroQmDoc::WithResultExtension(m_options.outPath).c_str());
+    }
+    if (failed) {
+        return kExitCommunicationFailure;
+    }
+    return saved ? kExitSaved : kExitFailed;
+}
+
+// Runs the message loop until the stop has completed or the link failed. True when Ctrl+C came
+// during the countdown, so the measurement never started.
+bool RecordRun::RunMeasurement(CMeasurementController& controller) {
+    bool cancelled = false;
+    bool stopSent = false;
+    bool measuring = false;
+    auto finished = [&] {
+        if (!measuring && controller.State() == ControllerState::Measuring) {
+            measuring = true;
+            std::fprintf(stderr, "measuring\n");
+        }
+        if (RecordInterrupt::Raised() && !stopSent) {
+            stopSent = true;
+            if (controller.State() == ControllerState::Measuring) {
+                controller.OnStartStop(kStopCommand);
+            } else if (controller.Countdown() > 0) {
+                cancelled = true;
+                controller.RequestStop();
+            }
+        }
+        return !m_document.resultsSaved || controller.State() == ControllerState::Disconnected;
+    };
+    while (!m_host.Loop().RunUntil(finished, std::chrono::hours(1))) {
+    }
+    return cancelled;
+}
+
+// The overrides were for this run; the device found is kept, as the dialog's OK keeps it.
+void RecordRun::WriteBackSettings() {
+    SaltaroSettings kept = m_loaded;
+    if (m_found) {
+        kept.portNumber = m_found->portNumber;
+        kept.baudRate = m_found->baudRate;
+    }
+    m_document.settings = kept;
+    m_document.SaveModified();
+}

@@ -1,0 +1,40 @@
+#pragma once
+
+#include <optional>
+#include <string>
+
+#include "app/CSaltaroQmDoc.h"
+#include "app/SaltaroSettings.h"
+#include "tools/saltaro-cli/RecordHost.h"
+#include "tools/saltaro-cli/RecordOptions.h"
+
+class CMeasurementController;
+
+// One headless measurement, through the same document and controller as the program: settings
+// file, device search, configuration, the five-second countdown, the measurement until its
+// limit, the device's time-out or Ctrl+C, the save command into the named file, and the
+// settings written back at the end.
+class RecordRun {
+public:
+    enum ExitCode : int {
+        kExitSaved = 0,
+        kExitFailed = 1,
+        kExitCommunicationFailure = 2,
+        kExitCancelled = 130,
+    };
+
+    explicit RecordRun(const RecordOptions& options);
+    // The exit code of the command.
+    int Run();
+
+private:
+    int Measure(CMeasurementController& controller, SaltaroSettings& edited);
+    bool RunMeasurement(CMeasurementController& controller);
+    void WriteBackSettings();
+
+    const RecordOptions& m_options;
+    RecordHost m_host;
+    CSaltaroQmDoc m_document;
+    SaltaroSettings m_loaded;
+    std::optional<SaltaroSettings> m_found;
+};

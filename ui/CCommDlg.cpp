@@ -49,15 +49,6 @@ std::string FormatFixed2(double value) {
     return buffer;
 }
 
-// Shows the wait cursor while it lives.
-class BusyCursor {
-public:
-    BusyCursor() { QApplication::setOverrideCursor(Qt::WaitCursor); }
-    ~BusyCursor() { QApplication::restoreOverrideCursor(); }
-    BusyCursor(const BusyCursor&) = delete;
-    BusyCursor& operator=(const BusyCursor&) = delete;
-};
-
 }  // namespace
 
 CCommDlg::CCommDlg(const SaltaroSettings& settings, DeviceFinder finder, QWidget* parent)
@@ -572,10 +563,13 @@ bool CCommDlg::FindDevice() {
     if (!m_finder) {
         return false;
     }
-    const BusyCursor busy;
     uint8_t port = m_settings.portNumber;
     uint32_t baudRate = m_settings.baudRate;
-    if (!m_finder(m_settings, port, baudRate)) {
+    // The search holds the user-interface thread for 0.6 s per candidate port.
+    QApplication::setOverrideCursor(Qt::WaitCursor);
+    const bool found = m_finder(m_settings, port, baudRate);
+    QApplication::restoreOverrideCursor();
+    if (!found) {
         return false;
     }
     m_settings.portNumber = port;

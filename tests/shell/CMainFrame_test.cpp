@@ -13,6 +13,7 @@
 #include <string>
 #include <vector>
 
+#include "SilentDocumentShell.h"
 #include "app/CSaltaroQmDoc.h"
 #include "app/shell/CAboutDlg.h"
 #include "app/shell/FrameworkProfile.h"
@@ -22,20 +23,6 @@
 #include "ui/CSaltaroQmView.h"
 
 namespace {
-
-class SilentShell : public IDocumentShell {
-public:
-    void ShowMessage(const std::string& text, Icon) override { messages.push_back(text); }
-    bool AskYesNo(const std::string& text) override {
-        questions.push_back(text);
-        return answerYes;
-    }
-    bool ChooseFile(const FileDialogRequest&, std::string&) override { return false; }
-
-    std::vector<std::string> messages;
-    std::vector<std::string> questions;
-    bool answerYes = false;
-};
 
 // Texts of a menu's or toolbar's actions in order; separators read "-".
 std::vector<std::string> Texts(const QList<QAction*>& actions) {
@@ -53,7 +40,7 @@ protected:
         ASSERT_TRUE(frame.OnCreate());
     }
 
-    SilentShell shell;
+    SilentDocumentShell shell;
     CSaltaroQmDoc document{shell};
     FrameworkProfile profile;
     CMainFrame frame{document, profile};

@@ -20,6 +20,7 @@
 
 #include "ExpectedResultFile.h"
 #include "ScenarioDriver.h"
+#include "ScriptedSimulator.h"
 #include "app/CSaltaroQmDoc.h"
 #include "app/shell/CMainFrame.h"
 #include "app/shell/CSaltaroQmApp.h"
@@ -34,7 +35,6 @@ namespace {
 using Ids = CommDlgControlTable;
 
 constexpr int kStepTimeoutMs = 20000;
-constexpr int kSimulatorReadyMs = 10000;
 
 // Five jumps whose metrics are all different, so every maximum and minimum is unambiguous.
 const ScriptedSeries kSeries{
@@ -82,38 +82,9 @@ std::vector<std::string> ReadCp932Lines(const QString& path) {
     return lines;
 }
 
-// The device simulator on a virtual port of the sandbox, playing the scripted series fast.
-class Simulator {
-public:
-    bool Start(const QString& scriptPath) {
-        m_process.setProgram(MERVALDO_SIM_PATH);
-        m_process.setArguments({"--script", scriptPath, "--fast", "--gap-ms", "150"});
-        m_process.setProcessChannelMode(QProcess::ForwardedErrorChannel);
-        m_process.start();
-        if (!m_process.waitForReadyRead(kSimulatorReadyMs)) {
-            return false;
-        }
-        const QString ready = QString::fromUtf8(m_process.readLine()).trimmed();
-        m_port = ready.section(' ', 0, 0).mid(3).toInt();
-        return ready.startsWith("COM") && m_port > 0;
-    }
-    void Stop() {
-        m_process.terminate();
-        if (!m_process.waitForFinished(3000)) {
-            m_process.kill();
-            m_process.waitForFinished(3000);
-        }
-    }
-    int Port() const { return m_port; }
-
-private:
-    QProcess m_process;
-    int m_port = 0;
-};
-
 class SaltaroQmSession {
 public:
-    explicit SaltaroQmSession(Simulator& simulator)
+    explicit SaltaroQmSession(ScriptedSimulator& simulator)
         : m_simulator(simulator), m_driver(kStepTimeoutMs) {
         m_resultPath = Sandbox().filePath("results/series.csv");
         QDir().mkpath(Sandbox().filePath("results"));
@@ -147,7 +118,7 @@ private:
     void StartSecondCopy();
     void Abandon(const std::string& step);
 
-    Simulator& m_simulator;
+    ScriptedSimulator& m_simulator;
     CSaltaroQmApp m_app;
     ScenarioDriver m_driver;
     QString m_resultPath;
@@ -284,7 +255,7 @@ TEST(SaltaroQmEndToEnd, FirstStartMeasureSaveLoadSecondCopyNewAndClose) {
         ASSERT_TRUE(file.open(QIODevice::WriteOnly));
         file.write(kSeries.ScriptText().c_str());
     }
-    Simulator simulator;
+    ScriptedSimulator simulator;
     ASSERT_TRUE(simulator.Start(script));
     SaltaroQmSession session(simulator);
     session.Script();

@@ -7,7 +7,7 @@
 // CliCommandRegistration, so adding one touches no other file.
 struct CliCommand {
     const char* name;
-    const char* usage;  // one line, shown by "saltaro-cli --help"
+    const char* usage;                                 // one line, shown by "saltaro-cli --help"
     int (*run)(const std::vector<std::string>& args);  // args after the subcommand name
 };
 

@@ -14,8 +14,9 @@ namespace {
 void PrintUsage(std::FILE* out) {
     std::fprintf(out, "usage: saltaro-cli <command> [arguments]\n\ncommands:\n");
     auto commands = CliCommands();
-    std::sort(commands.begin(), commands.end(),
-              [](const CliCommand& a, const CliCommand& b) { return std::strcmp(a.name, b.name) < 0; });
+    std::sort(commands.begin(), commands.end(), [](const CliCommand& a, const CliCommand& b) {
+        return std::strcmp(a.name, b.name) < 0;
+    });
     for (const CliCommand& command : commands) {
         std::fprintf(out, "  %s\n", command.usage);
     }

@@ -46,9 +46,8 @@ CMeasurementController::CMeasurementController(CSaltaroQmDoc& document,
       m_intake(*this) {}
 
 CMeasurementController::~CMeasurementController() {
-    if (IsQmMetronomeTicking()) {
-        ShutdownQmThreadMetronome();
-    }
+    // Even a metronome that is only winding down may still post to the window being destroyed.
+    ShutdownQmThreadMetronome();
     if (m_portOpen != 0) {
         StopEventThread();
         m_device->Close();
@@ -443,13 +442,12 @@ void CMeasurementController::OnMetronomeAbort() {
 }
 
 void CMeasurementController::ReleaseDevice() {
+    ShutdownQmThreadMetronome();
     if (m_portOpen == 0) {
         return;
     }
     StopEventThread();
-    ShutdownQmThreadMetronome();
-    const int32_t code = m_device->Close();
-    ReportDeviceError(code);
+    ReportDeviceError(m_device->Close());
     m_portOpen = 0;
 }
 

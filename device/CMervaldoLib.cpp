@@ -147,6 +147,9 @@ bool CMervaldoLib::LinkedListReply_Add() {
 }
 
 std::uint32_t CMervaldoLib::WaitEvent() {
+    if (holding_) {
+        return FeedHeldBytes();
+    }
     char buffer[kReadBlockSize] = {};
     std::uint32_t count = 0;
     if (Read(buffer, count) != 0) {
@@ -161,16 +164,31 @@ std::uint32_t CMervaldoLib::WaitEvent() {
         }
         return kResultAgain;
     }
-    const std::span<const uint8_t> chunk(reinterpret_cast<const uint8_t*>(buffer),
-                                         count < kReadBlockSize ? count : kReadBlockSize);
+    return FeedChunk(std::span<const uint8_t>(reinterpret_cast<const uint8_t*>(buffer),
+                                              count < kReadBlockSize ? count : kReadBlockSize));
+}
+
+std::uint32_t CMervaldoLib::FeedHeldBytes() {
+    holding_ = false;
+    const std::vector<uint8_t> held = std::move(heldBytes_);
+    heldBytes_.clear();
+    return FeedChunk(held);
+}
+
+std::uint32_t CMervaldoLib::FeedChunk(std::span<const uint8_t> chunk) {
+    size_t consumed = 0;
     const bool fed = assembler_.Feed(
         chunk,
         [this](std::span<const uint8_t> line, bool endOfChunk) {
             return QueueReplyLine(line, endOfChunk);
         },
-        [this] { ReportDroppedReply(); });
-    if (!fed) {
+        [this] { ReportDroppedReply(); }, &consumed);
+    if (!fed && !holding_) {
         return kResultFailure;
+    }
+    if (holding_) {
+        // The complete line stays in the assembler; the unread rest waits with it.
+        heldBytes_.assign(chunk.begin() + static_cast<std::ptrdiff_t>(consumed), chunk.end());
     }
     const int32_t pending = pendingReplyCount_.load();
     if (pending > 0) {
@@ -181,6 +199,12 @@ std::uint32_t CMervaldoLib::WaitEvent() {
 }
 
 bool CMervaldoLib::QueueReplyLine(std::span<const uint8_t> line, bool endOfChunk) {
+    const int32_t queued = pendingReplyCount_.load();
+    if (queued > 0 && queued >= pendingReplyLimit_) {
+        Trace("WaitEvent", "Hold[" + std::to_string(queued) + "]");
+        holding_ = true;
+        return false;
+    }
     if (!LinkedListReply_Add()) {
         ShowReaderMessage(endOfChunk ? "NG(3-1)" : "NG(2-1)");
         return false;

@@ -6,6 +6,7 @@
 #include <span>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "device/CCommQm.h"
 #include "device/MervaldoReply.h"
@@ -71,6 +72,9 @@ public:
     static bool GetErrorText(int32_t code, std::string& text);
 
 private:
+    // Bytes read from the port but not yet taken in, because the list was full.
+    std::uint32_t FeedHeldBytes();
+    std::uint32_t FeedChunk(std::span<const uint8_t> chunk);
     bool QueueReplyLine(std::span<const uint8_t> line, bool endOfChunk);
     void ReportDroppedReply();
     void ShowReaderMessage(const char* text);
@@ -84,4 +88,9 @@ private:
     std::atomic<int32_t> pendingReplyCount_{0};
     int32_t pendingReplyLimit_ = kDefaultPendingReplyLimit;
     IReaderNotice* notice_ = nullptr;
+    // A full list holds the reader back instead of failing the link: a burst of more lines than
+    // the limit (several OK answers while the user-interface thread pauses between set-up
+    // commands, or edges during a blocking tone) waits here until the consumer has run.
+    std::vector<uint8_t> heldBytes_;
+    bool holding_ = false;
 };

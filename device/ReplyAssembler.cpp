@@ -10,7 +10,10 @@ bool ReplyAssembler::HasCompleteLine() const {
 }
 
 bool ReplyAssembler::Feed(std::span<const uint8_t> chunk, const LineHandler& onLine,
-                          const DropHandler& onDrop) {
+                          const DropHandler& onDrop, size_t* consumed) {
+    if (consumed != nullptr) {
+        *consumed = 0;
+    }
     for (const uint8_t byte : chunk) {
         if (HasCompleteLine()) {
             if (!onLine(Line(), false)) {
@@ -20,6 +23,9 @@ bool ReplyAssembler::Feed(std::span<const uint8_t> chunk, const LineHandler& onL
         }
         if (Append(byte) && onDrop) {
             onDrop();
+        }
+        if (consumed != nullptr) {
+            ++*consumed;
         }
     }
     if (HasCompleteLine()) {

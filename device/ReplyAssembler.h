@@ -20,8 +20,10 @@ public:
     // Called once for each overlong line, when it is dropped.
     using DropHandler = std::function<void()>;
 
-    // False when the line handler refused a line.
-    bool Feed(std::span<const uint8_t> chunk, const LineHandler& onLine, const DropHandler& onDrop);
+    // False when the line handler refused a line. consumed (when given) receives how many bytes
+    // of the chunk were taken in; the rest is for the caller to feed again later.
+    bool Feed(std::span<const uint8_t> chunk, const LineHandler& onLine, const DropHandler& onDrop,
+              size_t* consumed = nullptr);
 
     std::span<const uint8_t> Line() const { return {line_.data(), length_}; }
     bool HasCompleteLine() const;

@@ -151,15 +151,40 @@ TEST_F(MervaldoLibOnPty, ReaderQueuesCompleteLinesAndKeepsTheHalfLine) {
     EXPECT_TRUE(notice_.messages.empty());
 }
 
-TEST_F(MervaldoLibOnPty, SixthLineBeforeTheConsumerRanFails) {
+// A full list holds the reader back: configuring 12 pulses answers 14 "OK"s while the consumer
+// is busy, and none of them may be lost or fail the link.
+TEST_F(MervaldoLibOnPty, LinesBeyondTheLimitWaitForTheConsumer) {
     std::string lines;
-    for (int i = 0; i < 6; ++i) {
+    for (int i = 0; i < 12; ++i) {
         lines += "OK\r\n";
     }
-    DeviceSends(lines);
+    DeviceSends(lines + "PUTD,  2,  1,100\r\nPUTD,  1,  1,2");
+    std::vector<std::string> all;
+    for (int round = 0; round < 4; ++round) {
+        ASSERT_EQ(ReadUntilSettled(), 1u) << "round " << round;
+        EXPECT_LE(lib_.PendingReplyCount(), 5);
+        const std::vector<std::string> queued = QueuedLines();
+        EXPECT_EQ(static_cast<int>(queued.size()), lib_.PendingReplyCount());
+        all.insert(all.end(), queued.begin(), queued.end());
+        ConsumeAll();
+        if (all.size() == 13u) {
+            break;
+        }
+    }
+    std::vector<std::string> expected(12, "OK\r\n");
+    expected.push_back("PUTD,  2,  1,100\r\n");
+    EXPECT_EQ(all, expected);
+    EXPECT_EQ(lib_.WaitEvent(), 260u);  // the half line goes on waiting for its end
+    DeviceSends("00\r\n");
+    EXPECT_EQ(ReadUntilSettled(), 1u);
+    EXPECT_EQ(QueuedLines(), (std::vector<std::string>{"PUTD,  1,  1,200\r\n"}));
+    EXPECT_TRUE(notice_.messages.empty());
+}
+
+TEST_F(MervaldoLibOnPty, ALimitBelowOneStillFailsTheSixthLine) {
+    lib_.SetPendingReplyLimit(0);
+    DeviceSends("OK\r\n");
     EXPECT_EQ(ReadUntilSettled(), 2u);
-    EXPECT_EQ(lib_.PendingReplyCount(), 5);
-    EXPECT_EQ(QueuedLines().size(), 6u);  // the refused line stays in the list
     ASSERT_EQ(notice_.messages.size(), 1u);
     EXPECT_EQ(notice_.messages[0], "NG(3-2)");
 }

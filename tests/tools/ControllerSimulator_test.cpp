@@ -92,6 +92,21 @@ TEST_F(ControllerSimulatorTest, CountLimitedMeasurementSavesTheScriptedJumps) {
     EXPECT_EQ(SaveAndReadDataLines(6), JumpScript::DataLines(JumpScript::Edges(6), 62.5f));
 }
 
+// Twelve pulses answer fourteen "OK"s while the controller pauses between its commands; the
+// reader must hold the surplus back instead of failing the link.
+TEST_F(ControllerSimulatorTest, TwelvePulsesConfigureWithoutBreakingTheLink) {
+    document.settings.pulseCount = 12;
+    LaunchScript();
+    EXPECT_EQ(controller.State(), ControllerState::Ready);
+    EXPECT_TRUE(host.messages.empty());
+    document.settings.measureType = SaltaroSettings::kMeasureByCount;
+    document.settings.measureCount = 3;
+    Start();
+    ASSERT_TRUE(RunUntilStopped(5s));
+    EXPECT_EQ(controller.State(), ControllerState::Ready);
+    EXPECT_EQ(document.record.GetTimes(), JumpScript::Edges(3));
+}
+
 TEST_F(ControllerSimulatorTest, TimeLimitedMeasurementStopsAfterItsTime) {
     Launch({"--fast", "--gap-ms", "20", "--jumps", "0"});
     document.settings.measureType = SaltaroSettings::kMeasureByTime;

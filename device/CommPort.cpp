@@ -98,8 +98,19 @@ int CommPort::ReadAvailable(std::uint8_t* buffer, std::size_t capacity, std::uin
     }
     // Called about once a millisecond on a time-critical thread: no allocation.
     std::uint8_t raw[kMaxReadBytes];
+    std::size_t limit = std::min(capacity, kMaxReadBytes);
+    {
+        // A mark left over from the last read can come out as two bytes: leave room for it.
+        std::lock_guard lock(m_decoderMutex);
+        if (m_decoder.HasPendingMark() && limit > 0) {
+            --limit;
+        }
+    }
+    if (limit == 0) {
+        return 0;
+    }
     std::size_t got = 0;
-    if (const int error = ReadRaw(raw, std::min(capacity, kMaxReadBytes), got)) {
+    if (const int error = ReadRaw(raw, limit, got)) {
         return error;
     }
     TtyInputDecoder::Result decoded;

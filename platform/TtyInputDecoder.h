@@ -23,9 +23,11 @@ public:
     TtyInputDecoder() = default;
     explicit TtyInputDecoder(const Options& options) : m_options(options) {}
 
-    // output must hold at least length bytes; decoding never grows the data.
+    // output must hold at least length + 1 bytes when HasPendingMark(), else length bytes: only a
+    // mark carried over from the previous input, followed by a stray byte, grows the data.
     Result Decode(const std::uint8_t* input, std::size_t length, std::uint8_t* output);
     void Reset() { m_state = State::Data; }
+    bool HasPendingMark() const { return m_state == State::AfterMark; }
 
 private:
     enum class State { Data, AfterMark, AfterMarkZero };

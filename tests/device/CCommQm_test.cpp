@@ -137,6 +137,25 @@ TEST_F(CCommQmTest, ReadTakesAtMostOneBlockAndUndoesTheMarking) {
     EXPECT_EQ(first + second, line);
 }
 
+// A read that ends on a mark and a next block that starts with a stray byte used to decode to one
+// byte more than the read block holds (found by fuzzing).
+TEST_F(CCommQmTest, StrayByteAfterACarriedMarkNeverOverfillsTheReadBlock) {
+    ASSERT_EQ(port.Open(kPort), 0);
+    const std::size_t block = CCommBasis::kReadBlockSize;
+    tty.FeedRawInput(std::string(block - 1, 'a') + "\xFF");
+    std::string first;
+    ASSERT_EQ(ReadOnce(first), 0);
+    tty.FeedRawInput("b" + std::string(block - 1, 'c'));
+    std::string rest, more;
+    do {
+        ASSERT_EQ(ReadOnce(more), 0);
+        EXPECT_LE(more.size(), block);
+        rest += more;
+    } while (!more.empty());
+    EXPECT_EQ(first + rest,
+              std::string(block - 1, 'a') + "\xFF" + "b" + std::string(block - 1, 'c'));
+}
+
 TEST_F(CCommQmTest, ZeroBytesAreDroppedUntilTheNullSettingIsCleared) {
     ASSERT_EQ(port.Open(kPort), 0);
     tty.FeedInput(std::string("a\0b", 3));

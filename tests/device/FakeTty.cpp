@@ -18,6 +18,14 @@ void FakeTty::FeedInput(std::string_view bytes) {
     m_changed.notify_all();
 }
 
+void FakeTty::FeedRawInput(std::string_view bytes) {
+    {
+        std::lock_guard lock(m_mutex);
+        m_input += bytes;
+    }
+    m_changed.notify_all();
+}
+
 void FakeTty::SendBreak() {
     {
         std::lock_guard lock(m_mutex);

@@ -29,6 +29,8 @@ public:
 
     // Script of the line.
     void FeedInput(std::string_view bytes);
+    // Bytes exactly as given, without the marking: for streams a tty should never deliver.
+    void FeedRawInput(std::string_view bytes);
     void SendBreak();
     void HangUp();
     // Makes every later call of that kind fail with error (0 lets it succeed again).

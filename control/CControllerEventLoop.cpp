@@ -91,22 +91,7 @@ bool CControllerEventLoop::DispatchMessage() {
     if (m_controller == nullptr) {
         return true;
     }
-    switch (message) {
-        case WM_DEVICE_REPLY:
-            m_controller->OnDeviceReply();
-            break;
-        case WM_DEVICE_FAILURE:
-            m_controller->OnDeviceFailure();
-            break;
-        case WM_METRONOME_END:
-            m_controller->OnMetronomeEnd();
-            break;
-        case WM_METRONOME_ABORT:
-            m_controller->OnMetronomeAbort();
-            break;
-        default:
-            break;
-    }
+    m_controller->OnThreadMessage(message);
     return true;
 }
 

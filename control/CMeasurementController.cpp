@@ -11,6 +11,7 @@
 #include "control/IMeasurementDisplay.h"
 #include "control/StartTimeStamp.h"
 #include "device/CMervaldoLib.h"
+#include "device/IThreadMessageSink.h"
 #include "device/QmEventThread.h"
 #include "device/QmMetronome.h"
 #include "platform/ManualResetEventHandle.h"
@@ -439,6 +440,25 @@ void CMeasurementController::OnMetronomeEnd() {
 
 void CMeasurementController::OnMetronomeAbort() {
     m_display.SetReplyText(ControllerTexts::kMetronomeAborted);
+}
+
+void CMeasurementController::OnThreadMessage(uint32_t message) {
+    switch (message) {
+        case WM_DEVICE_REPLY:
+            OnDeviceReply();
+            break;
+        case WM_DEVICE_FAILURE:
+            OnDeviceFailure();
+            break;
+        case WM_METRONOME_END:
+            OnMetronomeEnd();
+            break;
+        case WM_METRONOME_ABORT:
+            OnMetronomeAbort();
+            break;
+        default:
+            break;
+    }
 }
 
 void CMeasurementController::ReleaseDevice() {

@@ -50,6 +50,8 @@ public:
     void OnDeviceFailure();
     void OnMetronomeEnd();
     void OnMetronomeAbort();
+    // Hands one posted worker-thread message to its handler; other numbers are ignored.
+    void OnThreadMessage(uint32_t message);
     // The view's destruction: stops the event thread and the metronome and closes the port,
     // reporting a close failure.
     void ReleaseDevice();

@@ -557,22 +557,7 @@ void CSaltaroQmView::DispatchThreadMessage(uint32_t message) {
     if (m_released) {
         return;
     }
-    switch (message) {
-        case WM_DEVICE_REPLY:
-            m_controller->OnDeviceReply();
-            break;
-        case WM_DEVICE_FAILURE:
-            m_controller->OnDeviceFailure();
-            break;
-        case WM_METRONOME_END:
-            m_controller->OnMetronomeEnd();
-            break;
-        case WM_METRONOME_ABORT:
-            m_controller->OnMetronomeAbort();
-            break;
-        default:
-            break;
-    }
+    m_controller->OnThreadMessage(message);
 }
 
 void CSaltaroQmView::ShowNotice(const std::string& title, const std::string& text) {

@@ -2,6 +2,28 @@
 
 #include <cstddef>
 
+// Metric index 0..5 of anything that carries the six metrics by their names; any other index
+// gives 0.
+template <typename Values>
+double MetricInOrder(const Values& values, std::size_t index) {
+    switch (index) {
+        case 0:
+            return values.contactTime;
+        case 1:
+            return values.flightTime;
+        case 2:
+            return values.ratio;
+        case 3:
+            return values.height;
+        case 4:
+            return values.rjIndex;
+        case 5:
+            return values.power;
+        default:
+            return 0.0;
+    }
+}
+
 // The derived values of one jump. Ratio and height stay unscaled here (fraction, metres); they
 // are multiplied by 100 only where they are shown or written.
 struct JumpMetrics {
@@ -19,22 +41,5 @@ struct JumpMetrics {
     static constexpr std::size_t kMetricCount = 6;
 
     // index 0..5 in metric order; any other index gives 0.
-    double Metric(std::size_t index) const {
-        switch (index) {
-            case 0:
-                return contactTime;
-            case 1:
-                return flightTime;
-            case 2:
-                return ratio;
-            case 3:
-                return height;
-            case 4:
-                return rjIndex;
-            case 5:
-                return power;
-            default:
-                return 0.0;
-        }
-    }
+    double Metric(std::size_t index) const { return MetricInOrder(*this, index); }
 };

@@ -21,22 +21,5 @@ struct MeasuredRow {
     }
 
     // index 0..5 in metric order (sort item - 1); any other index gives 0.
-    double Metric(std::size_t index) const {
-        switch (index) {
-            case 0:
-                return contactTime;
-            case 1:
-                return flightTime;
-            case 2:
-                return ratio;
-            case 3:
-                return height;
-            case 4:
-                return rjIndex;
-            case 5:
-                return power;
-            default:
-                return 0.0;
-        }
-    }
+    double Metric(std::size_t index) const { return MetricInOrder(*this, index); }
 };

@@ -1,11 +1,14 @@
 #include "platform/PseudoTerminal.h"
 
 #include <fcntl.h>
+#include <sys/ioctl.h>
 #include <termios.h>
 #include <unistd.h>
 #include <cerrno>
+#include <chrono>
 #include <climits>
 #include <cstdlib>
+#include <thread>
 
 namespace {
 
@@ -45,6 +48,20 @@ int PseudoTerminal::Open() {
         HangUp();
     }
     return error;
+}
+
+void PseudoTerminal::WaitUntilRead(int timeoutMs) const {
+    if (slaveFd_ < 0) {
+        return;
+    }
+    const auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(timeoutMs);
+    // Written bytes reach the slave's input queue a moment after write() returns.
+    std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    int waiting = 0;
+    while (ioctl(slaveFd_, TIOCINQ, &waiting) == 0 && waiting > 0 &&
+           std::chrono::steady_clock::now() < end) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
 }
 
 void PseudoTerminal::ReleaseSlave() {

@@ -15,6 +15,9 @@ public:
     // Returns 0 or an errno value.
     int Open();
     void HangUp();
+    // Waits, at most timeoutMs, until the slave's users have read everything written to the
+    // master, so that a hang-up right after does not throw away bytes still in the pty.
+    void WaitUntilRead(int timeoutMs) const;
     // Closes the slave descriptor held by this object: the master then sees a hang-up as soon as
     // the last client closes the slave.
     void ReleaseSlave();

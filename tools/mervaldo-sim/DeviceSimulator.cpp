@@ -248,6 +248,8 @@ void DeviceSimulator::InjectFaults() {
     }
     if (edgesSent_ == options_.hangUpAfter) {
         std::fprintf(stderr, "mervaldo-sim: hanging up after %d edges\n", edgesSent_);
+        // The n edges count as delivered: let the port's user take them before the line drops.
+        pty_.WaitUntilRead(500);
         pty_.HangUp();
         hungUp_ = true;
     }

@@ -13,7 +13,9 @@ public:
 
     virtual ~IDocumentShell() = default;
 
-    // A message box with an OK button. Texts may hold "\r\n" line breaks.
+    // A message box with an OK button and the icon given: error where the document names it,
+    // warning for the plain boxes (the original framework's icon for an OK box that names
+    // none). Texts may hold "\r\n" line breaks.
     virtual void ShowMessage(const std::string& text, Icon icon) = 0;
     // A Yes/No question (question icon); true for Yes.
     virtual bool AskYesNo(const std::string& text) = 0;

@@ -2,7 +2,12 @@
 
 add_library(saltaro_options INTERFACE)
 target_compile_options(saltaro_options INTERFACE -Wall -Wextra)
-target_include_directories(saltaro_options INTERFACE ${PROJECT_SOURCE_DIR})
+target_include_directories(saltaro_options INTERFACE ${PROJECT_SOURCE_DIR}
+                           ${PROJECT_BINARY_DIR}/generated)
+
+# The one version of the programs and the package: project(VERSION) in the top CMakeLists.txt.
+configure_file(${CMAKE_CURRENT_LIST_DIR}/SaltaroVersion.h.in
+               ${PROJECT_BINARY_DIR}/generated/SaltaroVersion.h @ONLY)
 
 if(SALTARO_SANITIZE)
     target_compile_options(saltaro_options INTERFACE

@@ -18,9 +18,10 @@ public:
     virtual void KillTimer(uint32_t id) = 0;
     // Blocks the user-interface thread; part of the device timing.
     virtual void Pause(uint32_t ms) = 0;
-    // A message box with an OK button, captioned with the application title.
+    // A message box with an OK button, captioned with the application title, with the warning
+    // icon (the original framework's icon for an OK box that names none).
     virtual void ShowMessage(const std::string& text) = 0;
-    // A Yes/No question; true for Yes.
+    // A Yes/No question with the question icon; true for Yes.
     virtual bool AskYesNo(const std::string& text) = 0;
     // Runs the conditions dialog modally on a copy of the document's settings, handing it the
     // device object for the device search of its OK button. On OK the edited copy replaces the

@@ -528,7 +528,8 @@ void CSaltaroQmView::ShowMessage(const std::string& text) {
         m_showMessage(text);
         return;
     }
-    QMessageBox box(QMessageBox::NoIcon, kCaption, QString::fromStdString(text), QMessageBox::Ok,
+    // The original framework's icon for an OK box that names none.
+    QMessageBox box(QMessageBox::Warning, kCaption, QString::fromStdString(text), QMessageBox::Ok,
                     this);
     box.exec();
 }
@@ -537,8 +538,10 @@ bool CSaltaroQmView::AskYesNo(const std::string& text) {
     if (m_askQuestion) {
         return m_askQuestion(text);
     }
-    return QMessageBox::question(this, kCaption, QString::fromStdString(text),
-                                 QMessageBox::Yes | QMessageBox::No) == QMessageBox::Yes;
+    QMessageBox box(QMessageBox::Question, kCaption, QString::fromStdString(text),
+                    QMessageBox::Yes | QMessageBox::No, this);
+    box.setDefaultButton(QMessageBox::Yes);
+    return box.exec() == QMessageBox::Yes;
 }
 
 bool CSaltaroQmView::RunConditionsDialog(CSaltaroQmDoc& document, CMervaldoLib& device) {
@@ -610,7 +613,8 @@ void CSaltaroQmView::ShowNoticeBox(Notice& notice) {
         m_showMessage(notice.text);
         return;
     }
-    QMessageBox box(QMessageBox::NoIcon, QString::fromStdString(notice.title),
-                    QString::fromStdString(notice.text), QMessageBox::Ok, this);
+    // The worker threads' system errors: information icon and no owner window.
+    QMessageBox box(QMessageBox::Information, QString::fromStdString(notice.title),
+                    QString::fromStdString(notice.text), QMessageBox::Ok, nullptr);
     box.exec();
 }

@@ -2,13 +2,15 @@
 
 #include <QDialog>
 
-// The version box "バージョン情報 SaltaroQm": icon, "Brindell, Version 1.15" and OK.
+#include "SaltaroVersion.h"
+
+// The version box "バージョン情報 SaltaroQm": icon, "Brindell, Version <project version>" and OK.
 class CAboutDlg : public QDialog {
     Q_OBJECT
 
 public:
     static constexpr const char* kCaption = "バージョン情報 SaltaroQm";
-    static constexpr const char* kVersionText = "Brindell, Version 1.15";
+    static constexpr const char* kVersionText = "Brindell, Version " SALTARO_VERSION;
 
     explicit CAboutDlg(QWidget* parent = nullptr);
 };

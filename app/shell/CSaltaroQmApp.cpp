@@ -1,7 +1,12 @@
 #include "app/shell/CSaltaroQmApp.h"
 
 #include <QApplication>
+#include <QCommandLineParser>
 #include <QIcon>
+#include <cstdio>
+#include <cstdlib>
+
+#include "SaltaroVersion.h"
 
 #include "app/CSaltaroQmDoc.h"
 #include "app/shell/CMainFrame.h"
@@ -50,10 +55,40 @@ bool CSaltaroQmApp::InitInstance() {
 
 void CSaltaroQmApp::SetUpFramework() {
     InitShellResources();
+    m_translations.Install();
     QApplication::setApplicationName(kApplicationTitle);
-    QApplication::setApplicationDisplayName(kApplicationTitle);
+    QApplication::setApplicationVersion(SALTARO_VERSION);
+    // No display name: Qt would append it to every window title (" — SaltaroQm"), and each
+    // window's title is given exactly.
     QApplication::setDesktopFileName("saltaroqm");
     QApplication::setWindowIcon(QIcon(":/icons/saltaroqm.xpm"));
+}
+
+void CSaltaroQmApp::ProcessCommandLine() {
+    QApplication::setApplicationName(kApplicationTitle);
+    QApplication::setApplicationVersion(SALTARO_VERSION);
+    QCommandLineParser parser;
+    parser.setApplicationDescription(
+        "Measures rebound jumps with the Veltrax timing device (window program).\n"
+        "Exit codes: 0 normal end, or another copy was already running (its window is raised);\n"
+        "1 the settings file could not be read or the window could not be made;\n"
+        "2 a bad command-line option.");
+    parser.addHelpOption();
+    parser.addVersionOption();
+    if (!parser.parse(QApplication::arguments())) {
+        std::fprintf(stderr, "SaltaroQm: %s\n", parser.errorText().toLocal8Bit().constData());
+        std::exit(2);
+    }
+    if (parser.isSet("version")) {
+        parser.showVersion();
+    }
+    if (parser.isSet("help")) {
+        parser.showHelp(0);
+    }
+    if (!parser.positionalArguments().isEmpty()) {
+        std::fprintf(stderr, "SaltaroQm: no arguments are taken (see --help)\n");
+        std::exit(2);
+    }
 }
 
 int CSaltaroQmApp::ExitInstance(int loopResult) {

@@ -4,6 +4,7 @@
 
 #include "app/shell/FrameworkProfile.h"
 #include "app/shell/QtDocumentShell.h"
+#include "app/shell/QtTranslations.h"
 #include "app/shell/SingleInstance.h"
 
 class CMainFrame;
@@ -29,10 +30,15 @@ public:
     CSaltaroQmDoc* Document() const { return m_document.get(); }
     SingleInstance& Instance() { return m_instance; }
 
-private:
+    // Names, icon and Qt's Japanese texts; part of InitInstance, and on its own for tests that
+    // build windows without starting the program.
     void SetUpFramework();
+    // The command line: --help and --version (which print and end the program), nothing else.
+    static void ProcessCommandLine();
 
+private:
     SingleInstance m_instance;
+    QtTranslations m_translations;
     FrameworkProfile m_profile;
     QtDocumentShell m_shell;
     std::unique_ptr<CSaltaroQmDoc> m_document;

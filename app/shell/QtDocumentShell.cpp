@@ -22,6 +22,8 @@ bool QtDocumentShell::ChooseFile(const FileDialogRequest& request, std::string& 
     QFileDialog dialog(m_parent, QString::fromStdString(request.title));
     dialog.setAcceptMode(saving ? QFileDialog::AcceptSave : QFileDialog::AcceptOpen);
     dialog.setFileMode(QFileDialog::AnyFile);
+    // Qt's own dialog speaks the program's Japanese; a desktop's native one speaks the locale's.
+    dialog.setOption(QFileDialog::DontUseNativeDialog);
     dialog.setNameFilters(NameFilters(request));
     dialog.setDefaultSuffix(QString::fromStdString(request.defaultExtension));
     dialog.setOption(QFileDialog::DontConfirmOverwrite, !(saving && request.confirmOverwrite));

@@ -8,7 +8,8 @@
 #include "app/IDocumentShell.h"
 
 // The document's message boxes and file dialogs as Qt shows them, captioned "SaltaroQm" and
-// centred on the main window once there is one.
+// centred on the main window once there is one. Icons: error or warning as asked, question for
+// Yes/No; file dialogs are Qt's own (not the desktop's), titled exactly as requested.
 class QtDocumentShell : public IDocumentShell {
 public:
     static constexpr const char* kCaption = "SaltaroQm";

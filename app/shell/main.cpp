@@ -4,6 +4,7 @@
 
 int main(int argc, char** argv) {
     QApplication application(argc, argv);
+    CSaltaroQmApp::ProcessCommandLine();
     CSaltaroQmApp app;
     if (!app.InitInstance()) {
         return app.ExitCode();

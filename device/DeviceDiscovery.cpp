@@ -42,30 +42,38 @@ bool DeviceDiscovery::SearchPass(const std::vector<SerialPortEntry>& ports, cons
 
 // The error texts of the single steps are not shown: the search reports only found or not.
 bool DeviceDiscovery::ProbeDevice(std::uint8_t port) {
+    ProbeOutcome outcome;
+    return ProbeDevice(port, outcome);
+}
+
+bool DeviceDiscovery::ProbeDevice(std::uint8_t port, ProbeOutcome& outcome) {
+    outcome = ProbeOutcome{};
     const auto report = [&](bool answered) {
         if (observer_) {
             observer_(port, answered);
         }
         return answered;
     };
-    if (device_.SetDcbExchange(port, kProbeBaudRate, static_cast<std::uint32_t>(line_.parity),
-                               static_cast<std::uint32_t>(line_.dataBits),
-                               static_cast<std::uint32_t>(line_.stopBits)) != 0) {
+    outcome.error = device_.SetDcbExchange(
+        port, kProbeBaudRate, static_cast<std::uint32_t>(line_.parity),
+        static_cast<std::uint32_t>(line_.dataBits), static_cast<std::uint32_t>(line_.stopBits));
+    if (outcome.error != 0) {
         return report(false);
     }
     pause_(kProbePause);
-    int32_t error = 0;
-    if (!device_.SetSendData("QMID", error)) {
+    outcome.stage = ProbeOutcome::Stage::kSend;
+    if (!device_.SetSendData("QMID", outcome.error)) {
         device_.Close();
         return report(false);
     }
     pause_(kProbePause);
-    std::string answer;
-    if (!device_.ReadReplyLine(answer, error)) {
+    outcome.stage = ProbeOutcome::Stage::kAnswer;
+    if (!device_.ReadReplyLine(outcome.answer, outcome.error)) {
         device_.Close();
         return report(false);
     }
+    outcome.stage = ProbeOutcome::Stage::kDone;
     pause_(kProbePause);
     device_.Close();
-    return report(answer == kIdentification);
+    return report(outcome.Identified(kIdentification));
 }

@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "device/ProbeOutcome.h"
 #include "platform/SerialPortEnumerator.h"
 
 class CMervaldoLib;
@@ -38,6 +39,8 @@ public:
     // On success portNumber is the port found and baudRate 256000; untouched otherwise.
     bool FindDevice(std::uint8_t& portNumber, std::uint32_t& baudRate);
     bool ProbeDevice(std::uint8_t port);
+    // The same probe, telling which step ended it and what the port answered.
+    bool ProbeDevice(std::uint8_t port, ProbeOutcome& outcome);
     // Told about every probe, in order; for logs and tests.
     void SetProbeObserver(ProbeObserver observer) { observer_ = std::move(observer); }
 

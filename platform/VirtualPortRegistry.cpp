@@ -231,6 +231,7 @@ std::optional<VirtualPort> VirtualPortRegistry::Lookup(int number) const {
         return std::nullopt;
     }
     port.friendlyName = ReadWholeFile(NamePath(number));
+    port.ownerPid = std::atol(ReadWholeFile(OwnerPath(number)).c_str());
     return port;
 }
 

@@ -13,6 +13,7 @@ struct VirtualPort {
     std::string linkPath;      // <folder>/COM<n>
     std::string targetPath;    // the tty the link points at
     std::string friendlyName;  // empty when the name file is missing
+    long ownerPid = 0;         // the process that registered it; 0 when unknown
 };
 
 class VirtualPortRegistry {

@@ -59,6 +59,7 @@ const std::map<std::string, FlagSetter>& FlagOptions() {
         {"--id-wrong-case", [](SimOptions& o) { o.wrongCaseIdentification = true; }},
         {"--silent", [](SimOptions& o) { o.silent = true; }},
         {"--help", [](SimOptions& o) { o.help = true; }},
+        {"--version", [](SimOptions& o) { o.version = true; }},
         {"-h", [](SimOptions& o) { o.help = true; }},
     };
     return options;
@@ -138,5 +139,11 @@ Faults (N counts the edges sent since start-up; each fault happens once):
   --id-wrong-case      answer QMID with "MERVALDOQM"
   --silent             answer nothing at all
   --help, -h           this text
+  --version            the version
+
+Exit codes:
+  0  ended by SIGINT, SIGTERM or SIGHUP, or after --hangup-after (also --help, --version)
+  1  the pseudo-terminal or the registration could not be made
+  2  a bad option or an unreadable --script file
 )USAGE";
 }

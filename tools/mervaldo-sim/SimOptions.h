@@ -27,6 +27,7 @@ struct SimOptions {
     bool wrongCaseIdentification = false;
     bool silent = false;
     bool help = false;
+    bool version = false;
 
     // False with a message for an unknown option or a bad value.
     static bool Parse(int argc, char** argv, SimOptions& options, std::string& error);

@@ -5,6 +5,7 @@
 
 #include "DeviceSimulator.h"
 #include "JumpSeries.h"
+#include "SaltaroVersion.h"
 #include "SimOptions.h"
 
 int main(int argc, char** argv) {
@@ -17,6 +18,10 @@ int main(int argc, char** argv) {
     }
     if (options.help) {
         std::fputs(SimOptions::Usage(), stdout);
+        return 0;
+    }
+    if (options.version) {
+        std::printf("mervaldo-sim %s\n", SALTARO_VERSION);
         return 0;
     }
     std::optional<JumpSeries> script;

@@ -9,6 +9,9 @@ struct CliCommand {
     const char* name;
     const char* usage;                                 // one line, shown by "saltaro-cli --help"
     int (*run)(const std::vector<std::string>& args);  // args after the subcommand name
+    // What "saltaro-cli <name> --help" adds below the usage line: what the command does, its
+    // options and its exit codes.
+    const char* help = nullptr;
 };
 
 std::vector<CliCommand>& CliCommands();

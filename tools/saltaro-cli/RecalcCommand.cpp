@@ -76,6 +76,13 @@ int RunRecalc(const std::vector<std::string>& args) {
 
 const CliCommandRegistration kRecalc(
     {"recalc", "recalc IN OUT   recompute a result file's metrics and statistics into OUT",
-     RunRecalc});
+     RunRecalc,
+     "Loads the result file IN as the program's load command does and saves it to OUT as its\n"
+     "save command does, so every metric and statistic is computed again from the edge times.\n"
+     "Prints the number of jumps and the means.\n"
+     "\n"
+     "exit codes:\n"
+     "  0  OUT written\n"
+     "  1  wrong arguments, IN unreadable or OUT not written (the error text on stderr)\n"});
 
 }  // namespace

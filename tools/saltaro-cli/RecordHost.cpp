@@ -5,6 +5,7 @@
 #include <thread>
 
 #include "app/CSaltaroQmDoc.h"
+#include "control/ControllerTexts.h"
 
 namespace {
 
@@ -69,6 +70,9 @@ void RecordHost::Pause(uint32_t ms) {
 }
 
 void RecordHost::ShowMessage(const std::string& text) {
+    if (text == ControllerTexts::kDeviceTimeout) {
+        m_deviceTimedOut = true;
+    }
     std::fprintf(stderr, "%s\n", OneLine(text).c_str());
 }
 

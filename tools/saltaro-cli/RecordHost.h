@@ -28,6 +28,8 @@ public:
     // The progress line of every completed jump not reported yet.
     void ReportNewJumps();
     void PrintSummary();
+    // True once the controller reported the device's time-out, which ends a series early.
+    bool DeviceTimedOut() const { return m_deviceTimedOut; }
 
     // Display
     std::array<JumpStatistics, 6>& Statistics() override { return m_statistics; }
@@ -62,4 +64,5 @@ private:
     CControllerEventLoop m_loop;
     std::array<JumpStatistics, 6> m_statistics{};
     uint32_t m_reportedJumps = 0;
+    bool m_deviceTimedOut = false;
 };

@@ -94,7 +94,10 @@ int RecordRun::Measure(CMeasurementController& controller, SaltaroSettings& edit
     if (failed) {
         return kExitCommunicationFailure;
     }
-    return saved ? kExitSaved : kExitFailed;
+    if (!saved) {
+        return kExitFailed;
+    }
+    return m_host.DeviceTimedOut() ? kExitEndedByDevice : kExitSaved;
 }
 
 // Runs the message loop until the stop has completed or the link failed. True when Ctrl+C came

@@ -20,6 +20,7 @@ public:
         kExitSaved = 0,
         kExitFailed = 1,
         kExitCommunicationFailure = 2,
+        kExitEndedByDevice = 3,  // the device's time-out ended the series early; saved
         kExitCancelled = 130,
     };
 

@@ -160,6 +160,17 @@ int RunSettings(const std::vector<std::string>& args) {
     return shell.errorCount == 0 ? 0 : 1;
 }
 
-const CliCommandRegistration kRegistration({"settings", kUsage, RunSettings});
+const char* const kHelp =
+    "Reads the settings file as the program does at its start (the defaults when there is none\n"
+    "yet), then prints the file's path and every setting as \"key:value\".\n"
+    "\n"
+    "options:\n"
+    "  --write   then write the settings back as the program does when it closes\n"
+    "\n"
+    "exit codes:\n"
+    "  0  printed (and written)\n"
+    "  1  an unknown argument, an unreadable settings file, or a setting refused on writing\n";
+
+const CliCommandRegistration kRegistration({"settings", kUsage, RunSettings, kHelp});
 
 }  // namespace

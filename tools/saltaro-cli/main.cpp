@@ -2,6 +2,7 @@
 #include <cstdio>
 #include <cstring>
 
+#include "SaltaroVersion.h"
 #include "tools/saltaro-cli/CliCommand.h"
 
 std::vector<CliCommand>& CliCommands() {
@@ -12,13 +13,31 @@ std::vector<CliCommand>& CliCommands() {
 namespace {
 
 void PrintUsage(std::FILE* out) {
-    std::fprintf(out, "usage: saltaro-cli <command> [arguments]\n\ncommands:\n");
+    std::fprintf(out,
+                 "usage: saltaro-cli <command> [arguments]\n"
+                 "       saltaro-cli <command> --help\n"
+                 "       saltaro-cli --version\n\ncommands:\n");
     auto commands = CliCommands();
     std::sort(commands.begin(), commands.end(), [](const CliCommand& a, const CliCommand& b) {
         return std::strcmp(a.name, b.name) < 0;
     });
     for (const CliCommand& command : commands) {
         std::fprintf(out, "  %s\n", command.usage);
+    }
+    std::fprintf(out,
+                 "\nexit codes: 0 done; 1 refused or failed; each command's --help lists its "
+                 "own.\n");
+}
+
+bool AsksForHelp(const std::vector<std::string>& args) {
+    return std::find(args.begin(), args.end(), "--help") != args.end() ||
+           (!args.empty() && args.front() == "-h");
+}
+
+void PrintCommandHelp(const CliCommand& command) {
+    std::printf("usage: saltaro-cli %s\n", command.usage);
+    if (command.help != nullptr) {
+        std::printf("\n%s", command.help);
     }
 }
 
@@ -34,9 +53,18 @@ int main(int argc, char** argv) {
         PrintUsage(stdout);
         return 0;
     }
+    if (name == "--version") {
+        std::printf("saltaro-cli %s\n", SALTARO_VERSION);
+        return 0;
+    }
     for (const CliCommand& command : CliCommands()) {
         if (name == command.name) {
-            return command.run(std::vector<std::string>(argv + 2, argv + argc));
+            const std::vector<std::string> args(argv + 2, argv + argc);
+            if (AsksForHelp(args)) {
+                PrintCommandHelp(command);
+                return 0;
+            }
+            return command.run(args);
         }
     }
     std::fprintf(stderr, "saltaro-cli: unknown command \"%s\"\n", name.c_str());

@@ -118,6 +118,19 @@ TEST_F(RecordCommandTest, HangUpMidMeasurementSavesTheEdgesSoFarAndExitsWithTwo)
               JumpScript::DataLines(JumpScript::FirstEdges(7), 70.0f));
 }
 
+TEST_F(RecordCommandTest, DeviceTimeOutEndsTheSeriesEarlySavesItAndExitsWithThree) {
+    JumpScript::Write(Path("jumps.txt"));
+    SimulatorProcess simulator(MERVALDO_SIM_PATH, {"--fast", "--gap-ms", "10", "--script",
+                                                   Path("jumps.txt"), "--tout-after", "7"});
+    ASSERT_NE(simulator.Port(), 0);
+    const CliResult run = RunCli({"record", "--out", Path("early.csv"), "--subject-name", "A",
+                                  "--weight", "70", "--port", std::to_string(simulator.Port())});
+    EXPECT_EQ(run.exitCode, 3) << run.errorOutput;
+    EXPECT_NE(run.errorOutput.find("タイムアウトが発生しました。"), std::string::npos);
+    EXPECT_EQ(JumpScript::LastLines(Path("early.csv"), 2),
+              JumpScript::DataLines(JumpScript::FirstEdges(7), 70.0f));
+}
+
 TEST_F(RecordCommandTest, RefusesWhatTheDialogRefusesAndAMissingDevice) {
     struct Case {
         std::vector<std::string> arguments;

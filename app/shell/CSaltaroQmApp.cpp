@@ -10,6 +10,7 @@
 
 #include "app/CSaltaroQmDoc.h"
 #include "app/shell/CMainFrame.h"
+#include "measurement/CTextFileQm.h"
 #include "ui/CSaltaroQmView.h"
 
 // The icons are compiled into this static library; the linker keeps them only when asked for.
@@ -25,7 +26,10 @@ constexpr const char* kApplicationTitle = "SaltaroQm";
 
 CSaltaroQmApp::CSaltaroQmApp() = default;
 
-CSaltaroQmApp::~CSaltaroQmApp() = default;
+CSaltaroQmApp::~CSaltaroQmApp() {
+    m_frame.reset();
+    CTextFileQm::SetDefaultFileNotice(nullptr);  // the shell goes with this object
+}
 
 bool CSaltaroQmApp::InitInstance() {
     if (!m_instance.Claim()) {
@@ -34,6 +38,7 @@ bool CSaltaroQmApp::InitInstance() {
         return false;
     }
     SetUpFramework();
+    CTextFileQm::SetDefaultFileNotice(&m_shell);
     m_exitCode = 1;
     m_document = std::make_unique<CSaltaroQmDoc>(m_shell);
     if (!m_document->OnNewDocument()) {

@@ -37,6 +37,10 @@ bool QtDocumentShell::ChooseFile(const FileDialogRequest& request, std::string& 
     return true;
 }
 
+void QtDocumentShell::ShowFileFailure(const std::string& /*fileName*/, const std::string& text) {
+    ShowMessage(text, Icon::kWarning);
+}
+
 QStringList QtDocumentShell::NameFilters(const FileDialogRequest& request) {
     QStringList filters;
     for (const auto& [name, pattern] : request.FilterPairs()) {

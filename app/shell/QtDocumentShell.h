@@ -6,11 +6,14 @@
 #include <QWidget>
 
 #include "app/IDocumentShell.h"
+#include "measurement/IFileNotice.h"
 
 // The document's message boxes and file dialogs as Qt shows them, captioned "SaltaroQm" and
 // centred on the main window once there is one. Icons: error or warning as asked, question for
 // Yes/No; file dialogs are Qt's own (not the desktop's), titled exactly as requested.
-class QtDocumentShell : public IDocumentShell {
+// It also shows the text files' file-system failures ("Disk full." ...) in a warning box, the
+// original framework's box for them.
+class QtDocumentShell : public IDocumentShell, public IFileNotice {
 public:
     static constexpr const char* kCaption = "SaltaroQm";
 
@@ -19,6 +22,7 @@ public:
     void ShowMessage(const std::string& text, Icon icon) override;
     bool AskYesNo(const std::string& text) override;
     bool ChooseFile(const FileDialogRequest& request, std::string& path) override;
+    void ShowFileFailure(const std::string& fileName, const std::string& text) override;
 
     // "name|pattern|..." pairs as Qt name filters: "csvファイル (*.csv)" stays as it is, a name
     // without its pattern gets it in brackets, and ";" between patterns becomes a blank.

@@ -39,7 +39,10 @@ xcb_atom_t Atom(xcb_connection_t* connection, const char* name) {
     const xcb_intern_atom_cookie_t cookie =
         xcb_intern_atom(connection, 0, static_cast<uint16_t>(std::strlen(name)), name);
     xcb_intern_atom_reply_t* reply = xcb_intern_atom_reply(connection, cookie, nullptr);
-    const xcb_atom_t atom = reply != nullptr ? reply->atom : XCB_ATOM_NONE;
+    xcb_atom_t atom = XCB_ATOM_NONE;
+    if (reply != nullptr) {
+        atom = reply->atom;
+    }
     std::free(reply);
     return atom;
 }
@@ -258,6 +261,8 @@ TEST_F(WindowTextsTest, MessageBoxesCarryTheirCaptionsAndIcons) {
          },
          "SaltaroQm", QMessageBox::Warning, true},
         {"conditions dialog", [&] { conditions.OnOK(); }, "SaltaroQm", QMessageBox::Warning, true},
+        {"text file", [&] { shell.ShowFileFailure("result.csv", "Disk full."); }, "SaltaroQm",
+         QMessageBox::Warning, true},
         {"worker thread",
          [&] {
              // The worker waits for the box, which the user-interface thread shows.

@@ -289,3 +289,23 @@ TEST_F(PortsCommandTest, WithoutTheDeviceTheProbeFailsAndTheListShowsThePasses) 
     EXPECT_EQ(BlockOf(probe.output, numbers[4]).find("    "), std::string::npos)
         << "a port that matches no pass is never tried";
 }
+
+TEST_F(PortsCommandTest, ADialoutPortTheUserIsNotAllowedNamesTheGroupFix) {
+    const group* dialout = getgrnam("dialout");
+    if (!user_.switchUser || dialout == nullptr) {
+        GTEST_SKIP() << "needs root (to give the port to the dialout group) and that group";
+    }
+    const int port = Start("Veltrax USB UART (dialout)");
+    ASSERT_NE(port, 0);
+    ShareWithUser({port});
+    ASSERT_EQ(chown(TtyOf(port).c_str(), 0, dialout->gr_gid), 0);
+    ASSERT_EQ(chmod(TtyOf(port).c_str(), 0660), 0);
+
+    const CliRun run = RunCli(user_, {"ports", "--probe"});
+    EXPECT_EQ(run.exitCode, 1) << run.output;
+    const std::string block = BlockOf(run.output, port);
+    EXPECT_TRUE(Holds(block, "permission denied")) << run.output;
+    EXPECT_TRUE(Holds(block, "root:dialout, mode 660")) << run.output;
+    EXPECT_TRUE(Holds(block, "fix: sudo usermod -aG dialout $USER, then log out and log in again"))
+        << run.output;
+}

@@ -71,7 +71,7 @@ constexpr int32_t kLastSettingsCode = 2060;
 static_assert(std::size(kErrorKeys) == kLastSettingsCode - kFirstSettingsCode + 1);
 
 constexpr int32_t kFirstTextFileCode = 1001;
-constexpr int32_t kLastTextFileCode = 1012;
+constexpr int32_t kLastTextFileCode = 1013;
 
 bool IsOneOf(uint32_t value, std::initializer_list<uint32_t> allowed) {
     return std::find(allowed.begin(), allowed.end(), value) != allowed.end();

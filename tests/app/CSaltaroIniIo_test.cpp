@@ -380,7 +380,8 @@ TEST(CSaltaroIniIo, ErrorTexts) {
         {0, nullptr},
         {-2010, nullptr},
         {-2061, nullptr},
-        {-1013, nullptr},
+        {-1013, "Error No. [-1013] : 行の長さが上限を超えました。"},
+        {-1014, nullptr},
         {-2101, nullptr},
         {INT32_MIN, nullptr},
     };

@@ -222,7 +222,7 @@ TEST_F(CJumpResultIoFile, CommentAndEmptyLinesAreSkippedUpToTheLimit) {
         {9, 3, "!", 0, 6},         {21, 50, "! before the data", 0, 6},
         {22, 50, "!", 0, 6},       {1, 51, "!x", -1012, 0},
         {12, 51, "", -1012, 0},    {20, 51, "!", -1012, 0},
-        {22, 51, "!", 0, 3},  // between data lines: the data ends early, successfully
+        {22, 51, "!", -2118, 0},  // between data lines: the data ends early, one line short
     };
     for (const Case& c : cases) {
         std::vector<std::string> lines = kExampleLines;
@@ -236,21 +236,27 @@ TEST_F(CJumpResultIoFile, CommentAndEmptyLinesAreSkippedUpToTheLimit) {
     }
 }
 
-TEST_F(CJumpResultIoFile, DataCountDecidesTheFinalLanding) {
+// The data count must be a number and the data lines exactly that many: a mismatch fails the
+// load instead of loading fewer jumps or misaligned edges.
+TEST_F(CJumpResultIoFile, DataCountMustMatchTheDataLines) {
     struct Case {
         const char* countLine;
         std::vector<std::string> data;
-        std::vector<std::uint32_t> times;
+        std::int32_t code;
+        std::vector<std::uint32_t> times;  // after a successful load
     };
     const Case cases[] = {
-        {"データ数,2,", {kExampleLines[21]}, {500000, 1000000, 1250000}},
-        {"データ数,1,",
-         {kExampleLines[21], kExampleLines[22]},
-         {500000, 1000000, 1250000, 1750000, 1750000, 1960000}},
-        {"データ数,3,", {}, {}},
-        {"データ数,0,", {}, {}},
-        {"データ数,-4,", {}, {}},
-        {"データ数,,", {}, {}},
+        {"データ数,2,", {kExampleLines[21], kExampleLines[22]}, 0, kExampleTimesRead},
+        {"データ数,1,", {kExampleLines[21]}, 0, {500000, 1000000, 1250000, 1750000}},
+        {"データ数,2,", {kExampleLines[21]}, -2118, {}},
+        {"データ数,1,", {kExampleLines[21], kExampleLines[22]}, -2118, {}},
+        {"データ数,3,", {}, -2118, {}},
+        {"データ数,0,", {}, 0, {}},
+        {"データ数,0,", {kExampleLines[21]}, -2118, {}},
+        {"データ数,-4,", {}, -2117, {}},
+        {"データ数,,", {}, -2117, {}},
+        {"データ数,two,", {}, -2117, {}},
+        {"データ数, 2,", {kExampleLines[21], kExampleLines[22]}, 0, kExampleTimesRead},
     };
     for (const Case& c : cases) {
         std::vector<std::string> lines = kExampleLines;
@@ -259,8 +265,11 @@ TEST_F(CJumpResultIoFile, DataCountDecidesTheFinalLanding) {
         lines.insert(lines.end(), c.data.begin(), c.data.end());
         CJumpResultIo record;
         FillExample(record);  // edges of an earlier measurement must not survive the load
-        ASSERT_EQ(Load(record, PutFile(FileBytes(lines))), 0) << c.countLine;
-        EXPECT_EQ(record.GetTimes(), c.times) << c.countLine;
+        ASSERT_EQ(Load(record, PutFile(FileBytes(lines))), c.code)
+            << c.countLine << " with " << c.data.size() << " data lines";
+        if (c.code == 0) {
+            EXPECT_EQ(record.GetTimes(), c.times) << c.countLine;
+        }
     }
 }
 

@@ -290,7 +290,8 @@ TEST_F(TextFileTest, OnlyTheCrJustBeforeLfBelongsToTheLineEnd) {
 }
 
 TEST_F(TextFileTest, LongLinesAcrossReadChunksComeBackWhole) {
-    const std::string longLine(200000, 'x');
+    // Up to the longest line a read accepts; both lines span a read-chunk boundary.
+    const std::string longLine(CTextFileQm::kMaxLineBytes - 1, 'x');
     OpenBytes(longLine + "\r\n" + longLine + "y\r\n");
     auto [lines, error] = ReadAll();
     ASSERT_EQ(lines.size(), 2u);
@@ -519,10 +520,12 @@ TEST_P(ShareTest, ReadersAdmitReadersAndAWriterAdmitsNobody) {
     if (c.secondError != 0) {
         EXPECT_EQ(error, c.secondError);
     }
-    const std::string expected = c.firstMode == 1 ? "#V1.00.01\r\nkept\r\n" : "by first\r\n";
-    EXPECT_EQ(Load(path), expected);  // a refused writer truncated nothing
+    // A refused writer truncated nothing, and a save shows up only once it is complete.
+    EXPECT_EQ(Load(path), "#V1.00.01\r\nkept\r\n");
     file_.Close();
     other.Close();
+    const std::string expected = c.firstMode == 1 ? "#V1.00.01\r\nkept\r\n" : "by first\r\n";
+    EXPECT_EQ(Load(path), expected);
     EXPECT_TRUE(other.Open(path, 0, error)) << "released by Close";
 }
 
@@ -645,6 +648,7 @@ TEST(TextFileErrorText, EveryCodeHasItsText) {
         {-1010, "バージョン情報の書式が不正です。"},
         {-1011, "ファイルは読み込みモードでオープンしています。"},
         {-1012, "連続コメント行の上限値を超えました。"},
+        {-1013, "行の長さが上限を超えました。"},
     };
     for (const auto& [code, text] : table) {
         std::string out;
@@ -652,7 +656,7 @@ TEST(TextFileErrorText, EveryCodeHasItsText) {
         EXPECT_EQ(out, "Error No. [" + std::to_string(code) + "] : " + text);
     }
     std::string out = "unchanged";
-    for (int32_t code : {0, -1000, -1013, -2011}) {
+    for (int32_t code : {0, -1000, -1014, -2011}) {
         EXPECT_FALSE(CTextFileQm::GetErrorText(code, out));
     }
     EXPECT_EQ(out, "unchanged");

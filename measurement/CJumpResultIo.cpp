@@ -1,6 +1,7 @@
 #include "measurement/CJumpResultIo.h"
 
 #include <algorithm>
+#include <charconv>
 #include <cmath>
 #include <cstdio>
 #include <limits>
@@ -523,13 +524,17 @@ bool CJumpResultIo::GetDataLine(std::uint32_t jump, std::string& text, std::int3
                              m.height * kDisplayScale,
                              m.rjIndex,
                              m.power};
-    text.clear();
-    ResultFileText::AppendInteger(text, jump);
+    // Formatted in one buffer: this runs for every jump of a save.
+    constexpr std::size_t kValues = sizeof values / sizeof values[0];
+    char buffer[24 + kValues * (ResultFileText::kMaxFixed3Length + 1) + 1];
+    const auto number = std::to_chars(buffer, buffer + 24, jump);
+    char* end = number.ptr;
     for (double value : values) {
-        text += ',';
-        ResultFileText::AppendFixed3(text, value);
+        *end++ = ',';
+        end = ResultFileText::WriteFixed3(end, value);
     }
-    text += ',';
+    *end++ = ',';
+    text.assign(buffer, end);
     return Succeed("GetDataLine");
 }
 

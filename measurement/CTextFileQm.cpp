@@ -118,13 +118,13 @@ void AppendWithCrLf(std::string& out, std::string_view bytes) {
     out += "\r\n";
 }
 
+// Without an early exit, so that the compiler can check many bytes at a time.
 bool IsAscii(std::string_view text) {
+    unsigned char any = 0;
     for (char c : text) {
-        if (static_cast<unsigned char>(c) >= 0x80) {
-            return false;
-        }
+        any |= static_cast<unsigned char>(c);
     }
-    return true;
+    return any < 0x80;
 }
 
 // The folder part of a path, "." for a bare name.
@@ -490,7 +490,11 @@ bool CTextFileQm::Read(std::string& line, int32_t& error) {
             return Fail("Read", kErrorCommentLimit, error);
         }
     }
-    Cp932Text::ToUtf8(current, line);
+    if (IsAscii(current)) {
+        line.assign(current);  // most lines: nothing to convert
+    } else {
+        Cp932Text::ToUtf8(current, line);
+    }
     return true;
 }
 

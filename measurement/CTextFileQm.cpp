@@ -377,9 +377,11 @@ bool CTextFileQm::CompleteReplacement(int32_t& error) {
     }
     const int fd = m_fd;
     m_fd = -1;
-    const bool synced = ::fsync(fd) == 0;
+    const auto sync = m_completionCalls != nullptr ? m_completionCalls->sync : ::fsync;
+    const auto close = m_completionCalls != nullptr ? m_completionCalls->close : ::close;
+    const bool synced = sync(fd) == 0;
     int systemError = synced ? 0 : LastSystemError();
-    if (::close(fd) != 0 && synced) {
+    if (close(fd) != 0 && synced) {
         systemError = LastSystemError();
     }
     if (systemError == 0 && ::rename(m_temporaryName.c_str(), m_targetName.c_str()) != 0) {
@@ -602,6 +604,10 @@ CTextFileQm::LineResult CTextFileQm::ReadRawLine(std::string& line, int32_t& err
                 return LineResult::kFailed;
             }
             if (filled == ReadResult::kEndOfFile) {
+                if (line.size() > kMaxLineBytes) {
+                    error = kErrorLineTooLong;
+                    return LineResult::kFailed;
+                }
                 return readAny ? LineResult::kLine : LineResult::kEndOfFile;
             }
         }

@@ -129,6 +129,15 @@ public:
     // Notice for this object; nullptr falls back to the process-wide one.
     void SetFileNotice(IFileNotice* notice) { m_fileNotice = notice; }
     IFileNotice* GetFileNotice() const { return m_fileNotice; }
+    // The system calls that complete a written file. A disk reports a failed write-back only at
+    // the sync or the close, which no healthy local file system does on demand; tests replace
+    // them to prove that such a failure keeps the previous file. nullptr: fsync and close.
+    struct CompletionCalls {
+        int (*sync)(int fd);
+        int (*close)(int fd);
+    };
+    void SetCompletionCalls(const CompletionCalls* calls) { m_completionCalls = calls; }
+
     // Process-wide notice; nullptr restores the built-in one that prints to stderr.
     static void SetDefaultFileNotice(IFileNotice* notice);
 
@@ -167,6 +176,7 @@ private:
     ITextWriter* m_logSink = nullptr;
 
     IFileNotice* m_fileNotice = nullptr;
+    const CompletionCalls* m_completionCalls = nullptr;
     std::string m_fileName;
     std::string m_readBuffer;
     std::string m_rawLine;  // kept between reads for its storage

@@ -1,10 +1,14 @@
 #include <gtest/gtest.h>
 #include <stdlib.h>
 
+#include <cmath>
 #include <cstdint>
+#include <cstdio>
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <random>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -269,6 +273,51 @@ TEST_F(CJumpResultIoFile, DataCountMustMatchTheDataLines) {
             << c.countLine << " with " << c.data.size() << " data lines";
         if (c.code == 0) {
             EXPECT_EQ(record.GetTimes(), c.times) << c.countLine;
+        }
+    }
+}
+
+// Whatever the writer produces loads again: random records of every length, with names that hold
+// commas and Japanese, come back with their header and their edge times (to the millisecond).
+TEST_F(CJumpResultIoFile, EveryWrittenRecordLoadsAgain) {
+    std::mt19937 random(16);
+    const std::string names[] = {"", "A,B", "テスト", "山田 太郎,1", "ｶﾅ!x"};
+    for (int round = 0; round < 60; ++round) {
+        CJumpResultIo record;
+        record.startTime = {static_cast<std::uint8_t>(random() % 100),
+                            static_cast<std::uint8_t>(1 + random() % 12),
+                            static_cast<std::uint8_t>(1 + random() % 31),
+                            static_cast<std::uint8_t>(random() % 24),
+                            static_cast<std::uint8_t>(random() % 60),
+                            static_cast<std::uint8_t>(random() % 60)};
+        record.subjectNumber = static_cast<std::int32_t>(1 + random() % 100000);
+        record.SetSubjectName(names[round % 5]);
+        record.bodyWeight = 30.0f + static_cast<float>(random() % 100000) / 1000.0f;
+        record.trialNumber = static_cast<std::int32_t>(1 + random() % 50);
+        const std::uint32_t edges = round == 0 ? 0 : round == 1 ? 1 : 2 + random() % 600;
+        std::uint32_t time = 100000 + random() % 1000000;
+        for (std::uint32_t i = 0; i < edges; ++i) {
+            record.AddTime(time);
+            time += 100000 + random() % 700000;
+        }
+        const std::string path = Path("random.csv");
+        ASSERT_EQ(Save(record, path), 0) << round;
+        CJumpResultIo loaded;
+        ASSERT_EQ(Load(loaded, path), 0) << round;
+        ASSERT_EQ(loaded.GetJumpCount(), record.GetJumpCount()) << round;
+        EXPECT_EQ(loaded.GetSubjectName(), record.GetSubjectName());
+        EXPECT_EQ(loaded.subjectNumber, record.subjectNumber);
+        EXPECT_EQ(loaded.trialNumber, record.trialNumber);
+        EXPECT_EQ(loaded.startTime.day, record.startTime.day);
+        EXPECT_NEAR(loaded.bodyWeight, record.bodyWeight, 0.0006);
+        const std::vector<std::uint32_t>& written = record.GetTimes();
+        const std::vector<std::uint32_t>& read = loaded.GetTimes();
+        // Landings and take-offs; the first take-off and the final landing are rebuilt.
+        for (std::size_t i = 1; i + 1 < read.size(); ++i) {
+            char seconds[32];  // as the file holds it
+            std::snprintf(seconds, sizeof seconds, "%.3f", written[i] / 1000000.0);
+            EXPECT_NEAR(read[i], std::strtod(seconds, nullptr) * 1000000.0, 1.0)
+                << round << " edge " << i;
         }
     }
 }

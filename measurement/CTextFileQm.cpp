@@ -293,8 +293,7 @@ bool CTextFileQm::CreateReplacement(const std::string& target, const struct stat
     for (int attempt = 0; attempt < kTemporaryNameAttempts; ++attempt) {
         const std::string name = folder + "/." + base + "." + std::to_string(::getpid()) + "-" +
                                  std::to_string(s_counter++) + ".tmp";
-        const int fd =
-            ::open(name.c_str(), O_RDWR | O_CREAT | O_EXCL | O_CLOEXEC | O_NOCTTY, 0666);
+        const int fd = ::open(name.c_str(), O_RDWR | O_CREAT | O_EXCL | O_CLOEXEC | O_NOCTTY, 0666);
         if (fd < 0) {
             if (errno == EEXIST) {
                 continue;

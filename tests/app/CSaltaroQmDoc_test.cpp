@@ -781,9 +781,9 @@ TEST_F(CSaltaroQmDocResults, AFailedSaveKeepsThePreviousFileAndTheFlag) {
     doc.record.SetSubjectName("\xF0\x9F\x98\x80");  // has no CP932 form: the header fails
     shell.chosenPath = path;
     doc.SaveResults();
-    EXPECT_EQ(MessageTexts(), std::vector<std::string>{"ファイル\r\n(" + path +
-                                                       ")\r\nの書き込みに失敗しました。[" +
-                                                       std::to_string(EILSEQ) + "]"});
+    EXPECT_EQ(MessageTexts(),
+              std::vector<std::string>{"ファイル\r\n(" + path + ")\r\nの書き込みに失敗しました。[" +
+                                       std::to_string(EILSEQ) + "]"});
     EXPECT_FALSE(doc.resultsSaved);
     EXPECT_EQ(ReadFileBytes(path), FileBytes(kGoodResultLines));
     int entries = 0;

@@ -62,9 +62,10 @@ protected:
     // recalc IN OUT under a limit on the address space (the shell's ulimit -v, in KiB).
     RunResult RunWithMemoryLimit(const std::string& in, const std::string& out,
                                  long kibibytes) const {
-        return RunArgv({"/bin/sh", "-c", "ulimit -v " + std::to_string(kibibytes) +
-                                             " && exec \"$0\" recalc \"$1\" \"$2\"",
-                        SALTARO_CLI_PATH, in, out});
+        return RunArgv(
+            {"/bin/sh", "-c",
+             "ulimit -v " + std::to_string(kibibytes) + " && exec \"$0\" recalc \"$1\" \"$2\"",
+             SALTARO_CLI_PATH, in, out});
     }
 
     RunResult RunArgv(std::vector<std::string> argv) const {
@@ -231,8 +232,8 @@ TEST_F(RecalcCommand, AFailedSaveKeepsThePreviousOutput) {
                  SALTARO_CLI_PATH, in, out});
     ASSERT_TRUE(run.exited);
     EXPECT_EQ(run.status, 1);
-    EXPECT_EQ(run.err, out + ": Disk full.\nError No. [" + std::to_string(EFBIG) +
-                           "] : GetLastError\n");
+    EXPECT_EQ(run.err,
+              out + ": Disk full.\nError No. [" + std::to_string(EFBIG) + "] : GetLastError\n");
     EXPECT_EQ(Get(out), previous);
     EXPECT_EQ(std::distance(fs::directory_iterator(m_dir), fs::directory_iterator{}), 4)
         << "in, out, stdout and stderr only: no temporary file left";

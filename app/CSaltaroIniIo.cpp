@@ -104,9 +104,10 @@ bool CSaltaroIniIo::Read(int32_t& error) {
         }
         m_entries.push_back({line.substr(0, separator), line.substr(separator + 1)});
     }
-    // The end of the file or a long run of comments ends reading; a failing disk does not
-    // pass for the end, or a half-read file would be written back as the whole.
-    if (lineError > 0) {
+    // The end of the file or a long run of comments ends reading; a failing disk or an
+    // over-long line does not pass for the end, or a half-read file would be written back as
+    // the whole.
+    if (lineError > 0 || lineError == kErrorLineTooLong) {
         error = lineError;
         return false;
     }

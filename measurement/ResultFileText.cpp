@@ -121,23 +121,25 @@ char* FormatFixed3Fast(char* end, double value) {
     if (!(magnitude < kFastLimit)) {
         return nullptr;
     }
-    const double whole = std::floor(magnitude);
-    const double fraction = magnitude - whole;
+    const auto whole = static_cast<std::uint64_t>(magnitude);  // the floor: not negative
+    const double fraction = magnitude - static_cast<double>(whole);
     if (std::fabs(fraction - 0.5) <= kTieMargin) {
         return nullptr;
     }
-    const auto thousandths = static_cast<std::uint64_t>(whole) + (fraction > 0.5 ? 1 : 0);
+    const std::uint64_t thousandths = whole + (fraction > 0.5 ? 1 : 0);
+    // Below 2^40 thousandths the integer part fits 32 bits, whose divisions are cheaper.
+    auto integer = static_cast<std::uint32_t>(thousandths / 1000);
+    auto decimals = static_cast<std::uint32_t>(thousandths % 1000);
     char* p = end;
-    std::uint64_t rest = thousandths;
     for (int i = 0; i < 3; ++i) {
-        *--p = static_cast<char>('0' + rest % 10);
-        rest /= 10;
+        *--p = static_cast<char>('0' + decimals % 10);
+        decimals /= 10;
     }
     *--p = '.';
     do {
-        *--p = static_cast<char>('0' + rest % 10);
-        rest /= 10;
-    } while (rest != 0);
+        *--p = static_cast<char>('0' + integer % 10);
+        integer /= 10;
+    } while (integer != 0);
     if (std::signbit(value)) {
         *--p = '-';
     }

@@ -71,7 +71,7 @@ constexpr int32_t kLastSettingsCode = 2060;
 static_assert(std::size(kErrorKeys) == kLastSettingsCode - kFirstSettingsCode + 1);
 
 constexpr int32_t kFirstTextFileCode = 1001;
-constexpr int32_t kLastTextFileCode = 1012;
+constexpr int32_t kLastTextFileCode = 1013;
 
 bool IsOneOf(uint32_t value, std::initializer_list<uint32_t> allowed) {
     return std::find(allowed.begin(), allowed.end(), value) != allowed.end();
@@ -104,9 +104,10 @@ bool CSaltaroIniIo::Read(int32_t& error) {
         }
         m_entries.push_back({line.substr(0, separator), line.substr(separator + 1)});
     }
-    // The end of the file or a long run of comments ends reading; a failing disk does not
-    // pass for the end, or a half-read file would be written back as the whole.
-    if (lineError > 0) {
+    // The end of the file or a long run of comments ends reading; a failing disk or an
+    // over-long line does not pass for the end, or a half-read file would be written back as
+    // the whole.
+    if (lineError > 0 || lineError == kErrorLineTooLong) {
         error = lineError;
         return false;
     }

@@ -2,6 +2,7 @@
 
 #include <cerrno>
 #include <cstdio>
+#include <cstring>
 #include <limits>
 
 #include "app/SettingsKeys.h"
@@ -35,6 +36,13 @@ constexpr const char* kOpenDialogTitle = "読込み計測結果ファイルの�
 constexpr const char* kSaveDialogTitle = "計測結果ファイルの指定";
 constexpr const char* kResultFilter = "csvファイル (*.csv)|*.csv|全てのファイル (*.*)|*.*||";
 constexpr const char* kResultDefaultExtension = "csv";
+// A settings file that exists but could not be read is never written over: the user's settings
+// in it would be lost to the defaults this session runs on.
+constexpr const char* kSettingsKeptCause =
+    "\r\nThe settings file exists but cannot be read; it is kept as it is, and this session runs "
+    "on the default settings, which are not saved.";
+constexpr const char* kSettingsNotWritten =
+    "\r\nThe settings file could not be read at start and is kept as it is.";
 // The new settings file is written beside the old one and replaces it only once complete.
 constexpr const char* kPartialSuffix = ".new";
 
@@ -134,6 +142,7 @@ bool CSaltaroQmDoc::LocateSettingsFolder() {
 
 bool CSaltaroQmDoc::ReadSettingsFile() {
     int32_t error = 0;
+    m_keepSettingsFile = false;
     if (iniIo.Open(GetSettingsPath(), CTextFileQm::kOpenRead, error)) {
         const bool read = iniIo.Read(error);
         iniIo.Close();
@@ -143,7 +152,16 @@ bool CSaltaroQmDoc::ReadSettingsFile() {
         }
         return read;
     }
-    ShowError(FileMessage(kReadOpenFailedPrefix, kSettingsFileShortName, kOpenFailedSuffix, error));
+    // Only a file that is not there is a first start; one that is there but cannot be opened
+    // (permission, a folder or device in its place, an I/O error) must survive this session.
+    const int systemError = iniIo.GetOpenSystemError();
+    std::string message =
+        FileMessage(kReadOpenFailedPrefix, kSettingsFileShortName, kOpenFailedSuffix, error);
+    if (error == CTextFileQm::kErrorOpenForRead && systemError != 0 && systemError != ENOENT) {
+        m_keepSettingsFile = true;
+        message += "\r\n(" + std::string(std::strerror(systemError)) + ")" + kSettingsKeptCause;
+    }
+    ShowError(message);
     if (!iniIo.SetDefaults(error)) {
         ShowError(FileMessage(kDefaultsFailedPrefix, kSettingsFileShortName, kDefaultsFailedSuffix,
                               error));
@@ -389,6 +407,12 @@ void CSaltaroQmDoc::ReportSetting(int32_t code) {
 }
 
 void CSaltaroQmDoc::WriteSettingsFile() {
+    if (m_keepSettingsFile) {
+        ShowError(FileMessage(kSettingsWriteFailedPrefix, kSettingsFileShortName,
+                              kSettingsWriteFailedSuffix, CTextFileQm::kErrorOpenForRead) +
+                  kSettingsNotWritten);
+        return;
+    }
     const std::string path = GetSettingsPath();
     const std::string partialPath = path + kPartialSuffix;
     int32_t error = 0;
@@ -397,8 +421,8 @@ void CSaltaroQmDoc::WriteSettingsFile() {
                               path.empty() ? CTextFileQm::kErrorNoFileName : error));
         return;
     }
-    bool written = iniIo.Write(error);
-    iniIo.Close();
+    bool written = iniIo.Write(error) && iniIo.Close(error);
+    iniIo.Discard();
     // Only a complete file replaces the old one, so a failed write keeps the settings it had.
     if (written && std::rename(partialPath.c_str(), path.c_str()) != 0) {
         error = errno;
@@ -433,15 +457,23 @@ void CSaltaroQmDoc::LoadResults() {
         return;
     }
     path = WithResultExtension(path);
-    if (!ReadResultFile(path)) {
+    // Read into a fresh record: a file that fails half-way leaves the measurement, the view and
+    // the flags exactly as they were.
+    CJumpResultIo loaded;
+    loaded.SetFileNotice(record.GetFileNotice());
+    loaded.SetLogSink(record.GetLogSink());
+    if (!ReadResultFile(loaded, path)) {
         return;
     }
-    JumpStatisticsSet unshown{};
-    JumpStatisticsSet& statistics = m_view != nullptr ? m_view->Statistics() : unshown;
+    JumpStatisticsSet statistics{};
     int32_t error = 0;
-    if (!record.CalcStatistics(statistics, error)) {
+    if (!loaded.CalcStatistics(statistics, error)) {
         ShowError(FileMessage(kSettingsReadFailedPrefix, path, kSettingsReadFailedSuffix, error));
         return;
+    }
+    record.SwapRecord(loaded);
+    if (m_view != nullptr) {
+        m_view->Statistics() = statistics;
     }
     plannedJumpCount = record.GetJumpCount();
     ApplyLoadedStatistics(statistics);
@@ -452,18 +484,18 @@ void CSaltaroQmDoc::LoadResults() {
     resultsSaved = false;
 }
 
-bool CSaltaroQmDoc::ReadResultFile(const std::string& path) {
+bool CSaltaroQmDoc::ReadResultFile(CJumpResultIo& into, const std::string& path) {
     int32_t error = 0;
-    if (!record.Open(path, CTextFileQm::kOpenRead, error)) {
+    if (!into.Open(path, CTextFileQm::kOpenRead, error)) {
         ShowError(FileMessage(kReadOpenFailedPrefix, path, kOpenFailedSuffix, error));
         return false;
     }
-    if (!record.ReadHeader(error) || !record.Read(error)) {
+    if (!into.ReadHeader(error) || !into.Read(error)) {
         ShowError(FileMessage(kSettingsReadFailedPrefix, path, kSettingsReadFailedSuffix, error));
-        record.Close();
+        into.Close();
         return false;
     }
-    record.Close();
+    into.Close();
     return true;
 }
 
@@ -487,12 +519,12 @@ void CSaltaroQmDoc::SaveResults() {
         ShowError(FileMessage(kResultWriteOpenPrefix, path, kOpenFailedSuffix, error));
         return;
     }
-    if (!record.WriteHeader(error) || !record.Write(error)) {
+    // Only a complete file, flushed and closed without error, takes the place of the old one.
+    if (!record.WriteHeader(error) || !record.Write(error) || !record.Close(error)) {
         ShowError(FileMessage(kResultWriteFailedPrefix, path, kResultWriteFailedSuffix, error));
-        record.Close();
+        record.Discard();
         return;
     }
-    record.Close();
     resultsSaved = true;
 }
 

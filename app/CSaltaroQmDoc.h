@@ -49,6 +49,9 @@ public:
 
     const std::string& GetTitle() const { return m_title; }
     const std::string& GetSettingsFolder() const { return settingsFolder; }
+    // True when the settings file exists but could not be opened at start: this session runs on
+    // the defaults and never writes over it.
+    bool IsSettingsFileKept() const { return m_keepSettingsFile; }
     // Full path of the settings file; empty before the settings folder is known.
     std::string GetSettingsPath() const;
 
@@ -91,11 +94,13 @@ private:
     void ReportSetting(int32_t code);
     void WriteSettingsFile();
     bool ChooseResultFile(bool forSaving, std::string& path);
-    bool ReadResultFile(const std::string& path);
+    bool ReadResultFile(CJumpResultIo& into, const std::string& path);
     void ApplyLoadedStatistics(const JumpStatisticsSet& statistics);
     void ShowError(const std::string& text);
 
     IDocumentShell& m_shell;
     IDocumentView* m_view = nullptr;
     std::string m_title;
+    // The settings file exists but could not be read at start: it is not written this session.
+    bool m_keepSettingsFile = false;
 };

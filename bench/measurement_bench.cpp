@@ -145,10 +145,12 @@ void BM_SortRebuiltList(benchmark::State& state) {
 }
 BENCHMARK(BM_SortRebuiltList)->Arg(10000)->Unit(benchmark::kMicrosecond);
 
+// The whole save, as the document does it: buffered lines, sync, rename into place.
 bool Save(CJumpResultIo& record, const std::string& path) {
     std::int32_t error = 0;
-    const bool ok = record.Open(path, 0, error) && record.WriteHeader(error) && record.Write(error);
-    record.Close();
+    const bool ok = record.Open(path, 0, error) && record.WriteHeader(error) &&
+                    record.Write(error) && record.Close(error);
+    record.Discard();
     return ok;
 }
 
@@ -165,7 +167,8 @@ void BM_WriteResultFile(benchmark::State& state) {
     state.counters["bytes"] = static_cast<double>(std::filesystem::file_size(path));
     std::filesystem::remove(path);
 }
-BENCHMARK(BM_WriteResultFile)->Arg(100000)->Unit(benchmark::kMillisecond);
+// Real time: the sync waits for the disk, which the process's CPU time would not show.
+BENCHMARK(BM_WriteResultFile)->Arg(100000)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 class ResultFileFixture : public benchmark::Fixture {
 public:
@@ -192,7 +195,10 @@ BENCHMARK_DEFINE_F(ResultFileFixture, ReadResultFile)(benchmark::State& state) {
         }
     }
 }
-BENCHMARK_REGISTER_F(ResultFileFixture, ReadResultFile)->Arg(100000)->Unit(benchmark::kMillisecond);
+BENCHMARK_REGISTER_F(ResultFileFixture, ReadResultFile)
+    ->Arg(100000)
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime();
 
 // The line layer alone: every line read and decoded, nothing parsed.
 BENCHMARK_DEFINE_F(ResultFileFixture, ReadLinesOnly)(benchmark::State& state) {
@@ -210,7 +216,10 @@ BENCHMARK_DEFINE_F(ResultFileFixture, ReadLinesOnly)(benchmark::State& state) {
         benchmark::DoNotOptimize(lines);
     }
 }
-BENCHMARK_REGISTER_F(ResultFileFixture, ReadLinesOnly)->Arg(100000)->Unit(benchmark::kMillisecond);
+BENCHMARK_REGISTER_F(ResultFileFixture, ReadLinesOnly)
+    ->Arg(100000)
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime();
 
 // The floor: the file's lines by std::getline, without any decoding.
 BENCHMARK_DEFINE_F(ResultFileFixture, GetlineOnly)(benchmark::State& state) {
@@ -224,7 +233,10 @@ BENCHMARK_DEFINE_F(ResultFileFixture, GetlineOnly)(benchmark::State& state) {
         benchmark::DoNotOptimize(lines);
     }
 }
-BENCHMARK_REGISTER_F(ResultFileFixture, GetlineOnly)->Arg(100000)->Unit(benchmark::kMillisecond);
+BENCHMARK_REGISTER_F(ResultFileFixture, GetlineOnly)
+    ->Arg(100000)
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime();
 
 }  // namespace
 

@@ -58,13 +58,33 @@ bool PutInput(const std::uint8_t* data, std::size_t size) {
     return true;
 }
 
+void LoadAndWriteBack(const std::uint8_t* data, std::size_t size);
+
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     static SilentNotice notice;
     CTextFileQm::SetDefaultFileNotice(&notice);
+    LoadAndWriteBack(data, size);
+    // The same bytes once more with the last line stretched past the line limit, which the
+    // mutations alone seldom reach.
+    if (size != 0) {
+        std::string stretched(reinterpret_cast<const char*>(data), size);
+        const std::size_t lastLine = stretched.rfind('\n');
+        const std::string tail = stretched.substr(lastLine == std::string::npos ? 0 : lastLine + 1);
+        while (!tail.empty() && stretched.size() <= CTextFileQm::kMaxLineBytes + size) {
+            stretched += tail;
+        }
+        LoadAndWriteBack(reinterpret_cast<const std::uint8_t*>(stretched.data()), stretched.size());
+    }
+    return 0;
+}
+
+namespace {
+
+void LoadAndWriteBack(const std::uint8_t* data, std::size_t size) {
     if (!PutInput(data, size)) {
-        return 0;
+        return;
     }
     CJumpResultIo record;
     std::int32_t error = 0;
@@ -83,5 +103,6 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         record.Write(error);
         record.SetOutputRedirect(nullptr);
     }
-    return 0;
 }
+
+}  // namespace

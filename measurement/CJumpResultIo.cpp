@@ -1,11 +1,13 @@
 #include "measurement/CJumpResultIo.h"
 
 #include <algorithm>
+#include <charconv>
 #include <cmath>
 #include <cstdio>
 #include <limits>
 #include <new>
 #include <stdexcept>
+#include <utility>
 
 #include "measurement/Cp932Text.h"
 #include "measurement/ResultFileText.h"
@@ -148,6 +150,18 @@ void MetricValues(const JumpMetrics& m, double (&values)[JumpMetrics::kMetricCou
     values[5] = m.power;
 }
 
+// A count or a jump number: after white space, an optional sign and at least one digit.
+bool StartsWithNumber(std::string_view text) {
+    std::size_t i = 0;
+    while (i < text.size() && (text[i] == ' ' || (text[i] >= '\t' && text[i] <= '\r'))) {
+        ++i;
+    }
+    if (i < text.size() && (text[i] == '+' || text[i] == '-')) {
+        ++i;
+    }
+    return i < text.size() && text[i] >= '0' && text[i] <= '9';
+}
+
 bool IsAscii(std::string_view text) {
     for (char c : text) {
         if (static_cast<unsigned char>(c) >= 0x80) {
@@ -173,7 +187,20 @@ void CJumpResultIo::Clear() {
     bodyWeight = 0.0f;
     trialNumber = 0;
     m_expectedSize = 0;
+    m_announcedJumps = -1;
     ClearTimes();
+}
+
+void CJumpResultIo::SwapRecord(CJumpResultIo& other) noexcept {
+    std::swap(startTime, other.startTime);
+    std::swap(subjectNumber, other.subjectNumber);
+    std::swap(bodyWeight, other.bodyWeight);
+    std::swap(trialNumber, other.trialNumber);
+    m_subjectName.swap(other.m_subjectName);
+    std::swap(m_expectedSize, other.m_expectedSize);
+    std::swap(m_announcedJumps, other.m_announcedJumps);
+    m_times.swap(other.m_times);
+    m_jumpCache.swap(other.m_jumpCache);
 }
 
 bool CJumpResultIo::IsValidStartTime(const StartTime& time) {
@@ -355,7 +382,7 @@ bool CJumpResultIo::CalcStatistics(JumpStatisticsSet& statistics, std::int32_t& 
 }
 
 bool CJumpResultIo::GetErrorText(std::int32_t code, std::string& text) {
-    if (code >= 1 || (code >= kErrorCommentLimit && code <= kErrorInvalidVersion)) {
+    if (code >= 1 || (code >= kErrorLineTooLong && code <= kErrorInvalidVersion)) {
         return CTextFileQm::GetErrorText(code, text);
     }
     for (const ErrorEntry& entry : kErrorTable) {
@@ -497,13 +524,17 @@ bool CJumpResultIo::GetDataLine(std::uint32_t jump, std::string& text, std::int3
                              m.height * kDisplayScale,
                              m.rjIndex,
                              m.power};
-    text.clear();
-    ResultFileText::AppendInteger(text, jump);
+    // Formatted in one buffer: this runs for every jump of a save.
+    constexpr std::size_t kValues = sizeof values / sizeof values[0];
+    char buffer[24 + kValues * (ResultFileText::kMaxFixed3Length + 1) + 1];
+    const auto number = std::to_chars(buffer, buffer + 24, jump);
+    char* end = number.ptr;
     for (double value : values) {
-        text += ',';
-        ResultFileText::AppendFixed3(text, value);
+        *end++ = ',';
+        end = ResultFileText::WriteFixed3(end, value);
     }
-    text += ',';
+    *end++ = ',';
+    text.assign(buffer, end);
     return Succeed("GetDataLine");
 }
 
@@ -621,11 +652,21 @@ bool CJumpResultIo::ReadDataCount(std::int32_t& error) {
     if (!ReadHeaderLine(value, kErrorDataCountLine, error)) {
         return false;
     }
+    // The data lines are checked against this count, so it must be one.
+    if (!StartsWithNumber(value)) {
+        error = kErrorDataCountLine;
+        return false;
+    }
     const std::int32_t count = ResultFileText::IntegerPrefix(value);
-    if (count < 1) {
+    if (count < 0) {
+        error = kErrorDataCountLine;
+        return false;
+    }
+    if (count == 0) {
         // A file without data never mixes with the edge times of the previous measurement.
         ClearTimes();
         m_expectedSize = 2;
+        m_announcedJumps = 0;
         return true;
     }
     const std::uint32_t jumps = static_cast<std::uint32_t>(count);
@@ -634,10 +675,12 @@ bool CJumpResultIo::ReadDataCount(std::int32_t& error) {
         error = kErrorReserveTimes;
         return false;
     }
+    m_announcedJumps = count;
     return true;
 }
 
 bool CJumpResultIo::ReadHeader(std::int32_t& error) {
+    m_announcedJumps = -1;
     const bool ok = ReadVersion(error) && ReadStartTime(error) && ReadSubjectNumber(error) &&
                     ReadSubjectName(error) && ReadBodyWeight(error) && ReadTrialNumber(error) &&
                     SkipLines(kStatisticsLines, error) && ReadDataCount(error) &&
@@ -648,21 +691,35 @@ bool CJumpResultIo::ReadHeader(std::int32_t& error) {
     return Succeed("ReadHeader");
 }
 
+// The data lines must be numbered 1, 2, ... in order and, after a header, be exactly as many as
+// the data-count line announced: a duplicated, lost or shifted line, or a file cut short, fails
+// instead of loading as a different measurement.
 bool CJumpResultIo::Read(std::int32_t& error) {
-    std::string line;
-    if (!CTextFileQm::Read(line, error)) {
-        // Only the end of the file (or a run of comment lines) ends the data; an input/output
-        // failure must not pass for a shorter file.
-        return error == kErrorCommentLimit ? Succeed("Read") : Fail("Read", error, error);
-    }
+    std::string& line = m_lineScratch;
+    std::int64_t jump = 0;
     for (;;) {
+        if (!CTextFileQm::Read(line, error)) {
+            // Only the end of the file (or a run of comment lines) ends the data; an input/output
+            // failure must not pass for a shorter file.
+            if (error != kErrorCommentLimit) {
+                return Fail("Read", error, error);
+            }
+            break;
+        }
+        ++jump;
+        const std::string_view number = std::string_view(line).substr(0, line.find(','));
+        if ((m_announcedJumps >= 0 && jump > m_announcedJumps) || !StartsWithNumber(number) ||
+            ResultFileText::IntegerPrefix(number) != jump) {
+            return Fail("Read", kErrorDataLine, error);
+        }
         if (!SetDataLine(line, error)) {
             return Fail("Read", error, error);
         }
-        if (!CTextFileQm::Read(line, error)) {
-            return error == kErrorCommentLimit ? Succeed("Read") : Fail("Read", error, error);
-        }
     }
+    if (m_announcedJumps >= 0 && jump != m_announcedJumps) {
+        return Fail("Read", kErrorDataLine, error);
+    }
+    return Succeed("Read");
 }
 
 bool CJumpResultIo::SetDataLine(const std::string& text, std::int32_t& error) {

@@ -78,6 +78,11 @@ public:
     const std::vector<std::uint32_t>& GetTimes() const { return m_times; }
     std::uint32_t GetExpectedSize() const { return m_expectedSize; }
 
+    // Exchanges the measurement (start time, subject, edge times) with other, so that a record
+    // read into a fresh object replaces this one only once it is complete. Files, log sink and
+    // notice stay with their objects.
+    void SwapRecord(CJumpResultIo& other) noexcept;
+
     std::uint32_t GetJumpCount() const;
 
     // -2111 when jump is 0 or beyond the jump count; metrics is then untouched.
@@ -129,6 +134,9 @@ private:
 
     std::string m_subjectName;
     std::uint32_t m_expectedSize = 0;
+    // Jumps the data-count line of the file being read announced; -1 before a header was read.
+    std::int64_t m_announcedJumps = -1;
+    std::string m_lineScratch;  // kept between data lines for its storage
     std::vector<std::uint32_t> m_times;
     // Metrics of the jumps computed so far, so that the statistics after each new jump do not
     // compute every earlier jump again.

@@ -9,6 +9,7 @@
 #include <cerrno>
 #include <climits>
 #include <cstdio>
+#include <cstdlib>
 
 #include "measurement/Cp932Text.h"
 
@@ -16,6 +17,9 @@ namespace {
 
 constexpr const char* kClassName = "CTextFileQm";
 constexpr std::size_t kReadChunk = 64 * 1024;
+// Lines are collected up to this many bytes before they go to the file in one write.
+constexpr std::size_t kWriteChunk = 64 * 1024;
+constexpr int kTemporaryNameAttempts = 100;
 constexpr const char* kDiskFullText = "Disk full.";
 constexpr const char* kUnencodableText = "Character not convertible to CP932.";
 
@@ -37,6 +41,7 @@ constexpr ErrorText kErrorTexts[] = {
     {CTextFileQm::kErrorVersionFormat, "バージョン情報の書式が不正です。"},
     {CTextFileQm::kErrorOpenedForRead, "ファイルは読み込みモードでオープンしています。"},
     {CTextFileQm::kErrorCommentLimit, "連続コメント行の上限値を超えました。"},
+    {CTextFileQm::kErrorLineTooLong, "行の長さが上限を超えました。"},
 };
 
 // The kinds of file-system failure the user is told about, by the system error that raises them.
@@ -99,17 +104,46 @@ int32_t IntegerPrefix(std::string_view text) {
 }
 
 // Text mode: every line feed is written as CR LF.
-std::string WithCrLf(std::string_view bytes) {
-    std::string out;
-    out.reserve(bytes.size() + 2);
-    for (char c : bytes) {
-        if (c == '\n') {
-            out += '\r';
+void AppendWithCrLf(std::string& out, std::string_view bytes) {
+    for (std::size_t from = 0;;) {
+        const std::size_t feed = bytes.find('\n', from);
+        if (feed == std::string_view::npos) {
+            out.append(bytes, from);
+            break;
         }
-        out += c;
+        out.append(bytes, from, feed - from);
+        out += "\r\n";
+        from = feed + 1;
     }
     out += "\r\n";
-    return out;
+}
+
+// Without an early exit, so that the compiler can check many bytes at a time.
+bool IsAscii(std::string_view text) {
+    unsigned char any = 0;
+    for (char c : text) {
+        any |= static_cast<unsigned char>(c);
+    }
+    return any < 0x80;
+}
+
+// The folder part of a path, "." for a bare name.
+std::string FolderOf(const std::string& path) {
+    const std::size_t slash = path.rfind('/');
+    if (slash == std::string::npos) {
+        return ".";
+    }
+    return slash == 0 ? "/" : path.substr(0, slash);
+}
+
+// Makes a finished rename survive a crash; a folder that cannot be synced changes nothing for
+// the file itself, so this is best effort.
+void SyncFolder(const std::string& folder) {
+    const int fd = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (fd >= 0) {
+        ::fsync(fd);
+        ::close(fd);
+    }
 }
 
 }  // namespace
@@ -152,12 +186,19 @@ bool CTextFileQm::Open(const std::string& fileName, int32_t openMode, int32_t& e
     if (IsOpen()) {
         return Fail("Open", kErrorAlreadyOpen, error);
     }
+    m_openSystemError = 0;
     const bool forReading = openMode == kOpenRead;
-    const int fd = forReading ? OpenForReading(fileName) : OpenForWriting(fileName);
-    if (fd < 0) {
+    if (forReading) {
+        m_fd = OpenForReading(fileName);
+    } else {
+        OpenForWriting(fileName);
+    }
+    if (m_fd < 0) {
+        m_openSystemError = LastSystemError();
         return Fail("Open", forReading ? kErrorOpenForRead : kErrorOpenForWrite, error);
     }
-    m_fd = fd;
+    m_writeError = 0;
+    m_writeBuffer.clear();
     m_openMode = openMode;
     m_fileName = fileName;
     m_readBuffer.clear();
@@ -165,45 +206,193 @@ bool CTextFileQm::Open(const std::string& fileName, int32_t openMode, int32_t& e
     return true;
 }
 
-// Readers share the file with readers; a writer holds it alone.
+// Readers share the file with readers. Opened without blocking, so that a FIFO without a writer
+// is refused at once instead of waiting for one; only regular files are read.
 int CTextFileQm::OpenForReading(const std::string& fileName) {
-    const int fd = ::open(fileName.c_str(), O_RDONLY | O_CLOEXEC | O_NOCTTY);
+    const int fd = ::open(fileName.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC | O_NOCTTY);
     if (fd < 0) {
         return -1;
     }
     struct stat info {};
-    if (::fstat(fd, &info) != 0 || S_ISDIR(info.st_mode) || ::flock(fd, LOCK_SH | LOCK_NB) != 0) {
+    if (::fstat(fd, &info) != 0) {
+        const int systemError = LastSystemError();
         ::close(fd);
+        errno = systemError;
+        return -1;
+    }
+    if (!S_ISREG(info.st_mode)) {
+        ::close(fd);
+        errno = S_ISDIR(info.st_mode) ? EISDIR : ENODEV;
+        return -1;
+    }
+    if (::flock(fd, LOCK_SH | LOCK_NB) != 0 || ::fcntl(fd, F_SETFL, 0) != 0) {
+        const int systemError = LastSystemError();
+        ::close(fd);
+        errno = systemError;
         return -1;
     }
     return fd;
 }
 
-// The file is emptied only once the lock is held, so a file that another reader or writer
-// holds is refused untouched.
-int CTextFileQm::OpenForWriting(const std::string& fileName) {
-    const int fd = ::open(fileName.c_str(), O_RDWR | O_CREAT | O_CLOEXEC | O_NOCTTY, 0666);
-    if (fd < 0) {
-        return -1;
-    }
+// A regular file (or a name not yet taken) is written to a temporary file beside it, which
+// replaces it only when complete. The previous file is opened for writing and locked first, so
+// that a file this user may not write, or one that someone else reads or saves, is refused
+// untouched, as a direct write would be. A symbolic link is followed: the file it points to is
+// replaced, the link stays.
+bool CTextFileQm::OpenForWriting(const std::string& fileName) {
+    std::string target = fileName;
     struct stat info {};
-    if (::fstat(fd, &info) != 0 || ::flock(fd, LOCK_EX | LOCK_NB) != 0 ||
-        (S_ISREG(info.st_mode) && ::ftruncate(fd, 0) != 0)) {
-        ::close(fd);
-        return -1;
+    if (::lstat(fileName.c_str(), &info) == 0 && S_ISLNK(info.st_mode)) {
+        if (char* resolved = ::realpath(fileName.c_str(), nullptr)) {
+            target = resolved;
+            std::free(resolved);
+        }
     }
-    return fd;
+    if (::stat(target.c_str(), &info) != 0) {
+        if (errno != ENOENT) {
+            return false;
+        }
+        return CreateReplacement(target, nullptr);
+    }
+    if (!S_ISREG(info.st_mode)) {
+        return OpenInPlace(target);
+    }
+    m_lockFd = ::open(target.c_str(), O_WRONLY | O_NONBLOCK | O_CLOEXEC | O_NOCTTY);
+    if (m_lockFd < 0 || ::flock(m_lockFd, LOCK_EX | LOCK_NB) != 0) {
+        const int systemError = LastSystemError();
+        ReleaseWriteFiles(false);
+        errno = systemError;
+        return false;
+    }
+    return CreateReplacement(target, &info);
+}
+
+// Devices and FIFOs have nothing to replace: their lines go straight to them.
+bool CTextFileQm::OpenInPlace(const std::string& fileName) {
+    const int fd = ::open(fileName.c_str(), O_RDWR | O_CLOEXEC | O_NOCTTY);
+    if (fd < 0) {
+        return false;
+    }
+    if (::flock(fd, LOCK_EX | LOCK_NB) != 0) {
+        const int systemError = LastSystemError();
+        ::close(fd);
+        errno = systemError;
+        return false;
+    }
+    m_fd = fd;
+    return true;
+}
+
+// The temporary file is created with the usual mode (0666 less the umask), or takes over the
+// mode and, where allowed, the owner of the file it replaces.
+bool CTextFileQm::CreateReplacement(const std::string& target, const struct stat* previous) {
+    const std::string folder = FolderOf(target);
+    const std::size_t slash = target.rfind('/');
+    const std::string base = slash == std::string::npos ? target : target.substr(slash + 1);
+    static std::atomic<unsigned> s_counter{0};
+    for (int attempt = 0; attempt < kTemporaryNameAttempts; ++attempt) {
+        const std::string name = folder + "/." + base + "." + std::to_string(::getpid()) + "-" +
+                                 std::to_string(s_counter++) + ".tmp";
+        const int fd = ::open(name.c_str(), O_RDWR | O_CREAT | O_EXCL | O_CLOEXEC | O_NOCTTY, 0666);
+        if (fd < 0) {
+            if (errno == EEXIST) {
+                continue;
+            }
+            const int systemError = LastSystemError();
+            ReleaseWriteFiles(false);
+            errno = systemError;
+            return false;
+        }
+        if (previous != nullptr) {
+            if (::fchown(fd, previous->st_uid, previous->st_gid) != 0) {
+                // Not allowed unless privileged: the new file belongs to the one who saves.
+            }
+            ::fchmod(fd, previous->st_mode & 07777);
+        }
+        m_fd = fd;
+        m_temporaryName = name;
+        m_targetName = target;
+        return true;
+    }
+    ReleaseWriteFiles(false);
+    errno = EEXIST;
+    return false;
 }
 
 void CTextFileQm::Close() {
+    int32_t ignored = 0;
+    Close(ignored);
+}
+
+bool CTextFileQm::Close(int32_t& error) {
+    bool completed = true;
+    if (m_fd >= 0 && m_openMode != kOpenRead) {
+        if (m_writeError != 0) {
+            error = m_writeError;
+            completed = false;
+            Discard();
+        } else {
+            completed = CompleteReplacement(error);
+        }
+    }
+    Discard();
+    return completed;
+}
+
+void CTextFileQm::Discard() {
     if (m_fd >= 0) {
         ::close(m_fd);
     }
     m_fd = -1;
+    ReleaseWriteFiles(true);
     m_openMode = 0;
     m_fileName.clear();
     m_readBuffer.clear();
     m_readPos = 0;
+    m_writeBuffer.clear();
+    m_writeError = 0;
+}
+
+void CTextFileQm::ReleaseWriteFiles(bool removeTemporary) {
+    if (removeTemporary && !m_temporaryName.empty()) {
+        ::unlink(m_temporaryName.c_str());
+    }
+    m_temporaryName.clear();
+    m_targetName.clear();
+    if (m_lockFd >= 0) {
+        ::close(m_lockFd);
+    }
+    m_lockFd = -1;
+}
+
+// Flush, sync, close, rename: the name shows either its previous file or the complete new one.
+// The lock on the previous file is held until the new one stands in its place.
+bool CTextFileQm::CompleteReplacement(int32_t& error) {
+    if (!FlushWrites(error)) {
+        return WriteFailed("Close", error, error);
+    }
+    if (m_temporaryName.empty()) {
+        return true;  // written in place
+    }
+    const int fd = m_fd;
+    m_fd = -1;
+    const auto sync = m_completionCalls != nullptr ? m_completionCalls->sync : ::fsync;
+    const auto close = m_completionCalls != nullptr ? m_completionCalls->close : ::close;
+    const bool synced = sync(fd) == 0;
+    int systemError = synced ? 0 : LastSystemError();
+    if (close(fd) != 0 && synced) {
+        systemError = LastSystemError();
+    }
+    if (systemError == 0 && ::rename(m_temporaryName.c_str(), m_targetName.c_str()) != 0) {
+        systemError = LastSystemError();
+    }
+    if (systemError != 0) {
+        NotifyFileFailure(GetFileFailureText(systemError));
+        return Fail("Close", systemError, error);
+    }
+    m_temporaryName.clear();
+    SyncFolder(FolderOf(m_targetName));
+    return true;
 }
 
 bool CTextFileQm::AccessHandle(int32_t& error) {
@@ -214,6 +403,9 @@ bool CTextFileQm::AccessHandle(int32_t& error) {
 }
 
 bool CTextFileQm::Rewind(const char* operationName, int32_t& error) {
+    if (!FlushWrites(error)) {
+        return WriteFailed(operationName, error, error);
+    }
     m_readBuffer.clear();
     m_readPos = 0;
     if (::lseek(m_fd, 0, SEEK_SET) < 0) {
@@ -299,7 +491,11 @@ bool CTextFileQm::Read(std::string& line, int32_t& error) {
             return Fail("Read", kErrorCommentLimit, error);
         }
     }
-    Cp932Text::ToUtf8(current, line);
+    if (IsAscii(current)) {
+        line.assign(current);  // most lines: nothing to convert
+    } else {
+        Cp932Text::ToUtf8(current, line);
+    }
     return true;
 }
 
@@ -322,15 +518,45 @@ bool CTextFileQm::WriteLine(const std::string& text, const char* operationName, 
         }
         return true;
     }
-    std::string bytes;
-    if (!Cp932Text::FromUtf8(text, bytes)) {
-        NotifyFileFailure(kUnencodableText);
-        return Fail(operationName, EILSEQ, error);
+    if (!DropReadAhead(error)) {
+        return WriteFailed(operationName, error, error);
     }
-    if (!DropReadAhead(error) || !WriteRaw(WithCrLf(bytes), error)) {
-        return Fail(operationName, error, error);
+    if (IsAscii(text)) {
+        AppendWithCrLf(m_writeBuffer, text);
+    } else {
+        std::string bytes;
+        if (!Cp932Text::FromUtf8(text, bytes)) {
+            // Only this line is refused; the caller decides whether the file is still wanted.
+            NotifyFileFailure(kUnencodableText);
+            return Fail(operationName, EILSEQ, error);
+        }
+        AppendWithCrLf(m_writeBuffer, bytes);
+    }
+    // Devices and FIFOs get each line at once, so that a failure belongs to the very line.
+    if (m_temporaryName.empty() || m_writeBuffer.size() >= kWriteChunk) {
+        if (!FlushWrites(error)) {
+            return WriteFailed(operationName, error, error);
+        }
     }
     return true;
+}
+
+// A failed write spoils the whole file: it is discarded at Close instead of replacing the old
+// one. A device keeps taking lines, as it did before.
+bool CTextFileQm::WriteFailed(const char* operationName, int32_t code, int32_t& error) {
+    if (!m_temporaryName.empty() && m_writeError == 0) {
+        m_writeError = code;
+    }
+    return Fail(operationName, code, error);
+}
+
+bool CTextFileQm::FlushWrites(int32_t& error) {
+    if (m_writeBuffer.empty()) {
+        return true;
+    }
+    const bool written = WriteRaw(m_writeBuffer, error);
+    m_writeBuffer.clear();
+    return written;
 }
 
 // Lines read ahead into the buffer were not consumed: the next write belongs where the last
@@ -347,7 +573,6 @@ bool CTextFileQm::DropReadAhead(int32_t& error) {
     return true;
 }
 
-// One system call per line, so that a full disk fails the very line that did not fit.
 bool CTextFileQm::WriteRaw(std::string_view bytes, int32_t& error) {
     while (!bytes.empty()) {
         const ssize_t written = ::write(m_fd, bytes.data(), bytes.size());
@@ -367,6 +592,10 @@ bool CTextFileQm::WriteRaw(std::string_view bytes, int32_t& error) {
 CTextFileQm::LineResult CTextFileQm::ReadRawLine(std::string& line, int32_t& error) {
     line.clear();
     bool readAny = false;
+    // Lines written but not yet flushed belong before whatever is read now.
+    if (!m_writeBuffer.empty() && !FlushWrites(error)) {
+        return LineResult::kFailed;
+    }
     for (;;) {
         if (m_readPos == m_readBuffer.size()) {
             const ReadResult filled = FillReadBuffer(error);
@@ -374,17 +603,31 @@ CTextFileQm::LineResult CTextFileQm::ReadRawLine(std::string& line, int32_t& err
                 return LineResult::kFailed;
             }
             if (filled == ReadResult::kEndOfFile) {
+                if (line.size() > kMaxLineBytes) {
+                    error = kErrorLineTooLong;
+                    return LineResult::kFailed;
+                }
                 return readAny ? LineResult::kLine : LineResult::kEndOfFile;
             }
         }
         const std::size_t end = m_readBuffer.find('\n', m_readPos);
         const std::size_t stop = end == std::string::npos ? m_readBuffer.size() : end;
+        // One byte over the limit is allowed for the CR of a CR LF line end.
+        if (line.size() + (stop - m_readPos) > kMaxLineBytes + 1) {
+            error = kErrorLineTooLong;
+            m_readPos = stop;
+            return LineResult::kFailed;
+        }
         line.append(m_readBuffer, m_readPos, stop - m_readPos);
         readAny = true;
         if (end != std::string::npos) {
             m_readPos = end + 1;
             if (!line.empty() && line.back() == '\r') {
                 line.pop_back();
+            }
+            if (line.size() > kMaxLineBytes) {
+                error = kErrorLineTooLong;
+                return LineResult::kFailed;
             }
             return LineResult::kLine;
         }

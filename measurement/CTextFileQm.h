@@ -1,5 +1,7 @@
 #pragma once
 
+#include <sys/stat.h>
+
 #include <cstddef>
 #include <cstdint>
 #include <string>
@@ -18,9 +20,18 @@
 // when a line to write has a character without a CP932 form. File-system failures are also shown
 // through the file notice.
 //
-// Sharing: a file open for reading holds a shared flock, one open for writing an exclusive one,
-// so readers admit readers and a writer admits nobody; a write open never truncates a file that
-// someone else holds.
+// Reading: only regular files open (a FIFO, a device or a directory fails at once, never blocks),
+// and a line longer than kMaxLineBytes fails the read with -1013, so no input grows memory
+// without bound.
+//
+// Writing a regular file (or a new name) goes to a temporary file beside it, buffered; Close
+// flushes it, syncs it to the disk and renames it over the name. Any failure on the way (a full
+// disk, an I/O error, a failing sync or close) leaves the previous file of that name untouched;
+// Discard gives a save up the same way. A device or a FIFO is written in place, line by line.
+//
+// Sharing: a file open for reading holds a shared flock; a save holds an exclusive one on the
+// file it is going to replace, so readers admit readers and a save admits nobody, and a save is
+// refused untouched while someone else reads or saves that file.
 class CTextFileQm {
 public:
     // Receives whole lines (UTF-8, ending in "\n") for the output redirect and the log sink.
@@ -45,6 +56,11 @@ public:
     static constexpr int32_t kErrorVersionFormat = -1010;
     static constexpr int32_t kErrorOpenedForRead = -1011;
     static constexpr int32_t kErrorCommentLimit = -1012;
+    static constexpr int32_t kErrorLineTooLong = -1013;
+
+    // The longest line a read accepts, line end excluded. Far beyond any line of the result or
+    // settings file (a result data line is under 200 bytes).
+    static constexpr std::size_t kMaxLineBytes = 64 * 1024;
 
     static constexpr uint32_t kDefaultMajor = 1;
     static constexpr uint32_t kDefaultMinor = 0;
@@ -59,7 +75,16 @@ public:
 
     bool SetVersion(uint32_t major, uint32_t minor, uint32_t patch, int32_t& error);
     bool Open(const std::string& fileName, int32_t openMode, int32_t& error);
+    // Ends reading or writing. A file open for writing is completed: its buffered lines flushed,
+    // synced, and the file put in place of the name, unless a write had failed, in which case it
+    // is discarded. Failures only reach the file notice; Close(error) reports them.
     void Close();
+    // Close that reports: false with a system error number when the written file could not be
+    // completed (the previous file of the name is then kept), or with the code of an earlier
+    // failed write.
+    bool Close(int32_t& error);
+    // Closes without completing a file open for writing: the name keeps its previous file.
+    void Discard();
     bool AccessHandle(int32_t& error);
     bool ReadVersion(int32_t& error);
     bool WriteVersion(int32_t& error);
@@ -87,6 +112,9 @@ public:
     int32_t GetOpenMode() const { return m_openMode; }
     bool IsOpen() const { return m_fd >= 0; }
     const std::string& GetFileName() const { return m_fileName; }
+    // The system error number of the last failed Open (ENOENT: no such file), 0 after a success
+    // or a failure that was not the file system's.
+    int GetOpenSystemError() const { return m_openSystemError; }
 
     int32_t GetCommentLineLimit() const { return m_commentLineLimit; }
     void SetCommentLineLimit(int32_t limit) { m_commentLineLimit = limit; }  // negative: none
@@ -100,6 +128,16 @@ public:
 
     // Notice for this object; nullptr falls back to the process-wide one.
     void SetFileNotice(IFileNotice* notice) { m_fileNotice = notice; }
+    IFileNotice* GetFileNotice() const { return m_fileNotice; }
+    // The system calls that complete a written file. A disk reports a failed write-back only at
+    // the sync or the close, which no healthy local file system does on demand; tests replace
+    // them to prove that such a failure keeps the previous file. nullptr: fsync and close.
+    struct CompletionCalls {
+        int (*sync)(int fd);
+        int (*close)(int fd);
+    };
+    void SetCompletionCalls(const CompletionCalls* calls) { m_completionCalls = calls; }
+
     // Process-wide notice; nullptr restores the built-in one that prints to stderr.
     static void SetDefaultFileNotice(IFileNotice* notice);
 
@@ -108,13 +146,19 @@ private:
     enum class ReadResult { kData, kEndOfFile, kFailed };
 
     static int OpenForReading(const std::string& fileName);
-    static int OpenForWriting(const std::string& fileName);
+    bool OpenForWriting(const std::string& fileName);
+    bool OpenInPlace(const std::string& fileName);
+    bool CreateReplacement(const std::string& target, const struct stat* previous);
+    bool FlushWrites(int32_t& error);
+    bool CompleteReplacement(int32_t& error);
+    void ReleaseWriteFiles(bool removeTemporary);
     static bool ParseVersionLine(std::string_view line, uint32_t& major, uint32_t& minor,
                                  uint32_t& patch);
     LineResult ReadRawLine(std::string& line, int32_t& error);
     ReadResult FillReadBuffer(int32_t& error);
     bool WriteLine(const std::string& text, const char* operationName, int32_t& error);
     bool WriteRaw(std::string_view bytes, int32_t& error);
+    bool WriteFailed(const char* operationName, int32_t code, int32_t& error);
     bool DropReadAhead(int32_t& error);
     bool Rewind(const char* operationName, int32_t& error);
     bool Fail(const char* operationName, int32_t code, int32_t& error);
@@ -132,8 +176,19 @@ private:
     ITextWriter* m_logSink = nullptr;
 
     IFileNotice* m_fileNotice = nullptr;
+    const CompletionCalls* m_completionCalls = nullptr;
     std::string m_fileName;
     std::string m_readBuffer;
     std::string m_rawLine;  // kept between reads for its storage
     std::size_t m_readPos = 0;
+    int m_openSystemError = 0;
+
+    // Writing through a temporary file: the name it replaces, the temporary file's name, the
+    // lock held on the previous file (-1 without one), the lines not yet written and the code
+    // of the first failed write (0 while none).
+    std::string m_targetName;
+    std::string m_temporaryName;
+    int m_lockFd = -1;
+    std::string m_writeBuffer;
+    int32_t m_writeError = 0;
 };

@@ -3,6 +3,8 @@
 #include <locale.h>
 #include <algorithm>
 #include <charconv>
+#include <cmath>
+#include <cstdint>
 #include <cstdlib>
 #include <limits>
 #include <system_error>
@@ -106,11 +108,65 @@ double ResultFileText::FloatPrefix(std::string_view text) {
     return negative ? -value : value;
 }
 
+namespace {
+
+// "%.3f" rounds the exact binary value half to even. value * 1000 in double is within 2^-13 of
+// the exact product below 2^40, so whenever its fraction is clearly away from one half, the
+// rounding goes the same way and the digits come from an integer; ties, near-ties, large values,
+// infinities and NaN take the general conversion.
+char* FormatFixed3Fast(char* end, double value) {
+    constexpr double kFastLimit = 1099511627776.0;  // 2^40
+    constexpr double kTieMargin = 1.0 / 1024.0;
+    const double magnitude = std::fabs(value) * 1000.0;
+    if (!(magnitude < kFastLimit)) {
+        return nullptr;
+    }
+    const auto whole = static_cast<std::uint64_t>(magnitude);  // the floor: not negative
+    const double fraction = magnitude - static_cast<double>(whole);
+    if (std::fabs(fraction - 0.5) <= kTieMargin) {
+        return nullptr;
+    }
+    const std::uint64_t thousandths = whole + (fraction > 0.5 ? 1 : 0);
+    // Below 2^40 thousandths the integer part fits 32 bits, whose divisions are cheaper.
+    auto integer = static_cast<std::uint32_t>(thousandths / 1000);
+    auto decimals = static_cast<std::uint32_t>(thousandths % 1000);
+    char* p = end;
+    for (int i = 0; i < 3; ++i) {
+        *--p = static_cast<char>('0' + decimals % 10);
+        decimals /= 10;
+    }
+    *--p = '.';
+    do {
+        *--p = static_cast<char>('0' + integer % 10);
+        integer /= 10;
+    } while (integer != 0);
+    if (std::signbit(value)) {
+        *--p = '-';
+    }
+    return p;
+}
+
+}  // namespace
+
 void ResultFileText::AppendFixed3(std::string& out, double value) {
     char buffer[400];  // the longest "%.3f" of a double is 309 digits + sign + ".000"
+    if (const char* begin = FormatFixed3Fast(buffer + sizeof buffer, value)) {
+        out.append(begin, static_cast<std::size_t>(buffer + sizeof buffer - begin));
+        return;
+    }
     const auto result =
         std::to_chars(buffer, buffer + sizeof buffer, value, std::chars_format::fixed, 3);
     out.append(buffer, result.ptr);
+}
+
+char* ResultFileText::WriteFixed3(char* out, double value) {
+    char buffer[400];
+    char* const end = buffer + sizeof buffer;
+    if (const char* begin = FormatFixed3Fast(end, value)) {
+        return std::copy(begin, static_cast<const char*>(end), out);
+    }
+    const auto result = std::to_chars(buffer, end, value, std::chars_format::fixed, 3);
+    return std::copy(buffer, result.ptr, out);
 }
 
 void ResultFileText::AppendInteger(std::string& out, std::int64_t value) {

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <string>
 #include <string_view>
@@ -18,6 +19,9 @@ public:
 
     // Fixed notation with three decimals, rounded like "%.3f".
     static void AppendFixed3(std::string& out, double value);
+    // The same into out, which has room for kMaxFixed3Length bytes; returns the end.
+    static char* WriteFixed3(char* out, double value);
+    static constexpr std::size_t kMaxFixed3Length = 320;
 
     static void AppendInteger(std::string& out, std::int64_t value);
 };

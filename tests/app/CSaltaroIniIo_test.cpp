@@ -108,6 +108,17 @@ TEST_F(CSaltaroIniIoFile, LinesAfterMoreThanFiftyCommentsAreIgnored) {
     EXPECT_EQ(EntriesOf(store), (Entries{{"ポート番号", "3"}}));
 }
 
+// An over-long line does not end the file quietly: the settings after it would be lost when the
+// store is written back.
+TEST_F(CSaltaroIniIoFile, AnOverLongLineFailsTheRead) {
+    const std::vector<std::string> lines = {
+        "#V1.00.01", "ポート番号:3",
+        "被験者名:" + std::string(CTextFileQm::kMaxLineBytes, 'x'), "パリティ:1"};
+    int32_t error = 0;
+    EXPECT_FALSE(ReadLines(lines, error));
+    EXPECT_EQ(error, CTextFileQm::kErrorLineTooLong);
+}
+
 TEST_F(CSaltaroIniIoFile, WritingOnAClosedStoreFails) {
     int32_t error = 0;
     EXPECT_FALSE(store.Write(error));
@@ -380,7 +391,8 @@ TEST(CSaltaroIniIo, ErrorTexts) {
         {0, nullptr},
         {-2010, nullptr},
         {-2061, nullptr},
-        {-1013, nullptr},
+        {-1013, "Error No. [-1013] : 行の長さが上限を超えました。"},
+        {-1014, nullptr},
         {-2101, nullptr},
         {INT32_MIN, nullptr},
     };

@@ -1,10 +1,12 @@
 #include "app/CSaltaroQmDoc.h"
 
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 #include <cerrno>
 #include <filesystem>
 #include <functional>
+#include <iterator>
 #include <string>
 #include <vector>
 
@@ -447,6 +449,56 @@ TEST_F(CSaltaroQmDocTest, AFailedWriteKeepsTheOldFileWhole) {
     EXPECT_FALSE(FileExists(home.SettingsPath() + ".new"));
 }
 
+// A settings file that is there but cannot be opened is no first start: the message names the
+// cause, the session runs on the defaults, and neither the close check nor a second close
+// writes over it. (A folder or a FIFO in its place also stops a privileged user; the permission
+// case runs unprivileged in the command-line tests.)
+TEST_F(CSaltaroQmDocTest, ASettingsFileThatCannotBeOpenedIsNeverOverwritten) {
+    const struct {
+        const char* name;
+        std::function<void(const std::string&)> make;
+        const char* cause;
+    } cases[] = {
+        {"Folder", [](const std::string& path) { std::filesystem::create_directories(path); },
+         "(Is a directory)"},
+        {"Fifo", [](const std::string& path) { ASSERT_EQ(mkfifo(path.c_str(), 0600), 0); },
+         "(No such device)"},
+    };
+    for (const auto& c : cases) {
+        std::filesystem::remove_all(home.SettingsPath());
+        std::filesystem::create_directories(home.SettingsFolder());
+        c.make(home.SettingsPath());
+        shell.messages.clear();
+        CSaltaroQmDoc document(shell);
+        ASSERT_TRUE(document.OnNewDocument()) << c.name;
+        EXPECT_TRUE(document.IsSettingsFileKept()) << c.name;
+        ASSERT_EQ(shell.messages.size(), 1u) << c.name;
+        EXPECT_EQ(shell.messages[0].text,
+                  std::string(kOpenFailedMessage) + "\r\n" + c.cause +
+                      "\r\nThe settings file exists but cannot be read; it is kept as it is, and "
+                      "this session runs on the default settings, which are not saved.")
+            << c.name;
+        EXPECT_EQ(document.settings.portNumber, 1) << "defaults";
+        document.settings.portNumber = 9;
+        EXPECT_TRUE(document.SaveModified());
+        EXPECT_TRUE(document.SaveModified());
+        EXPECT_EQ(shell.messages.size(), 3u) << c.name;
+        EXPECT_EQ(shell.messages.back().text,
+                  "ファイル\r\n(.\\Saltaro.ini)\r\nの書込みに失敗しました。[-1005]\r\nThe settings "
+                  "file could not be read at start and is kept as it is.");
+        EXPECT_EQ(shell.messages.back().icon, IDocumentShell::Icon::kError);
+        EXPECT_FALSE(std::filesystem::is_regular_file(home.SettingsPath())) << c.name;
+        EXPECT_FALSE(FileExists(home.SettingsPath() + ".new")) << c.name;
+    }
+    // Once the file can be read again, the next start is an ordinary one.
+    std::filesystem::remove_all(home.SettingsPath());
+    WriteSettings(FirstFileLines());
+    shell.messages.clear();
+    ASSERT_TRUE(doc.OnNewDocument());
+    EXPECT_FALSE(doc.IsSettingsFileKept());
+    EXPECT_TRUE(shell.messages.empty());
+}
+
 TEST(CSaltaroQmDocStatic, ResultExtensionIsAppendedOnlyWithoutAnyDot) {
     const struct {
         std::string path;
@@ -590,6 +642,155 @@ TEST_F(CSaltaroQmDocResults, LoadFailuresAreReportedAndLeaveTheFlagsAndView) {
         EXPECT_TRUE(view.relayouts.empty());
         EXPECT_EQ(doc.settings.effectiveUppers[0], 1.0f);
     }
+}
+
+// The worked result file, as the writer produces it.
+const std::vector<std::string> kGoodResultLines = {
+    "#V1.00.01",
+    "計測開始時刻,24/05/06 07:08:09,",
+    "被験者番号,12",
+    "被験者名,テスト",
+    "被験者体重(kg),60.500",
+    "被験者試技番号,3",
+    "",
+    "名称,,,接地時間,滞空時間,接地滞空比,跳躍高,ＲＪ指数,パワー,",
+    ",,,(sec),(sec),(%),(cm),,(W),",
+    "平均,,,0.230,0.510,45.192,31.907,1.403,832.448,",
+    "標準偏差,,,0.020,0.010,0.048,0.013,0.176,104.662,",
+    "最大値,,,0.250,0.520,50.000,33.158,1.579,937.110,",
+    "最大値回,,,1,2,1,2,2,2,",
+    "最大値時間,,,1.000,1.750,1.000,1.750,1.750,1.750,",
+    "最小値,,,0.210,0.500,40.385,30.656,1.226,727.786,",
+    "最小値回,,,2,1,2,1,1,1,",
+    "最小値時間,,,1.750,1.000,1.750,1.000,1.000,1.000,",
+    "",
+    "データ数,2,",
+    "No.,着地時間,離地時間,接地時間,滞空時間,接地滞空比,跳躍高,ＲＪ指数,パワー,",
+    ",(sec),(sec),(sec),(sec),(%),(cm),,(W),",
+    "1,1.000,1.250,0.250,0.500,50.000,30.656,1.226,727.786,",
+    "2,1.750,1.960,0.210,0.520,40.385,33.158,1.579,937.110,",
+};
+
+struct DamagedFile {
+    std::string name;
+    std::vector<std::string> lines;
+    int32_t code;  // 0: still a good file
+};
+
+// Every header line duplicated and deleted in turn (the load code each shift leads to), the file
+// cut at every line end, data counts that do not match, and data lines out of place.
+std::vector<DamagedFile> DamagedFiles() {
+    // Index = 0-based line; the code of a file with that line duplicated / deleted. The empty
+    // lines are skipped wherever they stand, so those files are still good.
+    const int32_t duplicated[] = {-2112, -2105, -2105, -2105, -2117, -2117, 0,     -2117,
+                                  -2117, -2117, -2117, -2117, -2117, -2117, -2117, -2117,
+                                  -2117, 0,     -2118, -2118, -2118, -2118, -2118};
+    const int32_t deleted[] = {-1010, -2112, -2103, -2106, -2106, -2106, 0,     -2117,
+                               -2117, -2117, -2117, -2117, -2117, -2117, -2117, -2117,
+                               -2117, 0,     -2117, -2118, -2118, -2118, -2118};
+    std::vector<DamagedFile> files;
+    const std::vector<std::string>& good = kGoodResultLines;
+    for (std::size_t i = 0; i < good.size(); ++i) {
+        std::vector<std::string> lines = good;
+        lines.insert(lines.begin() + static_cast<std::ptrdiff_t>(i), good[i]);
+        files.push_back({"line " + std::to_string(i + 1) + " duplicated", lines, duplicated[i]});
+        lines = good;
+        lines.erase(lines.begin() + static_cast<std::ptrdiff_t>(i));
+        files.push_back({"line " + std::to_string(i + 1) + " deleted", lines, deleted[i]});
+    }
+    for (std::size_t kept = 0; kept < good.size(); ++kept) {
+        const int32_t code = kept == 0 ? -1010 : kept < 21 ? -1012 : -2118;
+        files.push_back({"cut after line " + std::to_string(kept),
+                         std::vector<std::string>(good.begin(), good.begin() + kept), code});
+    }
+    std::vector<std::string> lines = good;
+    lines[18] = "データ数,1,";
+    files.push_back({"one announced, two given", lines, -2118});
+    lines = good;
+    lines.pop_back();
+    files.push_back({"two announced, one given", lines, -2118});
+    lines = good;
+    std::swap(lines[21], lines[22]);
+    files.push_back({"jump numbers out of order", lines, -2118});
+    lines = good;
+    lines[22] = "1" + good[22].substr(1);
+    files.push_back({"a jump number repeated", lines, -2118});
+    lines = good;
+    lines[21] = good[20];
+    files.push_back({"a units line where a data line belongs", lines, -2118});
+    lines = good;
+    lines[18] = "データ数,x,";
+    files.push_back({"a data count that is no number", lines, -2117});
+    return files;
+}
+
+// Through the load command: a damaged file fails with its code and leaves the measurement,
+// the view and the flags exactly as they were; the good ones load.
+TEST_F(CSaltaroQmDocResults, DamagedResultFilesFailAndLeaveTheDocumentUnchanged) {
+    MeasureTwoJumps();
+    doc.record.AddTime(2700000);
+    doc.record.AddTime(3200000);
+    doc.resultsSaved = true;
+    doc.plannedJumpCount = 7;
+    view.statistics[0].mean = 42.0;
+    const std::vector<uint32_t> times = doc.record.GetTimes();
+    for (const DamagedFile& file : DamagedFiles()) {
+        const std::string path = ResultPath("damaged.csv");
+        WriteFileBytes(path, FileBytes(file.lines));
+        const std::array<float, 6> uppers = doc.settings.effectiveUppers;
+        shell.messages.clear();
+        shell.chosenPath = path;
+        doc.LoadResults();
+        if (file.code == 0) {
+            EXPECT_TRUE(shell.messages.empty()) << file.name;
+            EXPECT_EQ(doc.record.GetJumpCount(), 2u) << file.name;
+            MeasureTwoJumps();  // back to the measurement before the next file
+            doc.record.AddTime(2700000);
+            doc.record.AddTime(3200000);
+            doc.resultsSaved = true;
+            doc.plannedJumpCount = 7;
+            view.statistics[0].mean = 42.0;
+            view.relayouts.clear();
+            continue;
+        }
+        EXPECT_EQ(MessageTexts(), std::vector<std::string>{"ファイル\r\n(" + path +
+                                                           ")\r\nの読込みに失敗しました。[" +
+                                                           std::to_string(file.code) + "]"})
+            << file.name;
+        EXPECT_EQ(doc.record.GetTimes(), times) << file.name;
+        EXPECT_EQ(doc.record.subjectNumber, 7) << file.name;
+        EXPECT_EQ(doc.record.GetSubjectName(), "山田") << file.name;
+        EXPECT_EQ(doc.record.bodyWeight, 60.0f) << file.name;
+        EXPECT_EQ(doc.record.trialNumber, 2) << file.name;
+        EXPECT_EQ(doc.record.startTime.year, 26) << file.name;
+        EXPECT_EQ(doc.record.startTime.second, 0) << file.name;
+        EXPECT_TRUE(doc.resultsSaved) << file.name;
+        EXPECT_EQ(doc.plannedJumpCount, 7u) << file.name;
+        EXPECT_EQ(view.statistics[0].mean, 42.0) << file.name;
+        EXPECT_TRUE(view.relayouts.empty()) << file.name;
+        EXPECT_EQ(doc.settings.effectiveUppers, uppers) << file.name;
+    }
+}
+
+// A save that cannot complete keeps the previous file of that name byte for byte and the
+// results unsaved; the message is the one of a failed write.
+TEST_F(CSaltaroQmDocResults, AFailedSaveKeepsThePreviousFileAndTheFlag) {
+    MeasureTwoJumps();
+    const std::string path = ResultPath("series.csv");
+    WriteFileBytes(path, FileBytes(kGoodResultLines));
+    doc.record.SetSubjectName("\xF0\x9F\x98\x80");  // has no CP932 form: the header fails
+    shell.chosenPath = path;
+    doc.SaveResults();
+    EXPECT_EQ(MessageTexts(),
+              std::vector<std::string>{"ファイル\r\n(" + path + ")\r\nの書き込みに失敗しました。[" +
+                                       std::to_string(EILSEQ) + "]"});
+    EXPECT_FALSE(doc.resultsSaved);
+    EXPECT_EQ(ReadFileBytes(path), FileBytes(kGoodResultLines));
+    int entries = 0;
+    for (const auto& entry : std::filesystem::directory_iterator(home.Root())) {
+        entries += entry.path().filename().string().find("series") != std::string::npos;
+    }
+    EXPECT_EQ(entries, 1) << "no temporary file left beside it";
 }
 
 }  // namespace

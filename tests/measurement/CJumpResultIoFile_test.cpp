@@ -1,10 +1,14 @@
 #include <gtest/gtest.h>
 #include <stdlib.h>
 
+#include <cmath>
 #include <cstdint>
+#include <cstdio>
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <random>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -222,7 +226,7 @@ TEST_F(CJumpResultIoFile, CommentAndEmptyLinesAreSkippedUpToTheLimit) {
         {9, 3, "!", 0, 6},         {21, 50, "! before the data", 0, 6},
         {22, 50, "!", 0, 6},       {1, 51, "!x", -1012, 0},
         {12, 51, "", -1012, 0},    {20, 51, "!", -1012, 0},
-        {22, 51, "!", 0, 3},  // between data lines: the data ends early, successfully
+        {22, 51, "!", -2118, 0},  // between data lines: the data ends early, one line short
     };
     for (const Case& c : cases) {
         std::vector<std::string> lines = kExampleLines;
@@ -236,21 +240,27 @@ TEST_F(CJumpResultIoFile, CommentAndEmptyLinesAreSkippedUpToTheLimit) {
     }
 }
 
-TEST_F(CJumpResultIoFile, DataCountDecidesTheFinalLanding) {
+// The data count must be a number and the data lines exactly that many: a mismatch fails the
+// load instead of loading fewer jumps or misaligned edges.
+TEST_F(CJumpResultIoFile, DataCountMustMatchTheDataLines) {
     struct Case {
         const char* countLine;
         std::vector<std::string> data;
-        std::vector<std::uint32_t> times;
+        std::int32_t code;
+        std::vector<std::uint32_t> times;  // after a successful load
     };
     const Case cases[] = {
-        {"データ数,2,", {kExampleLines[21]}, {500000, 1000000, 1250000}},
-        {"データ数,1,",
-         {kExampleLines[21], kExampleLines[22]},
-         {500000, 1000000, 1250000, 1750000, 1750000, 1960000}},
-        {"データ数,3,", {}, {}},
-        {"データ数,0,", {}, {}},
-        {"データ数,-4,", {}, {}},
-        {"データ数,,", {}, {}},
+        {"データ数,2,", {kExampleLines[21], kExampleLines[22]}, 0, kExampleTimesRead},
+        {"データ数,1,", {kExampleLines[21]}, 0, {500000, 1000000, 1250000, 1750000}},
+        {"データ数,2,", {kExampleLines[21]}, -2118, {}},
+        {"データ数,1,", {kExampleLines[21], kExampleLines[22]}, -2118, {}},
+        {"データ数,3,", {}, -2118, {}},
+        {"データ数,0,", {}, 0, {}},
+        {"データ数,0,", {kExampleLines[21]}, -2118, {}},
+        {"データ数,-4,", {}, -2117, {}},
+        {"データ数,,", {}, -2117, {}},
+        {"データ数,two,", {}, -2117, {}},
+        {"データ数, 2,", {kExampleLines[21], kExampleLines[22]}, 0, kExampleTimesRead},
     };
     for (const Case& c : cases) {
         std::vector<std::string> lines = kExampleLines;
@@ -259,8 +269,56 @@ TEST_F(CJumpResultIoFile, DataCountDecidesTheFinalLanding) {
         lines.insert(lines.end(), c.data.begin(), c.data.end());
         CJumpResultIo record;
         FillExample(record);  // edges of an earlier measurement must not survive the load
-        ASSERT_EQ(Load(record, PutFile(FileBytes(lines))), 0) << c.countLine;
-        EXPECT_EQ(record.GetTimes(), c.times) << c.countLine;
+        ASSERT_EQ(Load(record, PutFile(FileBytes(lines))), c.code)
+            << c.countLine << " with " << c.data.size() << " data lines";
+        if (c.code == 0) {
+            EXPECT_EQ(record.GetTimes(), c.times) << c.countLine;
+        }
+    }
+}
+
+// Whatever the writer produces loads again: random records of every length, with names that hold
+// commas and Japanese, come back with their header and their edge times (to the millisecond).
+TEST_F(CJumpResultIoFile, EveryWrittenRecordLoadsAgain) {
+    std::mt19937 random(16);
+    const std::string names[] = {"", "A,B", "テスト", "山田 太郎,1", "ｶﾅ!x"};
+    for (int round = 0; round < 60; ++round) {
+        CJumpResultIo record;
+        record.startTime = {static_cast<std::uint8_t>(random() % 100),
+                            static_cast<std::uint8_t>(1 + random() % 12),
+                            static_cast<std::uint8_t>(1 + random() % 31),
+                            static_cast<std::uint8_t>(random() % 24),
+                            static_cast<std::uint8_t>(random() % 60),
+                            static_cast<std::uint8_t>(random() % 60)};
+        record.subjectNumber = static_cast<std::int32_t>(1 + random() % 100000);
+        record.SetSubjectName(names[round % 5]);
+        record.bodyWeight = 30.0f + static_cast<float>(random() % 100000) / 1000.0f;
+        record.trialNumber = static_cast<std::int32_t>(1 + random() % 50);
+        const std::uint32_t edges = round == 0 ? 0 : round == 1 ? 1 : 2 + random() % 600;
+        std::uint32_t time = 100000 + random() % 1000000;
+        for (std::uint32_t i = 0; i < edges; ++i) {
+            record.AddTime(time);
+            time += 100000 + random() % 700000;
+        }
+        const std::string path = Path("random.csv");
+        ASSERT_EQ(Save(record, path), 0) << round;
+        CJumpResultIo loaded;
+        ASSERT_EQ(Load(loaded, path), 0) << round;
+        ASSERT_EQ(loaded.GetJumpCount(), record.GetJumpCount()) << round;
+        EXPECT_EQ(loaded.GetSubjectName(), record.GetSubjectName());
+        EXPECT_EQ(loaded.subjectNumber, record.subjectNumber);
+        EXPECT_EQ(loaded.trialNumber, record.trialNumber);
+        EXPECT_EQ(loaded.startTime.day, record.startTime.day);
+        EXPECT_NEAR(loaded.bodyWeight, record.bodyWeight, 0.0006);
+        const std::vector<std::uint32_t>& written = record.GetTimes();
+        const std::vector<std::uint32_t>& read = loaded.GetTimes();
+        // Landings and take-offs; the first take-off and the final landing are rebuilt.
+        for (std::size_t i = 1; i + 1 < read.size(); ++i) {
+            char seconds[32];  // as the file holds it
+            std::snprintf(seconds, sizeof seconds, "%.3f", written[i] / 1000000.0);
+            EXPECT_NEAR(read[i], std::strtod(seconds, nullptr) * 1000000.0, 1.0)
+                << round << " edge " << i;
+        }
     }
 }
 

@@ -210,7 +210,8 @@ TEST(CJumpResultIoRecord, ErrorTexts) {
         {0, nullptr},
         {-2100, nullptr},
         {-2119, nullptr},
-        {-1013, nullptr},
+        {-1013, "Error No. [-1013] : 行の長さが上限を超えました。"},
+        {-1014, nullptr},
         {-1000, nullptr},
         {-2301, nullptr},
     };

@@ -1,6 +1,12 @@
 #include "measurement/CTextFileQm.h"
 
 #include <gtest/gtest.h>
+#include <sched.h>
+#include <signal.h>
+#include <sys/mount.h>
+#include <sys/resource.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -290,7 +296,8 @@ TEST_F(TextFileTest, OnlyTheCrJustBeforeLfBelongsToTheLineEnd) {
 }
 
 TEST_F(TextFileTest, LongLinesAcrossReadChunksComeBackWhole) {
-    const std::string longLine(200000, 'x');
+    // Up to the longest line a read accepts; both lines span a read-chunk boundary.
+    const std::string longLine(CTextFileQm::kMaxLineBytes - 1, 'x');
     OpenBytes(longLine + "\r\n" + longLine + "y\r\n");
     auto [lines, error] = ReadAll();
     ASSERT_EQ(lines.size(), 2u);
@@ -519,10 +526,12 @@ TEST_P(ShareTest, ReadersAdmitReadersAndAWriterAdmitsNobody) {
     if (c.secondError != 0) {
         EXPECT_EQ(error, c.secondError);
     }
-    const std::string expected = c.firstMode == 1 ? "#V1.00.01\r\nkept\r\n" : "by first\r\n";
-    EXPECT_EQ(Load(path), expected);  // a refused writer truncated nothing
+    // A refused writer truncated nothing, and a save shows up only once it is complete.
+    EXPECT_EQ(Load(path), "#V1.00.01\r\nkept\r\n");
     file_.Close();
     other.Close();
+    const std::string expected = c.firstMode == 1 ? "#V1.00.01\r\nkept\r\n" : "by first\r\n";
+    EXPECT_EQ(Load(path), expected);
     EXPECT_TRUE(other.Open(path, 0, error)) << "released by Close";
 }
 
@@ -645,6 +654,7 @@ TEST(TextFileErrorText, EveryCodeHasItsText) {
         {-1010, "バージョン情報の書式が不正です。"},
         {-1011, "ファイルは読み込みモードでオープンしています。"},
         {-1012, "連続コメント行の上限値を超えました。"},
+        {-1013, "行の長さが上限を超えました。"},
     };
     for (const auto& [code, text] : table) {
         std::string out;
@@ -652,7 +662,7 @@ TEST(TextFileErrorText, EveryCodeHasItsText) {
         EXPECT_EQ(out, "Error No. [" + std::to_string(code) + "] : " + text);
     }
     std::string out = "unchanged";
-    for (int32_t code : {0, -1000, -1013, -2011}) {
+    for (int32_t code : {0, -1000, -1014, -2011}) {
         EXPECT_FALSE(CTextFileQm::GetErrorText(code, out));
     }
     EXPECT_EQ(out, "unchanged");
@@ -684,6 +694,254 @@ TEST(TextFileLog, WithoutASinkNothingIsWritten) {
     EXPECT_FALSE(file.Open("", 1, error));
     EXPECT_EQ(testing::internal::GetCapturedStderr(), "");
     EXPECT_EQ(testing::internal::GetCapturedStdout(), "");
+}
+
+// ---- bounded reading ----------------------------------------------------------------------------
+
+// Only regular files are read: anything else fails the open at once instead of blocking in it
+// (a FIFO without a writer) or feeding endless bytes (a device).
+TEST_F(TextFileTest, OnlyRegularFilesOpenForReading) {
+    const std::string fifo = PathOf("fifo");
+    ASSERT_EQ(mkfifo(fifo.c_str(), 0600), 0);
+    const struct {
+        std::string path;
+        int systemError;
+    } cases[] = {
+        {fifo, ENODEV}, {"/dev/zero", ENODEV}, {dir_.string(), EISDIR}, {PathOf("none"), ENOENT}};
+    for (const auto& c : cases) {
+        int32_t error = 0;
+        EXPECT_FALSE(file_.Open(c.path, CTextFileQm::kOpenRead, error)) << c.path;
+        EXPECT_EQ(error, CTextFileQm::kErrorOpenForRead) << c.path;
+        EXPECT_EQ(file_.GetOpenSystemError(), c.systemError) << c.path;
+        EXPECT_FALSE(file_.IsOpen());
+    }
+    int32_t error = 0;
+    ASSERT_TRUE(file_.Open(Store("plain.txt", "#V1.00.01\r\n"), CTextFileQm::kOpenRead, error));
+    EXPECT_EQ(file_.GetOpenSystemError(), 0);
+}
+
+// A line may be as long as the limit; one byte more fails with -1013, whether or not a line
+// feed ever comes, so that memory stays bounded.
+TEST_F(TextFileTest, ALineBeyondTheLimitFailsTheRead) {
+    const std::string atLimit(CTextFileQm::kMaxLineBytes, 'x');
+    const struct {
+        const char* name;
+        std::string bytes;
+        std::size_t linesBefore;
+    } cases[] = {
+        {"OverByOne", "first\r\n" + atLimit + "y\r\nlast\r\n", 1},
+        {"OverByOneWithoutLineEnd", "first\r\n" + atLimit + "y", 1},
+        {"FarOverWithoutLineEnd", std::string(5 * CTextFileQm::kMaxLineBytes, 'z'), 0},
+    };
+    for (const auto& c : cases) {
+        file_.Close();
+        OpenBytes(c.bytes);
+        auto [lines, error] = ReadAll();
+        EXPECT_EQ(error, CTextFileQm::kErrorLineTooLong) << c.name;
+        EXPECT_EQ(lines.size(), c.linesBefore) << c.name;
+    }
+    file_.Close();
+    OpenBytes(atLimit + "\r\n" + atLimit);
+    auto [lines, error] = ReadAll();
+    EXPECT_EQ(lines, (std::vector<std::string>{atLimit, atLimit}));
+    EXPECT_EQ(error, CTextFileQm::kErrorCommentLimit);
+}
+
+// ---- saving through a temporary file ------------------------------------------------------------
+
+int FailingSync(int /*fd*/) {
+    errno = EIO;
+    return -1;
+}
+
+int FailingClose(int fd) {
+    ::close(fd);
+    errno = EIO;
+    return -1;
+}
+
+// Every way a save can fail on the way: the name keeps its previous file byte for byte, no
+// temporary file is left behind, and the failure is reported with its code and notice.
+TEST_F(TextFileTest, AFailedSaveKeepsThePreviousFileByteForByte) {
+    static constexpr CTextFileQm::CompletionCalls kSyncFails{FailingSync, ::close};
+    static constexpr CTextFileQm::CompletionCalls kCloseFails{::fsync, FailingClose};
+    const std::string previous = "#V1.00.01\r\nprevious\r\n";
+    struct Case {
+        const char* name;
+        const CTextFileQm::CompletionCalls* calls;
+        bool blockRename;  // a folder takes the name while the file is written
+        bool discard;      // the saver gives up
+        int32_t code;
+        const char* notice;
+    };
+    const Case cases[] = {
+        {"SyncFails", &kSyncFails, false, false, EIO, "Hardware error."},
+        {"CloseFails", &kCloseFails, false, false, EIO, "Hardware error."},
+        {"RenameFails", nullptr, true, false, EISDIR, "Unknown File Error."},
+        {"Discarded", nullptr, false, true, 0, nullptr},
+    };
+    for (const Case& c : cases) {
+        const fs::path folder = dir_ / c.name;
+        fs::create_directory(folder);
+        const std::string path = (folder / "saved.txt").string();
+        if (!c.blockRename) {
+            std::ofstream(path, std::ios::binary) << previous;
+        }
+        notice_.shown_.clear();
+        CTextFileQm writer;
+        writer.SetFileNotice(&notice_);
+        writer.SetCompletionCalls(c.calls);
+        int32_t error = 0;
+        ASSERT_TRUE(writer.Open(path, CTextFileQm::kOpenWrite, error)) << c.name;
+        ASSERT_TRUE(writer.WriteVersion(error));
+        for (int i = 0; i < 5000; ++i) {  // several buffers' worth
+            ASSERT_TRUE(writer.Write("new line " + std::to_string(i), error));
+        }
+        if (c.blockRename) {
+            fs::create_directories(fs::path(path) / "kept");
+        }
+        if (c.discard) {
+            writer.Discard();
+        } else {
+            EXPECT_FALSE(writer.Close(error)) << c.name;
+            EXPECT_EQ(error, c.code) << c.name;
+            ASSERT_EQ(notice_.shown_.size(), 1u) << c.name;
+            EXPECT_EQ(notice_.shown_[0].second, c.notice) << c.name;
+        }
+        EXPECT_FALSE(writer.IsOpen());
+        if (c.blockRename) {
+            EXPECT_TRUE(fs::is_directory(fs::path(path) / "kept")) << c.name;
+        } else {
+            EXPECT_EQ(Load(path), previous) << c.name;
+        }
+        EXPECT_EQ(std::distance(fs::directory_iterator(folder), fs::directory_iterator{}), 1)
+            << c.name << ": a temporary file was left";
+    }
+}
+
+// The buffered lines reach the file in order, the version line at its start, and the finished
+// file takes over the previous one's permissions.
+TEST_F(TextFileTest, ACompletedSaveReplacesTheFileWithItsPermissions) {
+    const std::string path = Store("saved.txt", "old content that is longer than the new one\r\n");
+    ASSERT_EQ(chmod(path.c_str(), 0640), 0);
+    int32_t error = 0;
+    ASSERT_TRUE(file_.Open(path, CTextFileQm::kOpenWrite, error));
+    std::string expected = "#V1.00.01\r\n";
+    ASSERT_TRUE(file_.WriteVersion(error));
+    for (int i = 0; i < 20000; ++i) {
+        const std::string line = "行" + std::to_string(i);
+        ASSERT_TRUE(file_.Write(line, error));
+        expected += "\x8d\x73" + std::to_string(i) + "\r\n";
+    }
+    EXPECT_EQ(Load(path), "old content that is longer than the new one\r\n") << "not yet";
+    ASSERT_TRUE(file_.Close(error));
+    EXPECT_EQ(Load(path), expected);
+    struct stat info {};
+    ASSERT_EQ(stat(path.c_str(), &info), 0);
+    EXPECT_EQ(info.st_mode & 07777, 0640u);
+    EXPECT_EQ(std::distance(fs::directory_iterator(dir_), fs::directory_iterator{}), 1);
+}
+
+// A symbolic link stays a link: the file it points to is the one replaced.
+TEST_F(TextFileTest, ASaveThroughASymbolicLinkReplacesItsTarget) {
+    const std::string target = Store("target.txt", "old\r\n");
+    const std::string link = PathOf("link.txt");
+    fs::create_symlink(target, link);
+    int32_t error = 0;
+    ASSERT_TRUE(file_.Open(link, CTextFileQm::kOpenWrite, error));
+    ASSERT_TRUE(file_.Write("new", error));
+    ASSERT_TRUE(file_.Close(error));
+    EXPECT_TRUE(fs::is_symlink(link));
+    EXPECT_EQ(Load(target), "new\r\n");
+}
+
+// Runs body in a child process and returns its exit status (-1 when it did not exit).
+template <typename Body>
+int InChild(Body body) {
+    const pid_t child = fork();
+    if (child == 0) {
+        _exit(body());
+    }
+    int status = 0;
+    waitpid(child, &status, 0);
+    return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+}
+
+constexpr int kChildSkipped = 77;
+
+// Child-side check of a save that runs out of room: exit 0 when the save failed with the
+// expected error, the notice said "Disk full." and the previous file is intact.
+int SaveOutOfRoom(const std::string& path, const std::string& previous, int expectedError) {
+    struct Notice : IFileNotice {
+        void ShowFileFailure(const std::string&, const std::string& text) override { shown = text; }
+        std::string shown;
+    } notice;
+    CTextFileQm writer;
+    writer.SetFileNotice(&notice);
+    int32_t error = 0;
+    if (!writer.Open(path, CTextFileQm::kOpenWrite, error)) {
+        return 10;
+    }
+    bool ok = true;
+    for (int i = 0; i < 20000 && ok; ++i) {
+        ok = writer.Write("a line that does not fit " + std::to_string(i), error);
+    }
+    if (ok) {
+        ok = writer.Close(error);
+    }
+    writer.Discard();
+    if (ok) {
+        return 11;
+    }
+    if (error != expectedError) {
+        return 12;
+    }
+    if (notice.shown != "Disk full.") {
+        return 13;
+    }
+    std::ifstream in(path, std::ios::binary);
+    const std::string kept{std::istreambuf_iterator<char>(in), {}};
+    return kept == previous ? 0 : 14;
+}
+
+// A full disk, for real: a 64 KiB tmpfs in a mount namespace of the child's own (needs the
+// right to mount, which root in a container usually has).
+TEST_F(TextFileTest, AFullDiskFailsTheSaveAndKeepsThePreviousFile) {
+    const std::string mountPoint = PathOf("small");
+    fs::create_directory(mountPoint);
+    const int status = InChild([&] {
+        if (unshare(CLONE_NEWNS) != 0 ||
+            mount("none", "/", nullptr, MS_REC | MS_PRIVATE, nullptr) != 0 ||
+            mount("tmpfs", mountPoint.c_str(), "tmpfs", 0, "size=64k") != 0) {
+            return kChildSkipped;
+        }
+        const std::string path = mountPoint + "/saved.txt";
+        const std::string previous(20000, 'p');
+        std::ofstream(path, std::ios::binary) << previous;
+        return SaveOutOfRoom(path, previous, ENOSPC);
+    });
+    if (status == kChildSkipped) {
+        GTEST_SKIP() << "no right to mount a small tmpfs here";
+    }
+    EXPECT_EQ(status, 0);
+}
+
+// The same through the file-size limit, which needs no privilege: the write fails with EFBIG.
+TEST_F(TextFileTest, AFileSizeLimitFailsTheSaveAndKeepsThePreviousFile) {
+    const std::string path = PathOf("limited.txt");
+    const std::string previous = "#V1.00.01\r\nprevious\r\n";
+    std::ofstream(path, std::ios::binary) << previous;
+    const int status = InChild([&] {
+        signal(SIGXFSZ, SIG_IGN);
+        const rlimit limit{32 * 1024, 32 * 1024};
+        if (setrlimit(RLIMIT_FSIZE, &limit) != 0) {
+            return 20;
+        }
+        return SaveOutOfRoom(path, previous, EFBIG);
+    });
+    EXPECT_EQ(status, 0);
+    EXPECT_EQ(Load(path), previous);
+    EXPECT_EQ(std::distance(fs::directory_iterator(dir_), fs::directory_iterator{}), 1);
 }
 
 }  // namespace

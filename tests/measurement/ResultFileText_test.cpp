@@ -3,9 +3,12 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstdint>
 #include <cstdio>
 #include <limits>
+#include <random>
 #include <string>
+#include <vector>
 
 namespace {
 
@@ -55,6 +58,39 @@ TEST(ResultFileText, FixedThreeDecimalsLikePrintfInTheCLocale) {
         ResultFileText::AppendFixed3(text, value);
         EXPECT_EQ(text, expected);
     }
+}
+
+// Random values of every size the file holds, and values at and next to the half-thousandth
+// ties, where a conversion through value * 1000 would round the wrong way.
+TEST(ResultFileText, FixedThreeDecimalsMatchPrintfOnRandomAndNearTieValues) {
+    std::mt19937_64 random(20261215);
+    std::uniform_real_distribution<double> mantissa(-1.0, 1.0);
+    std::uniform_int_distribution<int> exponent(-12, 14);
+    std::uniform_int_distribution<std::int64_t> halves(-4000000000LL, 4000000000LL);
+    std::vector<double> values;
+    for (int i = 0; i < 200000; ++i) {
+        values.push_back(std::ldexp(mantissa(random), exponent(random) * 3));
+        const double tie = (static_cast<double>(halves(random)) + 0.5) / 1000.0;
+        values.push_back(tie);
+        values.push_back(std::nextafter(tie, 0.0));
+        values.push_back(std::nextafter(tie, 1e300));
+    }
+    values.push_back(std::numeric_limits<double>::infinity());
+    values.push_back(-std::numeric_limits<double>::infinity());
+    values.push_back(std::numeric_limits<double>::quiet_NaN());
+    values.push_back(1099511627.7755);  // around the fast path's bound
+    values.push_back(-1099511627.7765);
+    int mismatches = 0;
+    for (double value : values) {
+        char expected[400];
+        std::snprintf(expected, sizeof expected, "%.3f", value);
+        std::string text = "x";
+        ResultFileText::AppendFixed3(text, value);
+        if (text != std::string("x") + expected && ++mismatches <= 10) {
+            ADD_FAILURE() << text << " for " << expected;
+        }
+    }
+    EXPECT_EQ(mismatches, 0);
 }
 
 }  // namespace

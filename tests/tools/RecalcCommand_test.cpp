@@ -3,9 +3,11 @@
 #include <signal.h>
 #include <spawn.h>
 #include <stdlib.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <cerrno>
 #include <chrono>
 #include <filesystem>
 #include <fstream>
@@ -54,6 +56,19 @@ protected:
     RunResult Run(const std::vector<std::string>& args) const {
         std::vector<std::string> argv = {SALTARO_CLI_PATH, "recalc"};
         argv.insert(argv.end(), args.begin(), args.end());
+        return RunArgv(argv);
+    }
+
+    // recalc IN OUT under a limit on the address space (the shell's ulimit -v, in KiB).
+    RunResult RunWithMemoryLimit(const std::string& in, const std::string& out,
+                                 long kibibytes) const {
+        return RunArgv(
+            {"/bin/sh", "-c",
+             "ulimit -v " + std::to_string(kibibytes) + " && exec \"$0\" recalc \"$1\" \"$2\"",
+             SALTARO_CLI_PATH, in, out});
+    }
+
+    RunResult RunArgv(std::vector<std::string> argv) const {
         std::vector<char*> pointers;
         for (std::string& arg : argv) {
             pointers.push_back(arg.data());
@@ -162,6 +177,66 @@ TEST_F(RecalcCommand, FailedWriteIsReported) {
     EXPECT_EQ(run.status, 1);
     EXPECT_NE(run.err.find("Disk full."), std::string::npos) << run.err;
     EXPECT_NE(run.err.find("Error No. [28] : GetLastError"), std::string::npos) << run.err;
+}
+
+// Inputs that are no result file at all end at once with a message and exit status 1: no
+// abort when memory is limited, no hang on a FIFO without a writer.
+TEST_F(RecalcCommand, EndlessOrBlockingInputsFailAtOnce) {
+    const std::string fifo = Path("fifo.csv");
+    ASSERT_EQ(mkfifo(fifo.c_str(), 0600), 0);
+    fs::create_directory(Path("folder.csv"));
+    // A regular file of a gibibyte without a single line feed, sparse, so it costs no disk.
+    const std::string endless = Path("zeros.csv");
+    {
+        const int fd = open(endless.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+        ASSERT_GE(fd, 0);
+        ASSERT_EQ(ftruncate(fd, off_t{1} << 30), 0);
+        close(fd);
+    }
+    const std::string openFailed =
+        "Error No. [-1005] : 読み込みファイルのオープンに失敗しました。\n";
+    const struct {
+        std::string in;
+        std::string err;
+    } cases[] = {
+        {"/dev/zero", openFailed},
+        {fifo, openFailed},
+        {Path("folder.csv"), openFailed},
+        {endless, "Error No. [-1013] : 行の長さが上限を超えました。\n"},
+    };
+#if defined(__SANITIZE_ADDRESS__)
+    const bool limitMemory = false;  // the sanitizer's shadow memory needs more than any limit
+#else
+    const bool limitMemory = true;
+#endif
+    for (const auto& c : cases) {
+        const auto started = std::chrono::steady_clock::now();
+        const RunResult run = limitMemory ? RunWithMemoryLimit(c.in, Path("out.csv"), 200 * 1024)
+                                          : Run({c.in, Path("out.csv")});
+        EXPECT_LT(std::chrono::steady_clock::now() - started, std::chrono::seconds(10)) << c.in;
+        ASSERT_TRUE(run.exited) << c.in;
+        EXPECT_EQ(run.status, 1) << c.in;
+        EXPECT_EQ(run.err, c.err) << c.in;
+        EXPECT_FALSE(fs::exists(Path("out.csv"))) << c.in;
+    }
+}
+
+// A failed save leaves the file of that name as it was, byte for byte: here no file may grow
+// beyond 512 bytes (the signal ignored, so the write fails as on a full disk).
+TEST_F(RecalcCommand, AFailedSaveKeepsThePreviousOutput) {
+    const std::string previous = "the previous output\r\n";
+    const std::string out = Put(previous, "out.csv");
+    const std::string in = Put(FileBytes(kExampleLines));
+    const RunResult run =
+        RunArgv({"/bin/sh", "-c", "trap '' XFSZ && ulimit -f 1 && exec \"$0\" recalc \"$1\" \"$2\"",
+                 SALTARO_CLI_PATH, in, out});
+    ASSERT_TRUE(run.exited);
+    EXPECT_EQ(run.status, 1);
+    EXPECT_EQ(run.err,
+              out + ": Disk full.\nError No. [" + std::to_string(EFBIG) + "] : GetLastError\n");
+    EXPECT_EQ(Get(out), previous);
+    EXPECT_EQ(std::distance(fs::directory_iterator(m_dir), fs::directory_iterator{}), 4)
+        << "in, out, stdout and stderr only: no temporary file left";
 }
 
 TEST_F(RecalcCommand, WrongArgumentsShowTheUsage) {

@@ -2,6 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <grp.h>
+#include <pwd.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -48,11 +51,17 @@ protected:
 
     std::string SettingsPath() const { return m_root + "/config/Veltrax/Saltaro/Saltaro.ini"; }
 
-    CliRun RunCli(const std::vector<std::string>& args) {
+    // asUser: run the program as that user and group (the caller must be root), -1: as is.
+    CliRun RunCli(const std::vector<std::string>& args, uid_t asUser = static_cast<uid_t>(-1),
+                  gid_t asGroup = static_cast<gid_t>(-1)) {
         const std::string outPath = m_root + "/out.txt";
         const std::string errPath = m_root + "/err.txt";
         const pid_t child = fork();
         if (child == 0) {
+            if (asUser != static_cast<uid_t>(-1) &&
+                (setgroups(0, nullptr) != 0 || setgid(asGroup) != 0 || setuid(asUser) != 0)) {
+                _exit(126);
+            }
             setenv("XDG_CONFIG_HOME", (m_root + "/config").c_str(), 1);
             setenv("HOME", m_root.c_str(), 1);
             if (!freopen(outPath.c_str(), "w", stdout) || !freopen(errPath.c_str(), "w", stderr)) {
@@ -170,6 +179,52 @@ TEST_F(SettingsCommand, RejectedSettingsAreReportedAndKeptInTheFile) {
     const std::string bytes = ReadAll(SettingsPath());
     EXPECT_NE(bytes.find("data:4\r\n\x83\x66\x81\x5B\x83\x5E\x83\x72\x83\x62\x83\x67:4\r\n"),
               std::string::npos);
+}
+
+// A settings file the user may not read is no first start: the defaults serve this run, and
+// neither a plain run nor --write touches the file; --write exits 1 saying why. The check only
+// means something without privilege: as root the test drops to the user "nobody".
+TEST_F(SettingsCommand, AnUnreadableFileSurvivesWriteByteForByte) {
+    uid_t user = static_cast<uid_t>(-1);
+    gid_t group = static_cast<gid_t>(-1);
+    if (geteuid() == 0) {
+        const passwd* nobody = getpwnam("nobody");
+        if (nobody == nullptr) {
+            GTEST_SKIP() << "running as root and there is no user \"nobody\" to drop to";
+        }
+        user = nobody->pw_uid;
+        group = nobody->pw_gid;
+    }
+    std::filesystem::create_directories(std::filesystem::path(SettingsPath()).parent_path());
+    const std::string bytes = "#V1.00.01\r\nポート番号:7\r\n被験者名:yamada\r\n";
+    std::ofstream(SettingsPath(), std::ios::binary) << bytes;
+    if (user != static_cast<uid_t>(-1)) {
+        for (const auto& entry : std::filesystem::recursive_directory_iterator(m_root)) {
+            ASSERT_EQ(lchown(entry.path().c_str(), user, group), 0);
+        }
+        ASSERT_EQ(chown(m_root.c_str(), user, group), 0);
+    }
+    ASSERT_EQ(chmod(SettingsPath().c_str(), 0), 0);
+    const std::string cause =
+        "\n(Permission denied)\nThe settings file exists but cannot be read; it is kept as it is, "
+        "and this session runs on the default settings, which are not saved.\n";
+
+    const std::string open = kOpenMessage;
+    const std::string notOpened = open.substr(0, open.size() - 1) + cause;
+
+    const CliRun show = RunCli({}, user, group);
+    EXPECT_EQ(show.exitCode, 0);
+    EXPECT_EQ(show.err, notOpened);
+    const CliRun write = RunCli({"--write"}, user, group);
+    EXPECT_EQ(write.exitCode, 1);
+    EXPECT_EQ(write.err, notOpened +
+                             "ファイル\n(.\\Saltaro.ini)\nの書込みに失敗しました。[-1005]\nThe "
+                             "settings file could not be read at start and is kept as it is.\n");
+    EXPECT_NE(write.out.find("ポート番号:1"), std::string::npos) << "the defaults served the run";
+
+    ASSERT_EQ(chmod(SettingsPath().c_str(), 0600), 0);
+    EXPECT_EQ(ReadAll(SettingsPath()), bytes);
+    EXPECT_FALSE(std::filesystem::exists(SettingsPath() + ".new"));
 }
 
 TEST_F(SettingsCommand, FailuresExitWithOne) {

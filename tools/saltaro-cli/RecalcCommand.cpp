@@ -28,10 +28,11 @@ bool Load(CJumpResultIo& record, const std::string& path, std::int32_t& error) {
     return ok;
 }
 
+// Only a complete file takes the place of OUT; a failed save leaves OUT as it was.
 bool Save(CJumpResultIo& record, const std::string& path, std::int32_t& error) {
     const bool ok = record.Open(path, CJumpResultIo::kOpenWrite, error) &&
-                    record.WriteHeader(error) && record.Write(error);
-    record.Close();
+                    record.WriteHeader(error) && record.Write(error) && record.Close(error);
+    record.Discard();
     return ok;
 }
 

@@ -4,6 +4,7 @@
 #include <utility>
 
 #include "device/CMervaldoLib.h"
+#include "device/DeviceIdentification.h"
 
 DeviceDiscovery::DeviceDiscovery(CMervaldoLib& device, ProbeLineSettings line, PortLister lister,
                                  Pause pause)
@@ -54,14 +55,10 @@ bool DeviceDiscovery::ProbeDevice(std::uint8_t port) {
         return report(false);
     }
     pause_(kProbePause);
-    int32_t error = 0;
-    if (!device_.SetSendData("QMID", error)) {
-        device_.Close();
-        return report(false);
-    }
-    pause_(kProbePause);
     std::string answer;
-    if (!device_.ReadReplyLine(answer, error)) {
+    const auto pause = [this](std::uint32_t ms) { pause_(std::chrono::milliseconds(ms)); };
+    if (!DeviceIdentification::Ask(device_, static_cast<std::uint32_t>(kProbePause.count()), pause,
+                                   answer)) {
         device_.Close();
         return report(false);
     }

@@ -165,6 +165,9 @@ void CMainFrame::UpdateCommands() {
     Action(kStart)->setEnabled(enabling.start);
     Action(kStop)->setEnabled(enabling.stop);
     Action(kSaveResults)->setEnabled(m_document.CanSaveResults());
+    for (const uint32_t id : {kLoadResults, kOpenDocument, kNewDocument}) {
+        Action(id)->setEnabled(enabling.replaceDocument);
+    }
 }
 
 void CMainFrame::SetReplyText(const QString& text) {
@@ -188,13 +191,9 @@ void CMainFrame::BringToFront() {
     activateWindow();
 }
 
-bool CMainFrame::IsMeasuring() const {
-    return m_view->Controller().State() == ControllerState::Measuring;
-}
-
 void CMainFrame::OnFileNew() {
     // A running measurement is stopped first; a new document in the middle of one has no meaning.
-    if (IsMeasuring() || !m_document.SaveModified()) {
+    if (m_view->Controller().IsMeasurementRunning() || !m_document.SaveModified()) {
         return;
     }
     if (!m_document.OnNewDocument()) {
@@ -219,7 +218,17 @@ void CMainFrame::keyPressEvent(QKeyEvent* event) {
 }
 
 void CMainFrame::closeEvent(QCloseEvent* event) {
-    if (!m_document.SaveModified()) {
+    // A signal can ask for a close while the close check's question is open.
+    if (m_closeCheckOpen) {
+        event->ignore();
+        return;
+    }
+    // The device is stopped before anything is asked: the question may never be answered.
+    m_view->Controller().StopForExit();
+    m_closeCheckOpen = true;
+    const bool goAhead = m_document.SaveModified();
+    m_closeCheckOpen = false;
+    if (!goAhead) {
         event->ignore();
         return;
     }

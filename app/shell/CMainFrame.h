@@ -67,7 +67,6 @@ private:
     void CreateAccelerators();
     void UpdateCommands();
     void OnAbout();
-    bool IsMeasuring() const;
 
     CSaltaroQmDoc& m_document;
     FrameworkProfile& m_profile;
@@ -76,4 +75,5 @@ private:
     QLabel* m_replyPane = nullptr;
     QTimer m_commandUpdate;
     std::map<uint32_t, QAction*> m_actions;
+    bool m_closeCheckOpen = false;
 };

@@ -5,6 +5,7 @@
 #include "app/shell/FrameworkProfile.h"
 #include "app/shell/QtDocumentShell.h"
 #include "app/shell/SingleInstance.h"
+#include "app/shell/TerminationSignals.h"
 
 class CMainFrame;
 class CSaltaroQmDoc;
@@ -33,6 +34,7 @@ private:
     void SetUpFramework();
 
     SingleInstance m_instance;
+    TerminationSignals m_signals;
     FrameworkProfile m_profile;
     QtDocumentShell m_shell;
     std::unique_ptr<CSaltaroQmDoc> m_document;

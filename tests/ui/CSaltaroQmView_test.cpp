@@ -13,6 +13,7 @@
 
 #include "ViewTestSupport.h"
 #include "control/CMeasurementController.h"
+#include "device/CMervaldoLib.h"
 #include "device/IThreadMessageSink.h"
 
 namespace {
@@ -336,7 +337,11 @@ TEST_F(ViewTest, ReaderNoticesAreShownByTheInterfaceThread) {
     EXPECT_FALSE(returned) << "the reader waits until the box was dismissed";
     EXPECT_TRUE(PumpUntil([&] { return returned.load(); }, 2000));
     reader.join();
-    EXPECT_TRUE(PumpUntil([&] { return view.ReplyText() == QString("Wrong reply format."); }, 2000))
+    // The pane shows it as it shows a line that fails to parse.
+    std::string dropped;
+    CMervaldoLib::GetErrorText(200001, dropped);
+    EXPECT_TRUE(
+        PumpUntil([&] { return view.ReplyText() == QString::fromStdString(dropped); }, 2000))
         << view.ReplyText().toStdString();
     EXPECT_EQ(harness.Messages(), std::vector<std::string>{"NG(2-2)"});
     EXPECT_EQ(onViewThread, std::vector<bool>{true});

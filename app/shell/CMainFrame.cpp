@@ -1,6 +1,7 @@
 #include "app/shell/CMainFrame.h"
 
 #include <QAction>
+#include <QApplication>
 #include <QCloseEvent>
 #include <QIcon>
 #include <QKeyEvent>
@@ -20,6 +21,8 @@ namespace {
 
 // How often menu items and toolbar buttons follow the controller's state.
 constexpr int kCommandUpdateMs = 100;
+// How soon a close asked for by a signal looks again whether the dialog it closed has gone.
+constexpr int kModalRetryMs = 50;
 
 }  // namespace
 
@@ -201,6 +204,19 @@ void CMainFrame::OnFileNew() {
     }
     UpdateCaption();
     m_view->OnInitialUpdate();
+}
+
+void CMainFrame::OnTerminationSignal() {
+    if (!isVisible() || m_closeCheckOpen) {
+        return;
+    }
+    // Closing under a dialog would let the command that opened it go on with a released view.
+    if (QWidget* modal = QApplication::activeModalWidget(); modal != nullptr && modal != this) {
+        modal->close();
+        QTimer::singleShot(kModalRetryMs, this, &CMainFrame::OnTerminationSignal);
+        return;
+    }
+    close();
 }
 
 void CMainFrame::OnAbout() {

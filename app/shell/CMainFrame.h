@@ -53,6 +53,10 @@ public:
     void OnFileNew();
     // Window caption from the document title: "Brindell - SaltaroQm".
     void UpdateCaption();
+    // A termination signal: the close the close button would ask for. An open box or dialog is
+    // closed first, as Escape would, and the close follows once its own loop has returned; an
+    // open close-check question is left to the user (the device is stopped by then).
+    void OnTerminationSignal();
 
 protected:
     void closeEvent(QCloseEvent* event) override;

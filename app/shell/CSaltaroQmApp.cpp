@@ -42,11 +42,8 @@ bool CSaltaroQmApp::InitInstance() {
     QObject::connect(&m_instance, &SingleInstance::RaiseRequested, m_frame.get(),
                      &CMainFrame::BringToFront);
     // Ending by signal goes through the close check, so a started device is told PREP.
-    QObject::connect(&m_signals, &TerminationSignals::Received, m_frame.get(), [this] {
-        if (m_frame->isVisible()) {
-            m_frame->close();
-        }
-    });
+    QObject::connect(&m_signals, &TerminationSignals::Received, m_frame.get(),
+                     &CMainFrame::OnTerminationSignal);
     m_signals.Install();
     // Shows the window at its start size and opens the conditions dialog.
     m_frame->View().OnInitialUpdate();

@@ -7,8 +7,10 @@
 #include <QApplication>
 #include <QLabel>
 #include <QMenuBar>
+#include <QMessageBox>
 #include <QStatusBar>
 #include <QTest>
+#include <QTimer>
 #include <QToolBar>
 #include <chrono>
 #include <csignal>
@@ -131,6 +133,7 @@ protected:
         QTest::qWait(300);  // the configuration's answers
         device.ClearCommands();
         boxes.clear();
+        shell.messages.clear();  // a first start reports the missing settings file
     }
 
     CMeasurementController& Controller() { return frame.View().Controller(); }
@@ -226,11 +229,8 @@ class SignalFrameTest : public MeasuringFrameTest, public ::testing::WithParamIn
 TEST_P(SignalFrameTest, ASignalClosesTheWindowThroughTheCloseCheck) {
     TerminationSignals termination;
     ASSERT_TRUE(termination.Install());
-    QObject::connect(&termination, &TerminationSignals::Received, &frame, [this] {
-        if (frame.isVisible()) {
-            frame.close();
-        }
-    });
+    QObject::connect(&termination, &TerminationSignals::Received, &frame,
+                     &CMainFrame::OnTerminationSignal);
     StartAndMeasureJumps(1);
     shell.answerYes = true;
     ::raise(GetParam());
@@ -238,6 +238,19 @@ TEST_P(SignalFrameTest, ASignalClosesTheWindowThroughTheCloseCheck) {
     EXPECT_EQ(Count("PREP"), 1);
     EXPECT_EQ(shell.questions.size(), 1u) << "one jump waits to be saved";
     EXPECT_FALSE(Controller().IsPortOpen());
+}
+
+TEST_F(MainFrameTest, ASignalUnderAnOpenBoxClosesTheBoxThenTheWindow) {
+    TerminationSignals termination;
+    ASSERT_TRUE(termination.Install());
+    QObject::connect(&termination, &TerminationSignals::Received, &frame,
+                     &CMainFrame::OnTerminationSignal);
+    frame.show();
+    QTimer::singleShot(100, [] { ::raise(SIGTERM); });
+    QMessageBox box(QMessageBox::NoIcon, "SaltaroQm", "open", QMessageBox::Ok, &frame);
+    box.exec();  // a command's box: the signal ends it, as Escape would
+    EXPECT_TRUE(frame.isVisible()) << "not closed from inside the box's loop";
+    QTRY_VERIFY(!frame.isVisible());
 }
 
 INSTANTIATE_TEST_SUITE_P(EndingSignals, SignalFrameTest,

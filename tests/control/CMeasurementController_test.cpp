@@ -404,11 +404,11 @@ TEST_P(ControllerExitTest, StopForExitStopsTheDeviceClosesThePortAndKeepsTheJump
         }
         ASSERT_EQ(document.record.GetJumpCount(), static_cast<uint32_t>(c.jumps));
     }
-    if (c.stopRequested) {
-        controller.RequestStop();
-    }
     device.ClearCommands();
     host.ClearRecords();
+    if (c.stopRequested) {
+        controller.RequestStop();  // its PREP is the one the device gets
+    }
     controller.StopForExit();
     EXPECT_TRUE(device.WaitForCommand("PREP", 1s));
     EXPECT_EQ(controller.State(), ControllerState::Disconnected);

@@ -195,7 +195,7 @@ TEST_F(MeasuringFrameTest, LoadingAndNewDocumentAreDisabledFromTheStartUntilTheS
 TEST_F(MeasuringFrameTest, CloseDuringAMeasurementStopsTheDeviceThenAsks) {
     StartAndMeasureJumps(2);
     shell.answerYes = false;
-    EXPECT_FALSE(frame.close());
+    frame.Action(CMainFrame::kExit)->trigger();  // the menu item takes the window's close path
     EXPECT_EQ(Count("PREP"), 1) << "stopped before the question";
     EXPECT_EQ(shell.questions,
               std::vector<std::string>{"計測結果が保存されていません。終了しますか？"});

@@ -32,6 +32,8 @@ constexpr const char* kResultWriteFailedPrefix = "ファイル\r\n(";
 constexpr const char* kResultWriteFailedSuffix = ")\r\nの書き込みに失敗しました。";
 constexpr const char* kCloseUnsavedQuestion = "計測結果が保存されていません。終了しますか？";
 constexpr const char* kLoadUnsavedQuestion = "計測結果が保存されていません。上書きしますか？";
+constexpr const char* kLoadWhileMeasuring =
+    "計測中は計測結果を読み込めません。計測を停止してから読み込んでください。";
 constexpr const char* kOpenDialogTitle = "読込み計測結果ファイルの指定";
 constexpr const char* kSaveDialogTitle = "計測結果ファイルの指定";
 constexpr const char* kResultFilter = "csvファイル (*.csv)|*.csv|全てのファイル (*.*)|*.*||";
@@ -449,6 +451,10 @@ bool CSaltaroQmDoc::ChooseResultFile(bool forSaving, std::string& path) {
 }
 
 void CSaltaroQmDoc::LoadResults() {
+    if (!CanReplaceResults()) {
+        m_shell.ShowMessage(kLoadWhileMeasuring, IDocumentShell::Icon::kWarning);
+        return;
+    }
     if (!resultsSaved && !m_shell.AskYesNo(kLoadUnsavedQuestion)) {
         return;
     }

@@ -40,8 +40,11 @@ public:
     // The close check: asks about unsaved results, puts every setting into the key store and
     // writes the settings file. False only when the user chose to stay.
     bool SaveModified();
-    // Command 32788: reads a result file chosen by the user.
+    // Command 32788: reads a result file chosen by the user. Refused with a message while the
+    // view's measurement runs.
     void LoadResults();
+    // Enabling of command 32788 and of the new-document command.
+    bool CanReplaceResults() const { return m_view == nullptr || !m_view->IsMeasurementRunning(); }
     // Command 32772: writes the measurement to a result file chosen by the user.
     void SaveResults();
     // Enabling of command 32772.

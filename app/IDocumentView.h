@@ -4,7 +4,7 @@
 
 struct JumpStatistics;
 
-// What the document needs of the measurement view after it has loaded a result file. The
+// What the document needs of the measurement view around loading a result file. The
 // signatures match the controller's display interface, so one view implements both.
 class IDocumentView {
 public:
@@ -14,4 +14,7 @@ public:
     virtual std::array<JumpStatistics, 6>& Statistics() = 0;
     // Lays out all graphs anew, replots every measured jump, re-sorts the list, requests a repaint.
     virtual void Relayout(bool erase) = 0;
+    // True from the start command until the stop has completed (countdown included): a file
+    // loaded then would be mixed with the edges still arriving.
+    virtual bool IsMeasurementRunning() const = 0;
 };

@@ -11,6 +11,7 @@
 #include "control/IMeasurementDisplay.h"
 #include "control/StartTimeStamp.h"
 #include "device/CMervaldoLib.h"
+#include "device/DeviceIdentification.h"
 #include "device/IThreadMessageSink.h"
 #include "device/QmEventThread.h"
 #include "device/QmMetronome.h"
@@ -61,7 +62,16 @@ void CMeasurementController::SetToneSink(IToneSink* tone) {
 }
 
 CommandEnabling CMeasurementController::OnUpdateCommands() const {
-    return CommandEnablingFor(static_cast<int32_t>(m_state));
+    CommandEnabling enabling = CommandEnablingFor(static_cast<int32_t>(m_state));
+    if (m_countdown > 0) {
+        enabling.replaceDocument = false;
+    }
+    return enabling;
+}
+
+bool CMeasurementController::IsMeasurementRunning() const {
+    return m_countdown > 0 || m_state == ControllerState::Measuring ||
+           m_state == ControllerState::Stopping;
 }
 
 // ---- Conditions -------------------------------------------------------------------------------
@@ -70,6 +80,10 @@ void CMeasurementController::OnConditions() {
     // Closing the port under a running measurement would lose it; the menu offers no such thing.
     if (!IsCommandEnabled(kConditionsCommand, static_cast<int32_t>(m_state))) {
         return;
+    }
+    // The dialog's own event loop would let the countdown send STAR to the port closed below.
+    if (m_countdown > 0) {
+        EndCountdown();
     }
     if (m_portOpen != 0) {
         CloseLink(true);
@@ -144,15 +158,10 @@ bool CMeasurementController::IdentifyDevice() {
                                  settings.dataBits, settings.stopBits) != 0) {
         return false;
     }
-    int32_t error = 0;
-    m_host.Pause(kIdentifyPauseMs);
-    if (!m_device->SetSendData(ControllerTexts::kIdentifyCommandText, error)) {
-        m_device->Close();
-        return false;
-    }
     m_host.Pause(kIdentifyPauseMs);
     std::string answer;
-    if (!m_device->ReadReplyLine(answer, error)) {
+    if (!DeviceIdentification::Ask(
+            *m_device, kIdentifyPauseMs, [this](uint32_t ms) { m_host.Pause(ms); }, answer)) {
         m_device->Close();
         return false;
     }
@@ -461,7 +470,27 @@ void CMeasurementController::OnThreadMessage(uint32_t message) {
     }
 }
 
+void CMeasurementController::StopForExit() {
+    if (!IsMeasurementRunning()) {
+        return;
+    }
+    // In Stopping, PREP is on its way already. A countdown over a port that failed to open
+    // again has nothing to tell the device.
+    if (m_state != ControllerState::Stopping && m_portOpen != 0) {
+        RequestStop();
+    } else if (m_countdown > 0) {
+        EndCountdown();
+    }
+    OnStopCompleted();
+    if (m_portOpen != 0) {
+        CloseLink(true);
+    }
+    m_state = ControllerState::Disconnected;
+    m_document.resultsSaved = m_document.record.GetJumpCount() == 0;
+}
+
 void CMeasurementController::ReleaseDevice() {
+    StopForExit();
     ShutdownQmThreadMetronome();
     if (m_portOpen == 0) {
         return;

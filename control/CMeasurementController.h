@@ -41,8 +41,11 @@ public:
     // Commands 32776 (start) and 32778 (stop). A command the enabling table disables in the
     // current state is ignored, so keys cannot bypass the table.
     void OnStartStop(uint32_t commandId);
-    // The enabling of the three commands in the current state.
+    // The enabling of the commands in the current state, the countdown included.
     CommandEnabling OnUpdateCommands() const;
+    // True from the start command until the stop has completed: the countdown, the measurement
+    // and its stop.
+    bool IsMeasurementRunning() const;
     // Timers 11 (countdown), 12 (time limit), 13 (stop completion).
     void OnTimer(uint32_t timerId);
     // Messages 1057 to 1060 of the worker threads.
@@ -52,9 +55,14 @@ public:
     void OnMetronomeAbort();
     // Hands one posted worker-thread message to its handler; other numbers are ignored.
     void OnThreadMessage(uint32_t message);
-    // The view's destruction: stops the event thread and the metronome and closes the port,
-    // reporting a close failure.
+    // The view's destruction: stops a running countdown or measurement as StopForExit does,
+    // stops the event thread and the metronome and closes the port, reporting a close failure.
     void ReleaseDevice();
+    // The program is about to end: a running countdown or measurement is stopped as the stop
+    // command does (PREP sent), the stop is completed at once, the worker threads end and the
+    // port closes, so the device is left stopped whatever happens next. The series taken waits
+    // to be saved when it holds at least one jump; the device has to be configured again.
+    void StopForExit();
 
     // Steps used by the handlers.
     bool IdentifyDevice();

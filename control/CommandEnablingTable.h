@@ -32,14 +32,20 @@ constexpr bool IsCommandEnabled(uint32_t commandId, int32_t state) {
     return false;
 }
 
-// The enabling of the three commands in one state, as the window's update step reads it.
+// The enabling of the three commands in one state, as the window's update step reads it, and of
+// the commands that replace the record or the settings (loading results, a new document): those
+// would mix a file with a running series, so they wait while a measurement runs or stops.
 struct CommandEnabling {
     bool conditions = false;
     bool start = false;
     bool stop = false;
+    bool replaceDocument = false;
 };
 
+// The countdown runs in state Ready; the controller clears replaceDocument for it.
 constexpr CommandEnabling CommandEnablingFor(int32_t state) {
     return {IsCommandEnabled(kConditionsCommand, state), IsCommandEnabled(kStartCommand, state),
-            IsCommandEnabled(kStopCommand, state)};
+            IsCommandEnabled(kStopCommand, state),
+            state == static_cast<int32_t>(ControllerState::Disconnected) ||
+                state == static_cast<int32_t>(ControllerState::Ready)};
 }

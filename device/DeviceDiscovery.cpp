@@ -4,6 +4,7 @@
 #include <utility>
 
 #include "device/CMervaldoLib.h"
+#include "device/DeviceIdentification.h"
 
 DeviceDiscovery::DeviceDiscovery(CMervaldoLib& device, ProbeLineSettings line, PortLister lister,
                                  Pause pause)
@@ -61,14 +62,11 @@ bool DeviceDiscovery::ProbeDevice(std::uint8_t port, ProbeOutcome& outcome) {
         return report(false);
     }
     pause_(kProbePause);
-    outcome.stage = ProbeOutcome::Stage::kSend;
-    if (!device_.SetSendData("QMID", outcome.error)) {
-        device_.Close();
-        return report(false);
-    }
-    pause_(kProbePause);
-    outcome.stage = ProbeOutcome::Stage::kAnswer;
-    if (!device_.ReadReplyLine(outcome.answer, outcome.error)) {
+    bool sendFailed = false;
+    const auto pause = [this](std::uint32_t ms) { pause_(std::chrono::milliseconds(ms)); };
+    if (!DeviceIdentification::Ask(device_, static_cast<std::uint32_t>(kProbePause.count()), pause,
+                                   outcome.answer, outcome.error, sendFailed)) {
+        outcome.stage = sendFailed ? ProbeOutcome::Stage::kSend : ProbeOutcome::Stage::kAnswer;
         device_.Close();
         return report(false);
     }

@@ -15,6 +15,7 @@
 #include "control/CMeasurementController.h"
 #include "control/CommandEnablingTable.h"
 #include "control/FormatText.h"
+#include "device/CMervaldoLib.h"
 #include "ui/CCommDlg.h"
 #include "ui/GraphConfiguration.h"
 #include "ui/ViewFont.h"
@@ -46,6 +47,7 @@ CSaltaroQmView::CSaltaroQmView(CSaltaroQmDoc& document, QWidget* parent)
     setPalette(palette);
     m_controller = std::make_unique<CMeasurementController>(document, *this, *this);
     m_controller->SetMessageSink(this);
+    m_controller->Device().SetReaderNotice(this);
     document.SetView(this);
 }
 
@@ -447,6 +449,10 @@ void CSaltaroQmView::SetReplyText(const std::string& text) {
     emit ReplyTextChanged(m_replyText);
 }
 
+bool CSaltaroQmView::IsMeasurementRunning() const {
+    return m_controller->IsMeasurementRunning();
+}
+
 // ---- Resizing and keys -------------------------------------------------------------------------
 
 void CSaltaroQmView::resizeEvent(QResizeEvent* event) {
@@ -588,6 +594,25 @@ void CSaltaroQmView::ShowNotice(const std::string& title, const std::string& tex
             return;
         }
     }
+}
+
+void CSaltaroQmView::ShowReaderMessage(const std::string& text) {
+    ShowNotice(kCaption, text);
+}
+
+// A dropped line is no reason to stop the reader with a box: the pane shows it, as it shows a
+// line that fails to parse.
+void CSaltaroQmView::ReportDroppedReply(int32_t errorCode) {
+    std::string text;
+    CMervaldoLib::GetErrorText(errorCode, text);
+    QMetaObject::invokeMethod(
+        this,
+        [this, text] {
+            if (!m_released) {
+                SetReplyText(text);
+            }
+        },
+        Qt::QueuedConnection);
 }
 
 void CSaltaroQmView::ServePendingNotices() {

@@ -17,6 +17,7 @@
 #include "app/IDocumentView.h"
 #include "control/IControllerHost.h"
 #include "control/IMeasurementDisplay.h"
+#include "device/IReaderNotice.h"
 #include "device/IThreadMessageSink.h"
 #include "measurement/JumpStatistics.h"
 #include "ui/CJumpGraph.h"
@@ -29,14 +30,15 @@ class QTimer;
 
 // The measurement view: title line, one strip chart per shown metric, the current values and the
 // statistics or list table, or the full-window countdown. It owns the measurement controller and
-// serves as its display, its window services and the worker threads' message sink. Painting goes
-// through a static layer (frames, outlines, headings), a dynamic layer (polylines and texts) and a
-// back buffer in which the two are combined by a bitwise AND.
+// serves as its display, its window services, the worker threads' message sink and the reply
+// reader's notice. Painting goes through a static layer (frames, outlines, headings), a dynamic
+// layer (polylines and texts) and a back buffer in which the two are combined by a bitwise AND.
 class CSaltaroQmView : public QWidget,
                        public IMeasurementDisplay,
                        public IDocumentView,
                        public IControllerHost,
-                       public IThreadMessageSink {
+                       public IThreadMessageSink,
+                       public IReaderNotice {
     Q_OBJECT
 
 public:
@@ -105,6 +107,7 @@ public:
     void PaintCountdown(int32_t countdown) override;
     void Repaint(bool erase) override;
     void SetReplyText(const std::string& text) override;
+    bool IsMeasurementRunning() const override;
 
     // IControllerHost
     void StartTimer(uint32_t id, uint32_t intervalMs) override;
@@ -118,6 +121,10 @@ public:
     // IThreadMessageSink, called on worker threads
     void PostMessage(uint32_t message) override;
     void ShowNotice(const std::string& title, const std::string& text) override;
+
+    // IReaderNotice, called on the event thread: through the same hand-over as the notices.
+    void ShowReaderMessage(const std::string& text) override;
+    void ReportDroppedReply(int32_t errorCode) override;
 
 signals:
     // For the status-bar pane of the device replies.

@@ -1,6 +1,7 @@
 #include "app/shell/CMainFrame.h"
 
 #include <QAction>
+#include <QApplication>
 #include <QCloseEvent>
 #include <QIcon>
 #include <QKeyEvent>
@@ -20,6 +21,8 @@ namespace {
 
 // How often menu items and toolbar buttons follow the controller's state.
 constexpr int kCommandUpdateMs = 100;
+// How soon a close asked for by a signal looks again whether the dialog it closed has gone.
+constexpr int kModalRetryMs = 50;
 
 }  // namespace
 
@@ -165,6 +168,9 @@ void CMainFrame::UpdateCommands() {
     Action(kStart)->setEnabled(enabling.start);
     Action(kStop)->setEnabled(enabling.stop);
     Action(kSaveResults)->setEnabled(m_document.CanSaveResults());
+    for (const uint32_t id : {kLoadResults, kOpenDocument, kNewDocument}) {
+        Action(id)->setEnabled(enabling.replaceDocument);
+    }
 }
 
 void CMainFrame::SetReplyText(const QString& text) {
@@ -188,13 +194,9 @@ void CMainFrame::BringToFront() {
     activateWindow();
 }
 
-bool CMainFrame::IsMeasuring() const {
-    return m_view->Controller().State() == ControllerState::Measuring;
-}
-
 void CMainFrame::OnFileNew() {
     // A running measurement is stopped first; a new document in the middle of one has no meaning.
-    if (IsMeasuring() || !m_document.SaveModified()) {
+    if (m_view->Controller().IsMeasurementRunning() || !m_document.SaveModified()) {
         return;
     }
     if (!m_document.OnNewDocument()) {
@@ -202,6 +204,19 @@ void CMainFrame::OnFileNew() {
     }
     UpdateCaption();
     m_view->OnInitialUpdate();
+}
+
+void CMainFrame::OnTerminationSignal() {
+    if (!isVisible() || m_closeCheckOpen) {
+        return;
+    }
+    // Closing under a dialog would let the command that opened it go on with a released view.
+    if (QWidget* modal = QApplication::activeModalWidget(); modal != nullptr && modal != this) {
+        modal->close();
+        QTimer::singleShot(kModalRetryMs, this, &CMainFrame::OnTerminationSignal);
+        return;
+    }
+    close();
 }
 
 void CMainFrame::OnAbout() {
@@ -219,7 +234,17 @@ void CMainFrame::keyPressEvent(QKeyEvent* event) {
 }
 
 void CMainFrame::closeEvent(QCloseEvent* event) {
-    if (!m_document.SaveModified()) {
+    // A signal can ask for a close while the close check's question is open.
+    if (m_closeCheckOpen) {
+        event->ignore();
+        return;
+    }
+    // The device is stopped before anything is asked: the question may never be answered.
+    m_view->Controller().StopForExit();
+    m_closeCheckOpen = true;
+    const bool goAhead = m_document.SaveModified();
+    m_closeCheckOpen = false;
+    if (!goAhead) {
         event->ignore();
         return;
     }

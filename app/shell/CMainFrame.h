@@ -53,6 +53,10 @@ public:
     void OnFileNew();
     // Window caption from the document title: "Brindell - SaltaroQm".
     void UpdateCaption();
+    // A termination signal: the close the close button would ask for. An open box or dialog is
+    // closed first, as Escape would, and the close follows once its own loop has returned; an
+    // open close-check question is left to the user (the device is stopped by then).
+    void OnTerminationSignal();
 
 protected:
     void closeEvent(QCloseEvent* event) override;
@@ -67,7 +71,6 @@ private:
     void CreateAccelerators();
     void UpdateCommands();
     void OnAbout();
-    bool IsMeasuring() const;
 
     CSaltaroQmDoc& m_document;
     FrameworkProfile& m_profile;
@@ -76,4 +79,5 @@ private:
     QLabel* m_replyPane = nullptr;
     QTimer m_commandUpdate;
     std::map<uint32_t, QAction*> m_actions;
+    bool m_closeCheckOpen = false;
 };

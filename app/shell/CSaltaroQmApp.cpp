@@ -51,6 +51,10 @@ bool CSaltaroQmApp::InitInstance() {
     m_shell.SetParent(m_frame.get());
     QObject::connect(&m_instance, &SingleInstance::RaiseRequested, m_frame.get(),
                      &CMainFrame::BringToFront);
+    // Ending by signal goes through the close check, so a started device is told PREP.
+    QObject::connect(&m_signals, &TerminationSignals::Received, m_frame.get(),
+                     &CMainFrame::OnTerminationSignal);
+    m_signals.Install();
     // Shows the window at its start size and opens the conditions dialog.
     m_frame->View().OnInitialUpdate();
     m_frame->View().setFocus();

@@ -6,6 +6,7 @@
 #include "app/shell/QtDocumentShell.h"
 #include "app/shell/QtTranslations.h"
 #include "app/shell/SingleInstance.h"
+#include "app/shell/TerminationSignals.h"
 
 class CMainFrame;
 class CSaltaroQmDoc;
@@ -39,6 +40,7 @@ public:
 private:
     SingleInstance m_instance;
     QtTranslations m_translations;
+    TerminationSignals m_signals;
     FrameworkProfile m_profile;
     QtDocumentShell m_shell;
     std::unique_ptr<CSaltaroQmDoc> m_document;

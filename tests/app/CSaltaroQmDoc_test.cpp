@@ -622,6 +622,35 @@ TEST_F(CSaltaroQmDocResults, LoadOverUnsavedResultsAsksFirst) {
     EXPECT_FALSE(doc.resultsSaved);
 }
 
+// Loading during a measurement once replaced the live jumps with the file, and the edges that
+// followed were appended to the loaded record.
+TEST_F(CSaltaroQmDocResults, LoadWhileAMeasurementRunsIsRefusedWithAMessage) {
+    MeasureTwoJumps();
+    shell.chosenPath = ResultPath("series");
+    doc.SaveResults();
+    ASSERT_TRUE(doc.resultsSaved);
+    doc.record.Clear();
+    doc.record.AddTime(100u);  // the running series' first edge
+    shell.fileRequests.clear();
+
+    view.measurementRunning = true;
+    EXPECT_FALSE(doc.CanReplaceResults());
+    doc.LoadResults();
+    ASSERT_EQ(shell.messages.size(), 1u);
+    EXPECT_EQ(shell.messages[0].text,
+              "計測中は計測結果を読み込めません。計測を停止してから読み込んでください。");
+    EXPECT_EQ(shell.messages[0].icon, IDocumentShell::Icon::kWarning);
+    EXPECT_TRUE(shell.questions.empty());
+    EXPECT_TRUE(shell.fileRequests.empty()) << "no file is even chosen";
+    EXPECT_EQ(doc.record.GetTimes(), std::vector<uint32_t>{100u});
+    EXPECT_TRUE(view.relayouts.empty());
+
+    view.measurementRunning = false;
+    EXPECT_TRUE(doc.CanReplaceResults());
+    doc.LoadResults();
+    EXPECT_EQ(doc.record.GetJumpCount(), 2u) << "after the stop the same file loads";
+}
+
 TEST_F(CSaltaroQmDocResults, LoadFailuresAreReportedAndLeaveTheFlagsAndView) {
     WriteFileBytes(ResultPath("broken.csv"), FileBytes({"#V1.00.01", "計測開始時刻,bad"}));
     const struct {

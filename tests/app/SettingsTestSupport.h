@@ -54,9 +54,11 @@ class FakeDocumentView : public IDocumentView {
 public:
     std::array<JumpStatistics, 6>& Statistics() override { return statistics; }
     void Relayout(bool erase) override { relayouts.push_back(erase); }
+    bool IsMeasurementRunning() const override { return measurementRunning; }
 
     std::array<JumpStatistics, 6> statistics{};
     std::vector<bool> relayouts;
+    bool measurementRunning = false;
 };
 
 // UTF-8 -> CP932 through glibc iconv directly, as an oracle independent of the program's codec.

@@ -7,6 +7,7 @@
 #include "control/CommandEnablingTable.h"
 #include "control/ControllerTexts.h"
 #include "control/StartTimeStamp.h"
+#include "device/QmEventThread.h"
 #include "device/QmMetronome.h"
 #include "platform/IToneSink.h"
 #include "tests/control/ControllerFixture.h"
@@ -41,6 +42,15 @@ TEST(CommandEnablingTable, FollowsTheControllerState) {
         EXPECT_EQ(enabling.stop, c.stop) << "state " << c.state;
     }
     EXPECT_FALSE(IsCommandEnabled(32775, 1));
+}
+
+TEST(CommandEnablingTable, ReplacingTheDocumentOnlyWhenNoMeasurementRuns) {
+    const bool expected[] = {true, true, false, false};
+    for (int32_t state = 0; state <= 3; ++state) {
+        EXPECT_EQ(CommandEnablingFor(state).replaceDocument, expected[state]) << "state " << state;
+    }
+    EXPECT_FALSE(CommandEnablingFor(-1).replaceDocument);
+    EXPECT_FALSE(CommandEnablingFor(4).replaceDocument);
 }
 
 TEST(StartTimeFromLocalTime, KeepsTwoDigitYearAndRejectsImpossibleFields) {
@@ -298,7 +308,146 @@ TEST_F(ControllerStartTest, KeysObeyTheEnablingTable) {
     EXPECT_EQ(controller.State(), ControllerState::Measuring);
 }
 
+// The dialog's event loop once let the countdown send STAR to the port the command had closed.
+TEST_F(ControllerConditionsTest, ConditionsDuringTheCountdownEndItFirst) {
+    Connect();
+    host.loop.SetIntervalOverride(kCountdownTimer, 50);
+    controller.OnStartStop(kStartCommand);
+    ASSERT_TRUE(host.Run([this] { return controller.Countdown() == 3; }, 2s));
+    EXPECT_FALSE(controller.OnUpdateCommands().replaceDocument) << "the countdown counts";
+    EXPECT_TRUE(controller.IsMeasurementRunning());
+    device.ClearCommands();
+    host.ClearRecords();
+    host.dialog = [this](CSaltaroQmDoc& doc, CMervaldoLib&) {
+        // A modal dialog keeps the window's timers running.
+        host.Run([] { return false; }, 400ms);
+        doc.settings.portNumber = static_cast<uint8_t>(device.Port());
+        doc.settings.baudRate = 256000;
+        return true;
+    };
+    controller.OnConditions();
+    EXPECT_EQ(controller.Countdown(), 0);
+    EXPECT_FALSE(host.loop.IsTimerRunning(kCountdownTimer));
+    ASSERT_FALSE(host.countdowns.empty());
+    EXPECT_EQ(host.countdowns.front(), 0) << "the countdown ended before the dialog";
+    host.Run([] { return false; }, 400ms);
+    EXPECT_EQ(controller.State(), ControllerState::Ready);
+    EXPECT_TRUE(controller.IsPortOpen());
+    EXPECT_FALSE(controller.IsMeasurementRunning());
+    EXPECT_TRUE(host.messages.empty()) << host.messages.front();
+    const auto texts = device.CommandTexts();
+    EXPECT_EQ(std::count(texts.begin(), texts.end(), "STAR"), 0);
+    EXPECT_EQ(texts.back(), "PREP") << "configured again";
+}
+
+// A device left measuring answered the identification with edges and was never found again.
+TEST_F(ControllerConditionsTest, ADeviceStillMeasuringIsStoppedAndAskedOnceMore) {
+    struct Case {
+        bool measuring;
+        const char* identification;
+        std::vector<std::string> identifyCommands;
+        bool configured;
+    };
+    const Case cases[] = {
+        {false, "MervaldoQm", {"QMID"}, true},
+        {true, "MervaldoQm", {"QMID", "PREP", "QMID"}, true},
+        {false, "MERVALDOQM", {"QMID"}, false},
+    };
+    controller.SetMessageSink(&host.loop);
+    for (const Case& c : cases) {
+        controller.ReleaseDevice();
+        host.Run([] { return false; }, 100ms);  // the last configuration's answers
+        host.ClearRecords();
+        device.ClearCommands();
+        device.SetIdentification(c.identification);
+        device.SetMeasuring(c.measuring);
+        controller.OnConditions();
+        EXPECT_EQ(controller.IsPortOpen(), c.configured) << c.identification << c.measuring;
+        EXPECT_FALSE(device.IsMeasuring());
+        std::vector<std::string> texts = device.CommandTexts();
+        if (c.configured) {
+            ASSERT_TRUE(device.WaitForCommand("MEAS,  2", 2s));
+            texts = device.CommandTexts();
+            texts.resize(c.identifyCommands.size());
+        }
+        EXPECT_EQ(texts, c.identifyCommands) << c.identification << " " << c.measuring;
+        EXPECT_TRUE(host.messages.empty());
+    }
+}
+
 using ControllerStopTest = ControllerFixture;
+
+struct ExitCase {
+    const char* name;
+    int jumps;           // -1: still in the countdown
+    bool stopRequested;  // the stop command came just before
+};
+
+class ControllerExitTest : public ControllerFixture,
+                           public ::testing::WithParamInterface<ExitCase> {};
+
+// Closing the program during a countdown or a measurement once left the device streaming.
+TEST_P(ControllerExitTest, StopForExitStopsTheDeviceClosesThePortAndKeepsTheJumps) {
+    const ExitCase& c = GetParam();
+    ConnectWithoutThread();
+    document.settings.measureType = SaltaroSettings::kMeasureByTime;
+    document.settings.measureTime = 60;
+    if (c.jumps < 0) {
+        host.loop.SetIntervalOverride(kCountdownTimer, 100);
+        controller.OnStartStop(kStartCommand);
+        ASSERT_TRUE(host.Run([this] { return controller.Countdown() == 4; }, 2s));
+    } else {
+        StartMeasuring();
+        Deliver(Edge(2, 100) + Edge(1, 200));
+        for (int jump = 0; jump < c.jumps; ++jump) {
+            Deliver(Edge(2, 300 + 200 * jump) + Edge(1, 400 + 200 * jump));
+        }
+        ASSERT_EQ(document.record.GetJumpCount(), static_cast<uint32_t>(c.jumps));
+    }
+    device.ClearCommands();
+    host.ClearRecords();
+    if (c.stopRequested) {
+        controller.RequestStop();  // its PREP is the one the device gets
+    }
+    controller.StopForExit();
+    EXPECT_TRUE(device.WaitForCommand("PREP", 1s));
+    EXPECT_EQ(controller.State(), ControllerState::Disconnected);
+    EXPECT_FALSE(controller.IsPortOpen());
+    EXPECT_FALSE(controller.IsMeasurementRunning());
+    EXPECT_EQ(controller.Countdown(), 0);
+    for (uint32_t timer : {kCountdownTimer, kTimeLimitTimer, kStopTimer}) {
+        EXPECT_FALSE(host.loop.IsTimerRunning(timer)) << timer;
+    }
+    EXPECT_EQ(document.resultsSaved, c.jumps <= 0) << "a series with a jump waits";
+    EXPECT_EQ(document.record.GetJumpCount(), static_cast<uint32_t>(std::max(c.jumps, 0)));
+    EXPECT_TRUE(host.messages.empty()) << host.messages.front();
+    host.Run([] { return false; }, 300ms);
+    const auto texts = device.CommandTexts();
+    EXPECT_EQ(std::count(texts.begin(), texts.end(), "STAR"), 0);
+    EXPECT_EQ(texts, std::vector<std::string>{"PREP"}) << "nothing after the port closed";
+}
+
+INSTANTIATE_TEST_SUITE_P(RunningStates, ControllerExitTest,
+                         ::testing::Values(ExitCase{"countdown", -1, false},
+                                           ExitCase{"measuringNoJump", 0, false},
+                                           ExitCase{"measuringTwoJumps", 2, false},
+                                           ExitCase{"stoppingOneJump", 1, true}),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(ControllerStopTest, ReleasingTheDeviceDuringAMeasurementStopsItFirst) {
+    Connect();
+    StartMeasuring();
+    device.ClearCommands();
+    controller.ReleaseDevice();
+    EXPECT_TRUE(device.WaitForCommand("PREP", 1s));
+    EXPECT_FALSE(controller.IsPortOpen());
+    EXPECT_FALSE(IsQmEventThreadRunning());
+
+    device.ClearCommands();
+    controller.ReleaseDevice();  // nothing runs any more
+    std::this_thread::sleep_for(100ms);
+    EXPECT_TRUE(device.CommandTexts().empty());
+}
 
 TEST_F(ControllerStopTest, StopCompletesToReadyWithUnsavedResultsAndNoPendingTimeLimit) {
     ConnectWithoutThread();

@@ -51,6 +51,9 @@ public:
         m_identification = answer;
     }
     void SetAnswering(bool on) { m_answering = on; }
+    // A device left measuring: it answers QMID with edge reports until PREP stops it.
+    void SetMeasuring(bool on) { m_measuring = on; }
+    bool IsMeasuring() const { return m_measuring; }
     void Send(const std::string& bytes) {
         std::lock_guard<std::mutex> lock(m_mutex);
         WriteAll(bytes);
@@ -119,6 +122,13 @@ private:
         if (!m_answering) {
             return;
         }
+        if (line == "PREP") {
+            m_measuring = false;
+        }
+        if (line == "QMID" && m_measuring) {
+            WriteAll("PUTD,  2,  1,1000\r\nPUTD,  1,  1,2000\r\n");
+            return;
+        }
         WriteAll((line == "QMID" ? m_identification : std::string("OK")) + "\r\n");
     }
     void WriteAll(const std::string& bytes) {
@@ -139,6 +149,7 @@ private:
     std::vector<Command> m_commands;
     std::string m_identification = "MervaldoQm";
     std::atomic<bool> m_answering{true};
+    std::atomic<bool> m_measuring{false};
     std::atomic<bool> m_stop{false};
     std::thread m_thread;
 };

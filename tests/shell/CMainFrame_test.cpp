@@ -7,9 +7,13 @@
 #include <QApplication>
 #include <QLabel>
 #include <QMenuBar>
+#include <QMessageBox>
 #include <QStatusBar>
 #include <QTest>
+#include <QTimer>
 #include <QToolBar>
+#include <chrono>
+#include <csignal>
 #include <string>
 #include <vector>
 
@@ -19,7 +23,10 @@
 #include "app/shell/FrameworkProfile.h"
 #include "app/shell/QtDocumentShell.h"
 #include "app/shell/SingleInstance.h"
+#include "app/shell/TerminationSignals.h"
 #include "app/shell/VisualStyle.h"
+#include "control/CMeasurementController.h"
+#include "tests/control/ScriptedDevice.h"
 #include "ui/CSaltaroQmView.h"
 
 namespace {
@@ -106,6 +113,148 @@ TEST_F(MainFrameTest, CloseAsksAboutUnsavedResultsAndWritesSettingsOnlyWhenItGoe
     EXPECT_TRUE(frame.close());
     EXPECT_TRUE(QFile::exists(QString::fromStdString(document.GetSettingsPath())));
 }
+
+// The frame with its view configured against a device played by the test; message boxes and
+// questions are recorded, the conditions dialog only picks the device's port.
+class MeasuringFrameTest : public MainFrameTest {
+protected:
+    void SetUp() override {
+        MainFrameTest::SetUp();
+        ASSERT_NE(device.Port(), 0);
+        CSaltaroQmView& view = frame.View();
+        view.SetMessagePresenter([this](const std::string& text) { boxes.push_back(text); });
+        view.SetConditionsDialogRunner([this](CSaltaroQmDoc& doc, CMervaldoLib&, QWidget*) {
+            doc.settings.portNumber = static_cast<uint8_t>(device.Port());
+            doc.settings.baudRate = 256000;
+            return true;
+        });
+        view.OnInitialUpdate();  // shows the window and runs the conditions command
+        ASSERT_EQ(view.Controller().State(), ControllerState::Ready);
+        QTest::qWait(300);  // the configuration's answers
+        device.ClearCommands();
+        boxes.clear();
+        shell.messages.clear();  // a first start reports the missing settings file
+    }
+
+    CMeasurementController& Controller() { return frame.View().Controller(); }
+    void Start() { Controller().OnStartStop(kStartCommand); }
+    void StartAndMeasureJumps(int jumps) {
+        Start();
+        QTRY_VERIFY_WITH_TIMEOUT(Controller().State() == ControllerState::Measuring, 8000);
+        std::string edges = Edge(2, 100) + Edge(1, 200);
+        for (int jump = 0; jump < jumps; ++jump) {
+            edges += Edge(2, 300 + 200 * jump) + Edge(1, 400 + 200 * jump);
+        }
+        device.Send(edges);
+        QTRY_COMPARE(document.record.GetJumpCount(), static_cast<uint32_t>(jumps));
+    }
+    static std::string Edge(int user, uint32_t time) {
+        return "PUTD,  " + std::to_string(user) + ",  1," + std::to_string(time) + "\r\n";
+    }
+    long Count(const std::string& command) {
+        const auto texts = device.CommandTexts();
+        return std::count(texts.begin(), texts.end(), command);
+    }
+
+    ScriptedDevice device;
+    std::vector<std::string> boxes;
+};
+
+// Loading results during a measurement once mixed the file with the live edges.
+TEST_F(MeasuringFrameTest, LoadingAndNewDocumentAreDisabledFromTheStartUntilTheStop) {
+    const std::vector<uint32_t> replacing = {CMainFrame::kLoadResults, CMainFrame::kOpenDocument,
+                                             CMainFrame::kNewDocument};
+    for (uint32_t id : replacing) {
+        EXPECT_TRUE(frame.Action(id)->isEnabled()) << id;
+    }
+    Start();
+    for (uint32_t id : replacing) {
+        QTRY_VERIFY(!frame.Action(id)->isEnabled());
+    }
+    QTest::keyClick(&frame, Qt::Key_O, Qt::ControlModifier);
+    QTest::keyClick(&frame, Qt::Key_N, Qt::ControlModifier);
+    document.LoadResults();  // a way round the menu is refused by the document itself
+    EXPECT_EQ(shell.messages, std::vector<std::string>{
+                                  "計測中は計測結果を読み込めません。計測を停止してから読み込んで"
+                                  "ください。"});
+    EXPECT_TRUE(shell.questions.empty());
+
+    QTRY_VERIFY_WITH_TIMEOUT(Controller().State() == ControllerState::Measuring, 8000);
+    for (uint32_t id : replacing) {
+        EXPECT_FALSE(frame.Action(id)->isEnabled()) << id;
+    }
+    Controller().OnStartStop(kStopCommand);
+    QTRY_VERIFY(Controller().State() == ControllerState::Ready);
+    for (uint32_t id : replacing) {
+        QTRY_VERIFY(frame.Action(id)->isEnabled());
+    }
+}
+
+// Closing during the countdown or a measurement once dropped the jumps and left the device
+// streaming edges, so the next start could not find it.
+TEST_F(MeasuringFrameTest, CloseDuringAMeasurementStopsTheDeviceThenAsks) {
+    StartAndMeasureJumps(2);
+    shell.answerYes = false;
+    frame.Action(CMainFrame::kExit)->trigger();  // the menu item takes the window's close path
+    EXPECT_EQ(Count("PREP"), 1) << "stopped before the question";
+    EXPECT_EQ(shell.questions,
+              std::vector<std::string>{"計測結果が保存されていません。終了しますか？"});
+    EXPECT_EQ(Controller().State(), ControllerState::Disconnected);
+    EXPECT_FALSE(Controller().IsPortOpen());
+    EXPECT_EQ(document.record.GetJumpCount(), 2u) << "No keeps the stopped series";
+    EXPECT_TRUE(frame.isVisible());
+    QTRY_VERIFY(frame.Action(CMainFrame::kSaveResults)->isEnabled());
+
+    shell.answerYes = true;
+    EXPECT_TRUE(frame.close());
+    EXPECT_EQ(Count("PREP"), 1);
+    EXPECT_TRUE(boxes.empty()) << boxes.front();
+}
+
+TEST_F(MeasuringFrameTest, CloseDuringTheCountdownEndsItWithoutAQuestion) {
+    Start();
+    ASSERT_GT(Controller().Countdown(), 0);
+    EXPECT_TRUE(frame.close());
+    EXPECT_TRUE(shell.questions.empty()) << "nothing was measured";
+    EXPECT_EQ(Controller().Countdown(), 0);
+    EXPECT_FALSE(Controller().IsPortOpen());
+    QTest::qWait(1500);
+    EXPECT_EQ(Count("STAR"), 0);
+    EXPECT_EQ(Count("PREP"), 1);
+}
+
+// A signal is turned into a normal close on the window's thread.
+class SignalFrameTest : public MeasuringFrameTest, public ::testing::WithParamInterface<int> {};
+
+TEST_P(SignalFrameTest, ASignalClosesTheWindowThroughTheCloseCheck) {
+    TerminationSignals termination;
+    ASSERT_TRUE(termination.Install());
+    QObject::connect(&termination, &TerminationSignals::Received, &frame,
+                     &CMainFrame::OnTerminationSignal);
+    StartAndMeasureJumps(1);
+    shell.answerYes = true;
+    ::raise(GetParam());
+    QTRY_VERIFY(!frame.isVisible());
+    EXPECT_EQ(Count("PREP"), 1);
+    EXPECT_EQ(shell.questions.size(), 1u) << "one jump waits to be saved";
+    EXPECT_FALSE(Controller().IsPortOpen());
+}
+
+TEST_F(MainFrameTest, ASignalUnderAnOpenBoxClosesTheBoxThenTheWindow) {
+    TerminationSignals termination;
+    ASSERT_TRUE(termination.Install());
+    QObject::connect(&termination, &TerminationSignals::Received, &frame,
+                     &CMainFrame::OnTerminationSignal);
+    frame.show();
+    QTimer::singleShot(100, [] { ::raise(SIGTERM); });
+    QMessageBox box(QMessageBox::NoIcon, "SaltaroQm", "open", QMessageBox::Ok, &frame);
+    box.exec();  // a command's box: the signal ends it, as Escape would
+    EXPECT_TRUE(frame.isVisible()) << "not closed from inside the box's loop";
+    QTRY_VERIFY(!frame.isVisible());
+}
+
+INSTANTIATE_TEST_SUITE_P(EndingSignals, SignalFrameTest,
+                         ::testing::Values(SIGTERM, SIGHUP, SIGINT));
 
 TEST(VisualStyleTest, MapsTheFrameworkStyleNumbers) {
     struct Case {

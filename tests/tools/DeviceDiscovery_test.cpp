@@ -2,8 +2,10 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <memory>
 #include <string>
+#include <thread>
 #include <utility>
 #include <vector>
 
@@ -11,6 +13,7 @@
 #include "device/CMervaldoLib.h"
 #include "platform/SerialPortEnumerator.h"
 #include "platform/VirtualPortRegistry.h"
+#include "tests/control/ScriptedDevice.h"
 
 namespace {
 
@@ -111,4 +114,55 @@ TEST_F(DeviceDiscoveryTest, ProbeOfAnAbsentPortFailsAndLeavesTheDeviceClosed) {
     DeviceDiscovery discovery(device_, ProbeLineSettings{});
     EXPECT_FALSE(discovery.ProbeDevice(VirtualPortRegistry::kLastVirtualPort));
     EXPECT_EQ(device_.Close(), -54);
+}
+
+// A device left measuring by a program that was killed answered the probe with edges and was
+// never found again until it was power-cycled.
+TEST_F(DeviceDiscoveryTest, ADeviceLeftMeasuringIsStoppedAndFound) {
+    Start({{"Veltrax USB UART (left measuring)",
+            {"--measuring", "--fast", "--gap-ms", "5", "--jumps", "0"}}});
+    std::uint8_t port = 0;
+    std::uint32_t baud = 0;
+    ASSERT_TRUE(Find(port, baud));
+    EXPECT_EQ(port, PortOf(0));
+    EXPECT_EQ(probes_, (std::vector<Probe>{{PortOf(0), true}}));
+
+    // Stopped for good: nothing streams in any more.
+    ASSERT_EQ(device_.SetDcbExchange(port, baud, 0, 8, 0), 0);
+    std::this_thread::sleep_for(std::chrono::milliseconds(300));
+    std::string text;
+    int32_t error = 0;
+    EXPECT_FALSE(device_.ReadReplyLine(text, error)) << text;
+    device_.Close();
+}
+
+// Only a device that answered with edges is told more than QMID.
+TEST_F(DeviceDiscoveryTest, TheProbeSendsPrepOnlyToADeviceThatAnsweredWithEdges) {
+    struct Case {
+        const char* name;
+        bool measuring;
+        bool answering;
+        const char* identification;
+        bool found;
+        std::vector<std::string> commands;
+    };
+    const Case cases[] = {
+        {"answers", false, true, "MervaldoQm", true, {"QMID"}},
+        {"left measuring", true, true, "MervaldoQm", true, {"QMID", "PREP", "QMID"}},
+        {"wrong case", false, true, "MERVALDOQM", false, {"QMID"}},
+        {"silent", false, false, "MervaldoQm", false, {"QMID"}},
+    };
+    for (const Case& c : cases) {
+        ScriptedDevice scripted;
+        ASSERT_NE(scripted.Port(), 0);
+        scripted.SetIdentification(c.identification);
+        scripted.SetMeasuring(c.measuring);
+        scripted.SetAnswering(c.answering);
+        DeviceDiscovery discovery(device_, ProbeLineSettings{0, 8, 0});
+        EXPECT_EQ(discovery.ProbeDevice(static_cast<std::uint8_t>(scripted.Port())), c.found)
+            << c.name;
+        std::this_thread::sleep_for(std::chrono::milliseconds(50));
+        EXPECT_EQ(scripted.CommandTexts(), c.commands) << c.name;
+        EXPECT_EQ(device_.Close(), -54) << c.name;
+    }
 }

@@ -6,10 +6,15 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <chrono>
+#include <csignal>
 #include <filesystem>
+#include <fstream>
 #include <string>
+#include <thread>
 #include <vector>
 
+#include "device/CMervaldoLib.h"
 #include "measurement/Cp932Text.h"
 #include "tests/control/JumpScript.h"
 #include "tests/control/SimulatorProcess.h"
@@ -22,39 +27,108 @@ struct CliResult {
     std::string errorOutput;
 };
 
-// Runs saltaro-cli with the arguments in the current environment and collects its stderr.
-CliResult RunCli(const std::vector<std::string>& arguments) {
-    CliResult result;
-    int err[2];
-    if (::pipe(err) != 0) {
+// One saltaro-cli process started with the arguments in the current environment; its stderr is
+// collected as it comes, so a test can act in the middle of a run.
+class CliProcess {
+public:
+    explicit CliProcess(const std::vector<std::string>& arguments) {
+        int err[2];
+        if (::pipe(err) != 0) {
+            return;
+        }
+        posix_spawn_file_actions_t actions;
+        posix_spawn_file_actions_init(&actions);
+        posix_spawn_file_actions_adddup2(&actions, err[1], STDERR_FILENO);
+        posix_spawn_file_actions_addclose(&actions, err[0]);
+        std::vector<std::string> args{SALTARO_CLI_PATH};
+        args.insert(args.end(), arguments.begin(), arguments.end());
+        std::vector<char*> argv;
+        for (std::string& arg : args) {
+            argv.push_back(arg.data());
+        }
+        argv.push_back(nullptr);
+        if (posix_spawn(&m_pid, SALTARO_CLI_PATH, &actions, nullptr, argv.data(), environ) != 0) {
+            m_pid = -1;
+        }
+        posix_spawn_file_actions_destroy(&actions);
+        ::close(err[1]);
+        m_err = err[0];
+    }
+    ~CliProcess() {
+        if (m_pid > 0) {
+            ::kill(m_pid, SIGKILL);
+            ::waitpid(m_pid, nullptr, 0);
+        }
+        if (m_err >= 0) {
+            ::close(m_err);
+        }
+    }
+    CliProcess(const CliProcess&) = delete;
+    CliProcess& operator=(const CliProcess&) = delete;
+
+    // Reads stderr until it holds text; false when the time ran out or stderr ended first.
+    bool WaitForOutput(const std::string& text, std::chrono::milliseconds timeout) {
+        const auto deadline = std::chrono::steady_clock::now() + timeout;
+        while (m_output.find(text) == std::string::npos) {
+            if (std::chrono::steady_clock::now() >= deadline || !ReadSome(100)) {
+                return m_output.find(text) != std::string::npos;
+            }
+        }
+        return true;
+    }
+    void Signal(int signalNumber) { ::kill(m_pid, signalNumber); }
+    // Reads stderr to its end and waits for the exit; exitCode -1 when it did not exit normally.
+    CliResult Finish() {
+        while (ReadSome(-1)) {
+        }
+        CliResult result;
+        int status = 0;
+        if (m_pid > 0 && ::waitpid(m_pid, &status, 0) == m_pid && WIFEXITED(status)) {
+            result.exitCode = WEXITSTATUS(status);
+        }
+        m_pid = -1;
+        result.errorOutput = m_output;
         return result;
     }
-    posix_spawn_file_actions_t actions;
-    posix_spawn_file_actions_init(&actions);
-    posix_spawn_file_actions_adddup2(&actions, err[1], STDERR_FILENO);
-    posix_spawn_file_actions_addclose(&actions, err[0]);
-    std::vector<std::string> args{SALTARO_CLI_PATH};
-    args.insert(args.end(), arguments.begin(), arguments.end());
-    std::vector<char*> argv;
-    for (std::string& arg : args) {
-        argv.push_back(arg.data());
+
+private:
+    // False at the end of stderr. A poll that times out counts as not ended.
+    bool ReadSome(int timeoutMs) {
+        pollfd p{m_err, POLLIN, 0};
+        if (::poll(&p, 1, timeoutMs) == 0) {
+            return true;
+        }
+        char buffer[4096];
+        const ssize_t n = ::read(m_err, buffer, sizeof buffer);
+        if (n <= 0) {
+            return false;
+        }
+        m_output.append(buffer, static_cast<size_t>(n));
+        return true;
     }
-    argv.push_back(nullptr);
-    pid_t pid = -1;
-    const int spawned =
-        posix_spawn(&pid, SALTARO_CLI_PATH, &actions, nullptr, argv.data(), environ);
-    posix_spawn_file_actions_destroy(&actions);
-    ::close(err[1]);
-    char buffer[4096];
-    for (ssize_t n; (n = ::read(err[0], buffer, sizeof buffer)) > 0;) {
-        result.errorOutput.append(buffer, static_cast<size_t>(n));
+
+    pid_t m_pid = -1;
+    int m_err = -1;
+    std::string m_output;
+};
+
+// Runs saltaro-cli with the arguments in the current environment and collects its stderr.
+CliResult RunCli(const std::vector<std::string>& arguments) {
+    return CliProcess(arguments).Finish();
+}
+
+// True when nothing streams in from the device on port for a moment: it is not measuring.
+bool DeviceIsQuiet(int port) {
+    CMervaldoLib device;
+    if (device.SetDcbExchange(port, 256000, 0, 8, 0) != 0) {
+        return false;
     }
-    ::close(err[0]);
-    int status = 0;
-    if (spawned == 0 && ::waitpid(pid, &status, 0) == pid && WIFEXITED(status)) {
-        result.exitCode = WEXITSTATUS(status);
-    }
-    return result;
+    std::this_thread::sleep_for(std::chrono::milliseconds(300));
+    std::string text;
+    int32_t error = 0;
+    const bool quiet = !device.ReadReplyLine(text, error);
+    device.Close();
+    return quiet;
 }
 
 // The settings file's entry lines (version line and empty lines left out), in UTF-8.
@@ -114,6 +188,10 @@ TEST_F(RecordCommandTest, HangUpMidMeasurementSavesTheEdgesSoFarAndExitsWithTwo)
                                   "--weight", "70", "--port", std::to_string(simulator.Port())});
     EXPECT_EQ(run.exitCode, 2) << run.errorOutput;
     EXPECT_NE(run.errorOutput.find("通信障害 発生!"), std::string::npos);
+    // The reader's own notice comes first, on a line of its own.
+    const std::size_t notice = run.errorOutput.find("\nNG(1)\n");
+    EXPECT_NE(notice, std::string::npos) << run.errorOutput;
+    EXPECT_LT(notice, run.errorOutput.find("通信障害 発生!")) << run.errorOutput;
     EXPECT_EQ(JumpScript::LastLines(Path("cut.csv"), 2),
               JumpScript::DataLines(JumpScript::FirstEdges(7), 70.0f));
 }
@@ -154,6 +232,73 @@ TEST_F(RecordCommandTest, RefusesWhatTheDialogRefusesAndAMissingDevice) {
         EXPECT_NE(run.errorOutput.find(c.message), std::string::npos) << run.errorOutput;
     }
     EXPECT_FALSE(std::filesystem::exists(Path("none.csv")));
+}
+
+// The output path was once checked only after the series, which was then lost.
+TEST_F(RecordCommandTest, AnOutputFileThatCannotBeCreatedIsRefusedBeforeTheDevice) {
+    std::filesystem::create_directories(Path("folder.csv"));
+    std::ofstream(Path("plain")) << "x";
+    std::filesystem::create_directories(Path("locked"));
+    std::filesystem::permissions(
+        Path("locked"), std::filesystem::perms::owner_read | std::filesystem::perms::owner_exec);
+    struct Case {
+        std::string out;
+        std::string reason;
+        bool needsUnprivileged;
+    };
+    const Case cases[] = {
+        {Path("missing/run.csv"), "the folder " + Path("missing") + " does not exist", false},
+        {Path("folder"), Path("folder.csv") + " is a folder", false},
+        {Path("plain/run.csv"), Path("plain/run.csv") + ": Not a directory", false},
+        {Path("locked/run.csv"), Path("locked") + " is not writable: Permission denied", true},
+    };
+    SimulatorProcess simulator(MERVALDO_SIM_PATH, {"--fast"});
+    ASSERT_NE(simulator.Port(), 0);
+    for (const Case& c : cases) {
+        if (c.needsUnprivileged && ::geteuid() == 0) {
+            continue;  // root may write into any folder
+        }
+        const CliResult run = RunCli({"record", "--out", c.out, "--subject-name", "A"});
+        EXPECT_EQ(run.exitCode, 1) << c.out;
+        EXPECT_NE(
+            run.errorOutput.find("saltaro-cli record: cannot create the result file: " + c.reason),
+            std::string::npos)
+            << run.errorOutput;
+        EXPECT_EQ(run.errorOutput.find("countdown"), std::string::npos) << "refused before";
+        EXPECT_FALSE(std::filesystem::exists(Path("missing")));
+    }
+    EXPECT_TRUE(DeviceIsQuiet(simulator.Port()));
+}
+
+// Every ending of the command stops a started device, so the next start finds it.
+TEST_F(RecordCommandTest, SignalsMidMeasurementStopTheDeviceAndSaveTheJumps) {
+    SimulatorProcess simulator(MERVALDO_SIM_PATH, {"--fast", "--gap-ms", "40", "--jumps", "0"});
+    ASSERT_NE(simulator.Port(), 0);
+    for (const int signalNumber : {SIGINT, SIGTERM, SIGHUP}) {
+        SCOPED_TRACE(signalNumber);
+        const std::string out = Path("signal" + std::to_string(signalNumber) + ".csv");
+        CliProcess cli({"record", "--out", out, "--subject-name", "A", "--time", "60", "--port",
+                        std::to_string(simulator.Port())});
+        ASSERT_TRUE(cli.WaitForOutput("jump 2:", std::chrono::seconds(20)));
+        cli.Signal(signalNumber);
+        const CliResult run = cli.Finish();
+        EXPECT_EQ(run.exitCode, 0) << run.errorOutput;
+        EXPECT_NE(run.errorOutput.find("saved " + out), std::string::npos) << run.errorOutput;
+        EXPECT_TRUE(std::filesystem::exists(out));
+        EXPECT_TRUE(DeviceIsQuiet(simulator.Port())) << "PREP reached the device";
+    }
+}
+
+// A device left measuring by a killed run answered the identification with edges.
+TEST_F(RecordCommandTest, ADeviceLeftMeasuringIsFoundStoppedAndMeasuresAgain) {
+    SimulatorProcess simulator(MERVALDO_SIM_PATH,
+                               {"--measuring", "--fast", "--gap-ms", "5", "--jumps", "0"});
+    ASSERT_NE(simulator.Port(), 0);
+    const CliResult run =
+        RunCli({"record", "--out", Path("again.csv"), "--subject-name", "A", "--count", "3"});
+    EXPECT_EQ(run.exitCode, 0) << run.errorOutput;
+    EXPECT_NE(run.errorOutput.find("3 jumps; means"), std::string::npos) << run.errorOutput;
+    EXPECT_TRUE(std::filesystem::exists(Path("again.csv")));
 }
 
 }  // namespace

@@ -41,8 +41,9 @@ protected:
         // The simulator registers its port in this folder only; the real one stays untouched.
         qputenv("XDG_RUNTIME_DIR", runtimeDir.path().toUtf8());
         simulator.setProgram(QStringLiteral(MERVALDO_SIM_PATH));
-        simulator.setArguments({"--port", QString::number(kSimPort), "--fast", "--gap-ms", "150",
-                                "--jumps", "0", "--seed", "5"});
+        simulator.setArguments(QStringList{"--port", QString::number(kSimPort), "--fast",
+                                           "--gap-ms", "150", "--jumps", "0", "--seed", "5"} +
+                               ExtraArguments());
         simulator.start();
         ASSERT_TRUE(simulator.waitForReadyRead(10000)) << "simulator did not get ready";
         const QByteArray ready = simulator.readLine();
@@ -54,8 +55,15 @@ protected:
         simulator.waitForFinished(5000);
     }
 
+    virtual QStringList ExtraArguments() const { return {}; }
+
     QTemporaryDir runtimeDir;
     QProcess simulator;
+};
+
+class ViewWithHangingUpSimulatorTest : public ViewWithSimulatorTest {
+protected:
+    QStringList ExtraArguments() const override { return {"--hangup-after", "5"}; }
 };
 
 TEST_F(ViewWithSimulatorTest, CountLimitedMeasurementIsPlottedAndStops) {
@@ -111,6 +119,32 @@ TEST_F(ViewWithSimulatorTest, CountLimitedMeasurementIsPlottedAndStops) {
         EXPECT_FALSE(graph.DataLayer().isNull());
     }
     EXPECT_TRUE(harness.Messages().empty()) << harness.Messages().front();
+}
+
+// On a hang-up the reader's own "NG(1)" never reached the user; only the failure did.
+TEST_F(ViewWithHangingUpSimulatorTest, HangUpShowsTheReadersNoticeThenTheFailure) {
+    ViewHarness harness;
+    CSaltaroQmDoc& document = harness.Document();
+    CSaltaroQmView& view = harness.View();
+    document.settings.portNumber = kSimPort;
+    document.settings.subjectName = "テスト";
+    view.SetConditionsDialogRunner([](CSaltaroQmDoc&, CMervaldoLib&, QWidget*) { return true; });
+    harness.Start(1000, 700);
+    ASSERT_EQ(view.Controller().State(), ControllerState::Ready) << "device not configured";
+    std::vector<std::string> boxes;
+    std::vector<bool> onViewThread;
+    view.SetMessagePresenter([&](const std::string& text) {
+        boxes.push_back(text);
+        onViewThread.push_back(QThread::currentThread() == view.thread());
+    });
+    ASSERT_TRUE(view.HandleKey(Qt::Key_Return));
+    ASSERT_TRUE(PumpUntil(
+        [&] { return view.Controller().State() == ControllerState::Disconnected; }, 20000));
+    PumpUntil([] { return false; }, 200);
+    EXPECT_EQ(boxes, (std::vector<std::string>{"NG(1)", "通信障害 発生!"}));
+    EXPECT_EQ(onViewThread, (std::vector<bool>{true, true}));
+    EXPECT_GE(document.record.GetJumpCount(), 1u) << "the edges so far are kept";
+    EXPECT_FALSE(document.resultsSaved);
 }
 
 }  // namespace

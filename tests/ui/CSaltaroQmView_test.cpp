@@ -4,6 +4,7 @@
 
 #include <QCoreApplication>
 #include <QElapsedTimer>
+#include <QThread>
 #include <atomic>
 #include <chrono>
 #include <cstdio>
@@ -12,6 +13,7 @@
 
 #include "ViewTestSupport.h"
 #include "control/CMeasurementController.h"
+#include "device/CMervaldoLib.h"
 #include "device/IThreadMessageSink.h"
 
 namespace {
@@ -314,6 +316,36 @@ TEST_F(ViewTest, WorkerNoticeWaitsUntilTheInterfaceThreadShowedIt) {
     EXPECT_TRUE(PumpUntil([&] { return returned.load(); }, 2000));
     worker.join();
     EXPECT_EQ(harness.Messages(), std::vector<std::string>{"装置エラー"});
+}
+
+// The reader's boxes once went to stderr: no production code gave the device a notice.
+TEST_F(ViewTest, ReaderNoticesAreShownByTheInterfaceThread) {
+    harness.Start(1000, 700);
+    CSaltaroQmView& view = harness.View();
+    std::vector<bool> onViewThread;
+    view.SetMessagePresenter([&](const std::string& text) {
+        harness.Messages().push_back(text);
+        onViewThread.push_back(QThread::currentThread() == view.thread());
+    });
+    std::atomic<bool> returned{false};
+    std::thread reader([&] {
+        view.ShowReaderMessage("NG(2-2)");
+        view.ReportDroppedReply(200001);
+        returned = true;
+    });
+    std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    EXPECT_FALSE(returned) << "the reader waits until the box was dismissed";
+    EXPECT_TRUE(PumpUntil([&] { return returned.load(); }, 2000));
+    reader.join();
+    // The pane shows it as it shows a line that fails to parse.
+    std::string dropped;
+    CMervaldoLib::GetErrorText(200001, dropped);
+    EXPECT_TRUE(
+        PumpUntil([&] { return view.ReplyText() == QString::fromStdString(dropped); }, 2000))
+        << view.ReplyText().toStdString();
+    EXPECT_EQ(harness.Messages(), std::vector<std::string>{"NG(2-2)"});
+    EXPECT_EQ(onViewThread, std::vector<bool>{true});
+    EXPECT_FALSE(view.IsMeasurementRunning());
 }
 
 TEST_F(ViewTest, ClosingDismissesAWaitingNotice) {

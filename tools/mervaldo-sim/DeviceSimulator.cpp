@@ -91,6 +91,9 @@ int DeviceSimulator::Run() {
         Unregister();
         return 1;
     }
+    if (options_.startMeasuring) {
+        StartSeries();
+    }
     std::printf("COM%d %s\n", port_, pty_.SlavePath().c_str());
     std::fflush(stdout);
     while (ServeOnce(signalFd)) {

@@ -58,6 +58,7 @@ const std::map<std::string, FlagSetter>& FlagOptions() {
         {"--id-split", [](SimOptions& o) { o.splitIdentification = true; }},
         {"--id-wrong-case", [](SimOptions& o) { o.wrongCaseIdentification = true; }},
         {"--silent", [](SimOptions& o) { o.silent = true; }},
+        {"--measuring", [](SimOptions& o) { o.startMeasuring = true; }},
         {"--help", [](SimOptions& o) { o.help = true; }},
         {"--version", [](SimOptions& o) { o.version = true; }},
         {"-h", [](SimOptions& o) { o.help = true; }},
@@ -138,6 +139,8 @@ Faults (N counts the edges sent since start-up; each fault happens once):
   --id-split           answer QMID in two parts, "Merv" and 500 ms later "aldoQm"
   --id-wrong-case      answer QMID with "MERVALDOQM"
   --silent             answer nothing at all
+  --measuring          start as a device left measuring by a program that ended without
+                       stopping it: the series plays from start-up, as after a STAR, until PREP
   --help, -h           this text
   --version            the version
 

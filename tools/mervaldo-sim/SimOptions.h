@@ -26,6 +26,7 @@ struct SimOptions {
     bool splitIdentification = false;
     bool wrongCaseIdentification = false;
     bool silent = false;
+    bool startMeasuring = false;
     bool help = false;
     bool version = false;
 

@@ -6,6 +6,7 @@
 
 #include "app/CSaltaroQmDoc.h"
 #include "control/ControllerTexts.h"
+#include "device/CMervaldoLib.h"
 
 namespace {
 
@@ -88,6 +89,16 @@ bool RecordHost::RunConditionsDialog(CSaltaroQmDoc& document, CMervaldoLib&) {
     }
     document.settings = *m_prepared;
     return true;
+}
+
+void RecordHost::ShowReaderMessage(const std::string& text) {
+    ShowMessage(text);
+}
+
+void RecordHost::ReportDroppedReply(int32_t errorCode) {
+    std::string text;
+    CMervaldoLib::GetErrorText(errorCode, text);
+    ShowMessage(text);
 }
 
 void RecordHost::ShowMessage(const std::string& text, Icon) {

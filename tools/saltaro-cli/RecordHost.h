@@ -10,6 +10,7 @@
 #include "control/CControllerEventLoop.h"
 #include "control/IControllerHost.h"
 #include "control/IMeasurementDisplay.h"
+#include "device/IReaderNotice.h"
 #include "measurement/JumpStatistics.h"
 
 class CSaltaroQmDoc;
@@ -17,7 +18,10 @@ class CSaltaroQmDoc;
 // The window of a headless measurement: messages and progress go to stderr, the timers run on
 // a message loop, the conditions dialog is replaced by settings prepared beforehand, and the
 // result file "chosen" is the one named on the command line.
-class RecordHost : public IMeasurementDisplay, public IControllerHost, public IDocumentShell {
+class RecordHost : public IMeasurementDisplay,
+                   public IControllerHost,
+                   public IDocumentShell,
+                   public IReaderNotice {
 public:
     explicit RecordHost(std::string outPath) : m_outPath(std::move(outPath)) {}
 
@@ -52,6 +56,11 @@ public:
     void ShowMessage(const std::string& text) override;
     bool AskYesNo(const std::string& text) override;
     bool RunConditionsDialog(CSaltaroQmDoc& document, CMervaldoLib& device) override;
+
+    // Reply reader, on the event thread: a line on stderr comes in order before the failure
+    // the reader's trouble leads to, since the reader ends only after it has written it.
+    void ShowReaderMessage(const std::string& text) override;
+    void ReportDroppedReply(int32_t errorCode) override;
 
     // Document window services
     void ShowMessage(const std::string& text, Icon icon) override;

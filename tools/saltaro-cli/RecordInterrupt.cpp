@@ -17,11 +17,13 @@ RecordInterrupt::RecordInterrupt() {
     sigemptyset(&action.sa_mask);
     sigaction(SIGINT, &action, &m_previousInt);
     sigaction(SIGTERM, &action, &m_previousTerm);
+    sigaction(SIGHUP, &action, &m_previousHangUp);
 }
 
 RecordInterrupt::~RecordInterrupt() {
     sigaction(SIGINT, &m_previousInt, nullptr);
     sigaction(SIGTERM, &m_previousTerm, nullptr);
+    sigaction(SIGHUP, &m_previousHangUp, nullptr);
 }
 
 bool RecordInterrupt::Raised() {

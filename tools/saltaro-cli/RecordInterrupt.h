@@ -2,8 +2,9 @@
 
 #include <csignal>
 
-// Ctrl+C (and SIGTERM) as the stop command of a headless measurement: while an object lives the
-// signals only raise a flag that the message loop looks at; afterwards they act as before.
+// Ctrl+C, SIGTERM and SIGHUP (the terminal closed) as the stop command of a headless
+// measurement, so that a started device is always told PREP: while an object lives the signals
+// only raise a flag that the message loop looks at; afterwards they act as before.
 class RecordInterrupt {
 public:
     RecordInterrupt();
@@ -16,4 +17,5 @@ public:
 private:
     struct sigaction m_previousInt {};
     struct sigaction m_previousTerm {};
+    struct sigaction m_previousHangUp {};
 };

@@ -7,6 +7,7 @@
 #include "control/CMeasurementController.h"
 #include "device/CMervaldoLib.h"
 #include "device/DeviceDiscovery.h"
+#include "tools/saltaro-cli/OutputFileCheck.h"
 #include "tools/saltaro-cli/RecordInterrupt.h"
 
 namespace {
@@ -48,15 +49,20 @@ int RecordRun::Run() {
     SaltaroSettings edited = m_loaded;
     std::string message;
     int code = kExitFailed;
-    if (m_options.ApplyTo(edited, message)) {
+    if (!m_options.ApplyTo(edited, message)) {
+        m_host.ShowMessage(message);
+    } else if (!OutputFileCheck::CanCreate(CSaltaroQmDoc::WithResultExtension(m_options.outPath),
+                                           message)) {
+        std::fprintf(stderr, "saltaro-cli record: cannot create the result file: %s\n",
+                     message.c_str());
+    } else {
         CMeasurementController controller(m_document, m_host, m_host);
         m_host.Loop().Attach(&controller);
         controller.SetMessageSink(&m_host.Loop());
+        controller.Device().SetReaderNotice(&m_host);
         code = Measure(controller, edited);
         controller.ReleaseDevice();
         m_host.Loop().Attach(nullptr);
-    } else {
-        m_host.ShowMessage(message);
     }
     WriteBackSettings();
     return code;

@@ -35,6 +35,16 @@ constexpr const char* kOpenDialogTitle = "読込み計測結果ファイルの�
 constexpr const char* kSaveDialogTitle = "計測結果ファイルの指定";
 constexpr const char* kResultFilter = "csvファイル (*.csv)|*.csv|全てのファイル (*.*)|*.*||";
 constexpr const char* kResultDefaultExtension = "csv";
+constexpr const char* kRecoveryQuestion =
+    "保存されていない計測結果が残っています。\r\n\r\n被験者名：%s\r\n計測開始時刻：%s\r\n"
+    "跳躍回数：%u 回%s\r\n\r\n復元しますか？";
+constexpr const char* kRecoveryTornNote =
+    "\r\n（ファイルの最後の記録は途中で切れていたため、除きました。）";
+constexpr const char* kRecoveryMovedAside =
+    "保存されていない計測結果のファイルを読めませんでした。\r\nファイルは次の名前で残しました：\r"
+    "\n";
+constexpr const char* kRecoveryNotMoved =
+    "保存されていない計測結果のファイルを読めませんでした。\r\nファイルはそのまま残しました：\r\n";
 // The new settings file is written beside the old one and replaces it only once complete.
 constexpr const char* kPartialSuffix = ".new";
 
@@ -74,6 +84,14 @@ bool BoolOr(const CSaltaroIniIo& store, std::string_view key, bool absent) {
 std::string TextOr(const CSaltaroIniIo& store, std::string_view key) {
     const CSaltaroIniIo::Entry* entry = store.Find(key);
     return entry == nullptr ? std::string() : entry->value;
+}
+
+std::string FormatQuestion(const char* format, const std::string& name, const std::string& start,
+                           uint32_t jumps, const char* note) {
+    const int size = std::snprintf(nullptr, 0, format, name.c_str(), start.c_str(), jumps, note);
+    std::string text(size > 0 ? static_cast<std::size_t>(size) : 0, '\0');
+    std::snprintf(text.data(), text.size() + 1, format, name.c_str(), start.c_str(), jumps, note);
+    return text;
 }
 
 uint8_t Limited(uint8_t count, std::size_t limit) {
@@ -252,6 +270,8 @@ bool CSaltaroQmDoc::SaveModified() {
     if (!resultsSaved && !m_shell.AskYesNo(kCloseUnsavedQuestion)) {
         return false;
     }
+    // Saved, or dropped by the user's own answer: the journal has nothing left to keep.
+    journal.Remove();
     PutSettings();
     WriteSettingsFile();
     return true;
@@ -450,6 +470,8 @@ void CSaltaroQmDoc::LoadResults() {
     }
     // The loaded series counts as unsaved: it can be saved again and is not dropped unasked.
     resultsSaved = false;
+    // The measurement the journal kept has been replaced, as the user agreed.
+    journal.Remove();
 }
 
 bool CSaltaroQmDoc::ReadResultFile(const std::string& path) {
@@ -494,6 +516,74 @@ void CSaltaroQmDoc::SaveResults() {
     }
     record.Close();
     resultsSaved = true;
+    journal.Remove();
+}
+
+// ---- recovery ----
+
+void CSaltaroQmDoc::OfferRecovery() {
+    std::string ignored;
+    // A journal locked by another program belongs to a measurement still running there.
+    if (journal.TryClaim(ignored) != CMeasurementJournal::Claim::kClaimed) {
+        return;
+    }
+    MeasurementJournalFormat::Contents contents;
+    if (!journal.ReadExisting(contents)) {
+        journal.Remove();
+        return;
+    }
+    if (!contents.Readable() && contents.status != MeasurementJournalFormat::Status::kEmpty) {
+        const std::string moved = journal.MoveAside();
+        ShowError(moved.empty() ? kRecoveryNotMoved + journal.Path() : kRecoveryMovedAside + moved);
+        return;
+    }
+    if (contents.JumpCount() == 0) {
+        // Nothing was measured yet: there is nothing to lose.
+        journal.Adopt();
+        journal.Remove();
+        return;
+    }
+    const bool torn = contents.status == MeasurementJournalFormat::Status::kTornTail;
+    const std::string question =
+        FormatQuestion(kRecoveryQuestion, contents.header.subjectName,
+                       CMeasurementJournal::StartTimeText(contents.header), contents.JumpCount(),
+                       torn ? kRecoveryTornNote : "");
+    if (!m_shell.AskYesNo(question)) {
+        journal.MoveAside();
+        return;
+    }
+    RestoreMeasurement(contents);
+    journal.Adopt();
+}
+
+void CSaltaroQmDoc::RestoreMeasurement(const MeasurementJournalFormat::Contents& contents) {
+    const MeasurementJournalFormat::Header& header = contents.header;
+    CMeasurementJournal::RestoreHeader(header, record);
+    // The title line shows the subject from the settings, as it did while measuring.
+    settings.subjectNumber = header.subjectNumber;
+    settings.subjectName = header.subjectName;
+    settings.subjectWeight = header.bodyWeight;
+    settings.trialNumber = header.trialNumber;
+    plannedJumpCount = header.plannedJumps;
+    JumpStatisticsSet unshown{};
+    JumpStatisticsSet& statistics = m_view != nullptr ? m_view->Statistics() : unshown;
+    // The edges go in as the intake took them, so the statistics and the auto-scaled ranges
+    // widen jump by jump exactly as they did during the measurement.
+    for (std::uint32_t time : contents.edges) {
+        const std::uint32_t before = record.GetJumpCount();
+        record.AddTime(time);
+        if (record.GetJumpCount() > before) {
+            int32_t error = 0;
+            record.CalcStatistics(statistics, error);
+            if (m_view != nullptr) {
+                m_view->AutoScaleUpdate(false);
+            }
+        }
+    }
+    if (m_view != nullptr) {
+        m_view->Relayout(true);
+    }
+    resultsSaved = false;
 }
 
 void CSaltaroQmDoc::ShowError(const std::string& text) {

@@ -4,7 +4,8 @@
 
 struct JumpStatistics;
 
-// What the document needs of the measurement view after it has loaded a result file. The
+// What the document needs of the measurement view after it has loaded a result file or restored
+// a measurement from its journal. The
 // signatures match the controller's display interface, so one view implements both.
 class IDocumentView {
 public:
@@ -14,4 +15,6 @@ public:
     virtual std::array<JumpStatistics, 6>& Statistics() = 0;
     // Lays out all graphs anew, replots every measured jump, re-sorts the list, requests a repaint.
     virtual void Relayout(bool erase) = 0;
+    // Widens the auto-scaled graph ranges to the statistics; true when a range changed.
+    virtual bool AutoScaleUpdate(bool force) = 0;
 };

@@ -69,6 +69,8 @@ void CSaltaroQmView::OnInitialUpdate() {
         PaintStaticLayer();
     }
     m_notReady = false;
+    // A measurement a crash left unsaved is offered before anything else can replace it.
+    m_document.OfferRecovery();
     m_controller->OnConditions();
 }
 

@@ -54,9 +54,14 @@ class FakeDocumentView : public IDocumentView {
 public:
     std::array<JumpStatistics, 6>& Statistics() override { return statistics; }
     void Relayout(bool erase) override { relayouts.push_back(erase); }
+    bool AutoScaleUpdate(bool force) override {
+        autoScaleUpdates.push_back(force);
+        return false;
+    }
 
     std::array<JumpStatistics, 6> statistics{};
     std::vector<bool> relayouts;
+    std::vector<bool> autoScaleUpdates;
 };
 
 // UTF-8 -> CP932 through glibc iconv directly, as an oracle independent of the program's codec.

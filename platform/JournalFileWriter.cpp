@@ -1,0 +1,124 @@
+#include "platform/JournalFileWriter.h"
+
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <cerrno>
+
+namespace {
+
+std::string FolderOf(const std::string& path) {
+    const std::string::size_type slash = path.rfind('/');
+    if (slash == std::string::npos) {
+        return ".";
+    }
+    return slash == 0 ? std::string("/") : path.substr(0, slash);
+}
+
+void SyncFolder(const std::string& folder) {
+    const int fd = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (fd >= 0) {
+        ::fsync(fd);
+        ::close(fd);
+    }
+}
+
+}  // namespace
+
+JournalFileWriter::~JournalFileWriter() {
+    Close(false);
+}
+
+bool JournalFileWriter::Create(const std::string& path, const std::string& firstBytes, int& error) {
+    Close(false);
+    error = 0;
+    m_error = 0;
+    m_fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_APPEND | O_CLOEXEC | O_NOFOLLOW,
+                  0600);
+    if (m_fd < 0) {
+        error = errno;
+        return false;
+    }
+    if (!WriteAll(firstBytes.data(), firstBytes.size())) {
+        error = m_error;
+        ::close(m_fd);
+        m_fd = -1;
+        return false;
+    }
+    m_stop = false;
+    m_flushRequested = true;
+    m_thread = std::thread(&JournalFileWriter::FlushLoop, this, FolderOf(path));
+    return true;
+}
+
+bool JournalFileWriter::Append(const void* data, std::size_t size) {
+    if (m_fd < 0 || m_error != 0) {
+        return false;
+    }
+    return WriteAll(data, size);
+}
+
+bool JournalFileWriter::WriteAll(const void* data, std::size_t size) {
+    const auto* bytes = static_cast<const char*>(data);
+    while (size > 0) {
+        const ssize_t n = ::write(m_fd, bytes, size);
+        if (n < 0 && errno == EINTR) {
+            continue;
+        }
+        if (n <= 0) {
+            m_error = n < 0 ? errno : ENOSPC;
+            return false;
+        }
+        bytes += n;
+        size -= static_cast<std::size_t>(n);
+    }
+    return true;
+}
+
+void JournalFileWriter::RequestFlush() {
+    if (m_fd < 0) {
+        return;
+    }
+    {
+        std::lock_guard<std::mutex> lock(m_mutex);
+        m_flushRequested = true;
+    }
+    m_wake.notify_one();
+}
+
+void JournalFileWriter::FlushLoop(std::string folder) {
+    bool folderSynced = false;
+    std::unique_lock<std::mutex> lock(m_mutex);
+    for (;;) {
+        m_wake.wait(lock, [this] { return m_flushRequested || m_stop; });
+        if (!m_flushRequested) {
+            return;
+        }
+        m_flushRequested = false;
+        lock.unlock();
+        ::fdatasync(m_fd);
+        if (!folderSynced) {
+            SyncFolder(folder);
+            folderSynced = true;
+        }
+        m_flushes.fetch_add(1);
+        lock.lock();
+    }
+}
+
+void JournalFileWriter::Close(bool sync) {
+    if (m_thread.joinable()) {
+        {
+            std::lock_guard<std::mutex> lock(m_mutex);
+            m_stop = true;
+            m_flushRequested = sync;
+        }
+        m_wake.notify_one();
+        m_thread.join();
+    }
+    if (m_fd >= 0) {
+        ::close(m_fd);
+        m_fd = -1;
+    }
+    m_flushRequested = false;
+}

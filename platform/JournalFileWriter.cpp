@@ -1,6 +1,7 @@
 #include "platform/JournalFileWriter.h"
 
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -35,8 +36,13 @@ bool JournalFileWriter::Create(const std::string& path, const std::string& first
     m_error = 0;
     m_fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_APPEND | O_CLOEXEC | O_NOFOLLOW,
                   0600);
-    if (m_fd < 0) {
+    // An older file of that name may have been made readable to others; the journal is not.
+    if (m_fd < 0 || ::fchmod(m_fd, 0600) != 0) {
         error = errno;
+        if (m_fd >= 0) {
+            ::close(m_fd);
+            m_fd = -1;
+        }
         return false;
     }
     if (!WriteAll(firstBytes.data(), firstBytes.size())) {

@@ -56,8 +56,10 @@ TEST_F(MeasurementJournalingTest, EveryAcceptedEdgeIsJournaledFromTheStartOn) {
     EXPECT_EQ(contents.header.startTime[5], start.second);
 
     // A duplicate landing and a landing first are refused by the intake, and so by the journal.
-    Deliver(Edge(1, 5) + Edge(2, 100) + Edge(1, 400) + Edge(1, 401) + Edge(2, 600) + Edge(1, 1000) +
-            Edge(2, 1200) + Edge(1, 1700) + Edge(2, 1900));
+    // The reader queues at most five replies per batch.
+    Deliver(Edge(1, 5) + Edge(2, 100) + Edge(1, 400));
+    Deliver(Edge(1, 401) + Edge(2, 600) + Edge(1, 1000));
+    Deliver(Edge(2, 1200) + Edge(1, 1700) + Edge(2, 1900));
     contents = JournalOnDisk();
     EXPECT_EQ(contents.edges, document.record.GetTimes());
     EXPECT_EQ(contents.JumpCount(), 2u);

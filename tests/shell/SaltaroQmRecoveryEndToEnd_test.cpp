@@ -220,7 +220,8 @@ TEST(SaltaroQmRecoveryEndToEnd, KilledMidSeriesRestartYesSaveWritesTheMeasuredSe
         },
         [&] {
             statisticsShown = frame().View().Statistics()[0].mean > 0.0;
-            QTest::keySequence(&frame(), QKeySequence::Save);
+            // The Ctrl+S accelerator's command (no window manager here to make the window active).
+            frame().Action(CMainFrame::kSaveDocument)->trigger();
         });
     driver.Add(
         "Ctrl+S opens the save dialog", [] { return ActiveModal<QFileDialog>() != nullptr; },

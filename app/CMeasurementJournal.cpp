@@ -147,12 +147,16 @@ bool CMeasurementJournal::TakeNewFailure() {
 }
 
 void CMeasurementJournal::Remove() {
+    DropFile();
+    m_lock.Release();
+}
+
+void CMeasurementJournal::DropFile() {
     m_writer.Close(false);
     if (m_ownsFile) {
         ::unlink(Path().c_str());
         m_ownsFile = false;
     }
-    m_lock.Release();
 }
 
 void CMeasurementJournal::Keep() {

@@ -58,6 +58,8 @@ public:
     // The results are saved or dropped by the user: deletes the file this program owns and gives
     // up the lock.
     void Remove();
+    // As Remove, but the lock stays this program's (a new measurement follows at once).
+    void DropFile();
     // Leaves the file for a later recovery: flushes it, closes it and gives up the lock.
     void Keep();
     // Renames the file to "<name>.discarded-<local time>", so nothing is destroyed; gives up the

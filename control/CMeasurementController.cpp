@@ -347,7 +347,7 @@ void CMeasurementController::OnCountdownTick() {
 // must be able to keep one. Told now, before the countdown, rather than after the first jumps.
 void CMeasurementController::ClaimJournal() {
     CMeasurementJournal& journal = m_document.journal;
-    journal.Remove();
+    journal.DropFile();
     std::string ignored;
     if (journal.TryClaim(ignored) != CMeasurementJournal::Claim::kClaimed) {
         m_host.ShowMessage(

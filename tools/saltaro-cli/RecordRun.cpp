@@ -112,7 +112,16 @@ bool RecordRun::ClaimJournal() {
         return false;
     }
     MeasurementJournalFormat::Contents contents;
-    if (!journal.ReadExisting(contents) || contents.JumpCount() == 0) {
+    if (!journal.ReadExisting(contents)) {
+        return true;
+    }
+    if (!contents.Readable() && contents.status != MeasurementJournalFormat::Status::kEmpty) {
+        std::fprintf(stderr,
+                     "saltaro-cli record: the journal %s is unreadable (%s); it is set aside\n",
+                     journal.Path().c_str(), MeasurementJournalFormat::Describe(contents.status));
+        return true;
+    }
+    if (contents.JumpCount() == 0) {
         return true;
     }
     std::fprintf(stderr,

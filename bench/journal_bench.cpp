@@ -1,8 +1,8 @@
 // What the measurement journal costs. JournalAppendEdge: one accepted edge appended (and a flush
 // requested per completed jump), per edge. IntakeReply/journal:0|1: the reply intake's time for
 // one timed-edge reply (message 1057 with one line queued), with the journal off (its lock held
-// by another program) and on; each reports p50 and p99 in microseconds. The fdatasync runs on
-// the writer's thread, never in the timed part. Run: build/bench/journal_bench
+// by another program) and on; each reports p50 and p99 in microseconds. The file's write and
+// fdatasync run on the writer's thread, never in the timed part. Run: build/bench/journal_bench
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
@@ -44,6 +44,9 @@ void JournalAppendEdge(benchmark::State& state) {
         }
     }
     state.counters["flushes"] = static_cast<double>(journal.Writer().FlushCount());
+    journal.Keep();
+    state.counters["bytes"] = static_cast<double>(journal.Writer().WrittenBytes());
+    journal.Adopt();
     journal.Remove();
 }
 

@@ -34,50 +34,35 @@ bool JournalFileWriter::Create(const std::string& path, const std::string& first
     Close(false);
     error = 0;
     m_error = 0;
+    m_written = 0;
     m_fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_APPEND | O_CLOEXEC | O_NOFOLLOW,
                   0600);
     // An older file of that name may have been made readable to others; the journal is not.
-    if (m_fd < 0 || ::fchmod(m_fd, 0600) != 0) {
-        error = errno;
+    if (m_fd < 0 || ::fchmod(m_fd, 0600) != 0 || !WriteAll(firstBytes.data(), firstBytes.size())) {
+        error = m_fd < 0 || m_error == 0 ? errno : m_error.load();
         if (m_fd >= 0) {
             ::close(m_fd);
             m_fd = -1;
         }
         return false;
     }
-    if (!WriteAll(firstBytes.data(), firstBytes.size())) {
-        error = m_error;
-        ::close(m_fd);
-        m_fd = -1;
-        return false;
-    }
+    m_pending.clear();
     m_stop = false;
+    m_syncAtStop = false;
     m_flushRequested = true;
-    m_thread = std::thread(&JournalFileWriter::FlushLoop, this, FolderOf(path));
+    m_thread = std::thread(&JournalFileWriter::WriterLoop, this, FolderOf(path));
     return true;
 }
 
 bool JournalFileWriter::Append(const void* data, std::size_t size) {
-    if (m_fd < 0 || m_error != 0) {
+    if (m_fd < 0 || m_error.load() != 0) {
         return false;
     }
-    return WriteAll(data, size);
-}
-
-bool JournalFileWriter::WriteAll(const void* data, std::size_t size) {
-    const auto* bytes = static_cast<const char*>(data);
-    while (size > 0) {
-        const ssize_t n = ::write(m_fd, bytes, size);
-        if (n < 0 && errno == EINTR) {
-            continue;
-        }
-        if (n <= 0) {
-            m_error = n < 0 ? errno : ENOSPC;
-            return false;
-        }
-        bytes += n;
-        size -= static_cast<std::size_t>(n);
+    {
+        std::lock_guard<std::mutex> lock(m_mutex);
+        m_pending.append(static_cast<const char*>(data), size);
     }
+    m_wake.notify_one();
     return true;
 }
 
@@ -92,23 +77,50 @@ void JournalFileWriter::RequestFlush() {
     m_wake.notify_one();
 }
 
-void JournalFileWriter::FlushLoop(std::string folder) {
+bool JournalFileWriter::WriteAll(const char* data, std::size_t size) {
+    while (size > 0) {
+        const ssize_t n = ::write(m_fd, data, size);
+        if (n < 0 && errno == EINTR) {
+            continue;
+        }
+        if (n <= 0) {
+            m_error = n < 0 ? errno : ENOSPC;
+            return false;
+        }
+        data += n;
+        size -= static_cast<std::size_t>(n);
+        m_written += static_cast<std::uint64_t>(n);
+    }
+    return true;
+}
+
+void JournalFileWriter::WriterLoop(std::string folder) {
     bool folderSynced = false;
+    std::string batch;
     std::unique_lock<std::mutex> lock(m_mutex);
     for (;;) {
-        m_wake.wait(lock, [this] { return m_flushRequested || m_stop; });
-        if (!m_flushRequested) {
-            return;
-        }
+        m_wake.wait(lock, [this] { return !m_pending.empty() || m_flushRequested || m_stop; });
+        batch.swap(m_pending);
+        const bool stopping = m_stop;
+        const bool flush = m_flushRequested || (stopping && m_syncAtStop);
         m_flushRequested = false;
         lock.unlock();
-        ::fdatasync(m_fd);
-        if (!folderSynced) {
-            SyncFolder(folder);
-            folderSynced = true;
+        if (!batch.empty() && m_error.load() == 0) {
+            WriteAll(batch.data(), batch.size());
         }
-        m_flushes.fetch_add(1);
+        batch.clear();
+        if (flush) {
+            ::fdatasync(m_fd);
+            if (!folderSynced) {
+                SyncFolder(folder);
+                folderSynced = true;
+            }
+            m_flushes.fetch_add(1);
+        }
         lock.lock();
+        if (stopping && m_pending.empty()) {
+            return;
+        }
     }
 }
 
@@ -117,7 +129,7 @@ void JournalFileWriter::Close(bool sync) {
         {
             std::lock_guard<std::mutex> lock(m_mutex);
             m_stop = true;
-            m_flushRequested = sync;
+            m_syncAtStop = sync;
         }
         m_wake.notify_one();
         m_thread.join();
@@ -126,5 +138,6 @@ void JournalFileWriter::Close(bool sync) {
         ::close(m_fd);
         m_fd = -1;
     }
+    m_pending.clear();
     m_flushRequested = false;
 }

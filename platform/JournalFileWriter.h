@@ -8,9 +8,11 @@
 #include <string>
 #include <thread>
 
-// An append-only file whose bytes reach the disk from a thread of its own. Append is one write
-// into the page cache on the caller's thread: that alone survives a killed process. RequestFlush
-// only wakes the flush thread, which runs fdatasync, so the caller never waits for the disk.
+// An append-only file written and flushed by a thread of its own. Append only copies the bytes
+// into memory and wakes that thread, which writes them at once (into the page cache, which
+// survives a killed process) and runs fdatasync when asked (which survives a power cut). The
+// caller never waits for a system call that touches the file: a write into a page the disk is
+// still writing back, or the flush itself, can take milliseconds.
 class JournalFileWriter {
 public:
     JournalFileWriter() = default;
@@ -18,31 +20,40 @@ public:
     JournalFileWriter(const JournalFileWriter&) = delete;
     JournalFileWriter& operator=(const JournalFileWriter&) = delete;
 
-    // Creates or empties the file (mode 0600), writes the first bytes and starts the flush thread,
-    // which first makes the new file's folder entry durable. False with errno in error.
+    // Creates or empties the file (mode 0600), writes the first bytes and starts the writer
+    // thread, which first makes them and the file's folder entry durable. False with errno in
+    // error.
     bool Create(const std::string& path, const std::string& firstBytes, int& error);
-    // False once any write has failed (the file then stays as it was; later calls fail too).
+    // False once a write has failed (later bytes are dropped; the file keeps what it had).
     bool Append(const void* data, std::size_t size);
+    // The bytes appended so far reach the disk.
     void RequestFlush();
-    // Ends the flush thread and closes the file; with sync, after one last fdatasync.
+    // Writes what is still waiting, ends the thread and closes the file; with sync, after one
+    // last fdatasync.
     void Close(bool sync);
 
     bool IsOpen() const { return m_fd >= 0; }
-    int LastError() const { return m_error; }
+    // errno of the first failed write, 0 while none failed.
+    int LastError() const { return m_error.load(); }
     // Completed fdatasync calls; for tests and measurements.
     std::uint64_t FlushCount() const { return m_flushes.load(); }
-    std::thread::id FlushThreadId() const { return m_thread.get_id(); }
+    // Bytes written into the file so far, first bytes included.
+    std::uint64_t WrittenBytes() const { return m_written.load(); }
+    std::thread::id WriterThreadId() const { return m_thread.get_id(); }
 
 private:
-    bool WriteAll(const void* data, std::size_t size);
-    void FlushLoop(std::string folder);
+    bool WriteAll(const char* data, std::size_t size);
+    void WriterLoop(std::string folder);
 
     int m_fd = -1;
-    int m_error = 0;
     std::thread m_thread;
     std::mutex m_mutex;
     std::condition_variable m_wake;
+    std::string m_pending;  // guarded by m_mutex
     bool m_flushRequested = false;
     bool m_stop = false;
+    bool m_syncAtStop = false;
+    std::atomic<int> m_error{0};
     std::atomic<std::uint64_t> m_flushes{0};
+    std::atomic<std::uint64_t> m_written{0};
 };

@@ -60,14 +60,14 @@ TEST_F(MeasurementJournalingTest, EveryAcceptedEdgeIsJournaledFromTheStartOn) {
     Deliver(Edge(1, 5) + Edge(2, 100) + Edge(1, 400));
     Deliver(Edge(1, 401) + Edge(2, 600) + Edge(1, 1000));
     Deliver(Edge(2, 1200) + Edge(1, 1700) + Edge(2, 1900));
-    contents = JournalOnDisk();
-    EXPECT_EQ(contents.edges, document.record.GetTimes());
-    EXPECT_EQ(contents.JumpCount(), 2u);
+    // The writer thread puts them into the file at once; the intake does not wait for it.
+    EXPECT_TRUE(host.Run([&] { return JournalOnDisk().edges == document.record.GetTimes(); }, 2s));
+    EXPECT_EQ(JournalOnDisk().JumpCount(), 2u);
 
     // The disk flush ran for the completed jumps, on the writer's thread, not on this one.
     const JournalFileWriter& writer = document.journal.Writer();
     ASSERT_TRUE(host.Run([&] { return writer.FlushCount() >= 2; }, 2s));
-    EXPECT_NE(writer.FlushThreadId(), std::this_thread::get_id());
+    EXPECT_NE(writer.WriterThreadId(), std::this_thread::get_id());
 
     struct stat info {};
     ASSERT_EQ(::stat(environment.JournalPath().c_str(), &info), 0);

@@ -46,18 +46,22 @@ bool WaitFor(const std::function<bool()>& condition) {
     return true;
 }
 
-TEST(JournalFileWriter, AppendsAreInTheFileAtOnceAndFlushesRunOnTheirOwnThread) {
+TEST(JournalFileWriter, AppendsAreWrittenAndFlushedByTheirOwnThread) {
     TempFolder folder;
     const std::string path = folder.path + "/j";
     { std::ofstream(path) << "old contents that must go"; }
+    ::chmod(path.c_str(), 0644);
     JournalFileWriter writer;
     int error = 0;
     ASSERT_TRUE(writer.Create(path, "HEAD", error)) << error;
-    EXPECT_NE(writer.FlushThreadId(), std::this_thread::get_id());
+    EXPECT_EQ(ReadBytes(path), "HEAD") << "the first bytes are in before Create returns";
+    EXPECT_NE(writer.WriterThreadId(), std::this_thread::get_id());
     ASSERT_TRUE(WaitFor([&] { return writer.FlushCount() >= 1; })) << "the header is flushed";
     ASSERT_TRUE(writer.Append("ab", 2));
     ASSERT_TRUE(writer.Append("cde", 3));
-    EXPECT_EQ(ReadBytes(path), "HEADabcde") << "readable without any flush or close";
+    // In the file without any flush or close: what a killed process leaves behind.
+    EXPECT_TRUE(WaitFor([&] { return ReadBytes(path) == "HEADabcde"; })) << ReadBytes(path);
+    EXPECT_EQ(writer.WrittenBytes(), 9u);
 
     const std::uint64_t before = writer.FlushCount();
     writer.RequestFlush();
@@ -65,11 +69,16 @@ TEST(JournalFileWriter, AppendsAreInTheFileAtOnceAndFlushesRunOnTheirOwnThread) 
 
     struct stat info {};
     ASSERT_EQ(::stat(path.c_str(), &info), 0);
-    EXPECT_EQ(info.st_mode & 0777, 0600u);
+    EXPECT_EQ(info.st_mode & 0777, 0600u) << "an older, wider mode is not kept";
+
+    // Bytes still waiting when the file is closed are written, then flushed.
+    ASSERT_TRUE(writer.Append("fgh", 3));
+    const std::uint64_t flushes = writer.FlushCount();
     writer.Close(true);
+    EXPECT_EQ(ReadBytes(path), "HEADabcdefgh");
+    EXPECT_GT(writer.FlushCount(), flushes);
     EXPECT_FALSE(writer.IsOpen());
     EXPECT_FALSE(writer.Append("x", 1));
-    EXPECT_EQ(ReadBytes(path), "HEADabcde");
 }
 
 TEST(JournalFileWriter, AFullDiskIsReportedAndLaterAppendsFail) {

@@ -1,12 +1,19 @@
 #include "platform/JournalFileWriter.h"
 
 #include <fcntl.h>
+#include <sys/resource.h>
 #include <sys/stat.h>
+#include <sys/syscall.h>
 #include <unistd.h>
 
 #include <cerrno>
+#include <chrono>
 
 namespace {
+
+constexpr int kWriterNice = 10;
+constexpr std::chrono::milliseconds kPollInterval{5};
+constexpr std::chrono::seconds kActiveSpell{2};
 
 std::string FolderOf(const std::string& path) {
     const std::string::size_type slash = path.rfind('/');
@@ -58,11 +65,15 @@ bool JournalFileWriter::Append(const void* data, std::size_t size) {
     if (m_fd < 0 || m_error.load() != 0) {
         return false;
     }
+    bool wake = false;
     {
         std::lock_guard<std::mutex> lock(m_mutex);
         m_pending.append(static_cast<const char*>(data), size);
+        wake = m_writerIdle;
     }
-    m_wake.notify_one();
+    if (wake) {
+        m_wake.notify_one();
+    }
     return true;
 }
 
@@ -70,11 +81,15 @@ void JournalFileWriter::RequestFlush() {
     if (m_fd < 0) {
         return;
     }
+    bool wake = false;
     {
         std::lock_guard<std::mutex> lock(m_mutex);
         m_flushRequested = true;
+        wake = m_writerIdle;
     }
-    m_wake.notify_one();
+    if (wake) {
+        m_wake.notify_one();
+    }
 }
 
 bool JournalFileWriter::WriteAll(const char* data, std::size_t size) {
@@ -95,11 +110,28 @@ bool JournalFileWriter::WriteAll(const char* data, std::size_t size) {
 }
 
 void JournalFileWriter::WriterLoop(std::string folder) {
+    // Woken for every edge, this thread must not take the core from the thread that woke it
+    // (the reply intake) on a busy machine; it catches up a moment later.
+    ::setpriority(PRIO_PROCESS, static_cast<id_t>(::syscall(SYS_gettid)), kWriterNice);
     bool folderSynced = false;
     std::string batch;
+    auto lastWork = std::chrono::steady_clock::now();
+    const auto hasWork = [this] { return !m_pending.empty() || m_flushRequested || m_stop; };
     std::unique_lock<std::mutex> lock(m_mutex);
     for (;;) {
-        m_wake.wait(lock, [this] { return !m_pending.empty() || m_flushRequested || m_stop; });
+        // While edges come in, look for them every few milliseconds instead of being woken for
+        // each; after a quiet spell sleep until woken, so an idle journal costs no CPU.
+        if (std::chrono::steady_clock::now() - lastWork < kActiveSpell) {
+            m_wake.wait_for(lock, kPollInterval, hasWork);
+        } else {
+            m_writerIdle = true;
+            m_wake.wait(lock, hasWork);
+            m_writerIdle = false;
+        }
+        if (!hasWork()) {
+            continue;
+        }
+        lastWork = std::chrono::steady_clock::now();
         batch.swap(m_pending);
         const bool stopping = m_stop;
         const bool flush = m_flushRequested || (stopping && m_syncAtStop);

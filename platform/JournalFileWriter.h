@@ -9,10 +9,11 @@
 #include <thread>
 
 // An append-only file written and flushed by a thread of its own. Append only copies the bytes
-// into memory and wakes that thread, which writes them at once (into the page cache, which
+// into memory; that thread writes them within a few milliseconds (into the page cache, which
 // survives a killed process) and runs fdatasync when asked (which survives a power cut). The
-// caller never waits for a system call that touches the file: a write into a page the disk is
-// still writing back, or the flush itself, can take milliseconds.
+// caller makes no system call at all while the thread is active: a write into a page the disk is
+// still writing back, or the flush itself, can take milliseconds, and even waking the thread
+// showed in the reply intake's slowest replies.
 class JournalFileWriter {
 public:
     JournalFileWriter() = default;
@@ -53,6 +54,7 @@ private:
     bool m_flushRequested = false;
     bool m_stop = false;
     bool m_syncAtStop = false;
+    bool m_writerIdle = false;  // asleep until woken, not looking every few milliseconds
     std::atomic<int> m_error{0};
     std::atomic<std::uint64_t> m_flushes{0};
     std::atomic<std::uint64_t> m_written{0};

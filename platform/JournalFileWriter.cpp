@@ -42,6 +42,7 @@ bool JournalFileWriter::Create(const std::string& path, const std::string& first
     error = 0;
     m_error = 0;
     m_written = 0;
+    m_synced = 0;
     m_fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_APPEND | O_CLOEXEC | O_NOFOLLOW,
                   0600);
     // An older file of that name may have been made readable to others; the journal is not.
@@ -142,7 +143,9 @@ void JournalFileWriter::WriterLoop(std::string folder) {
         }
         batch.clear();
         if (flush) {
+            const std::uint64_t written = m_written.load();
             ::fdatasync(m_fd);
+            m_synced = written;
             if (!folderSynced) {
                 SyncFolder(folder);
                 folderSynced = true;

@@ -40,6 +40,8 @@ public:
     std::uint64_t FlushCount() const { return m_flushes.load(); }
     // Bytes written into the file so far, first bytes included.
     std::uint64_t WrittenBytes() const { return m_written.load(); }
+    // Bytes the last completed fdatasync made durable (several requests may share one).
+    std::uint64_t SyncedBytes() const { return m_synced.load(); }
     std::thread::id WriterThreadId() const { return m_thread.get_id(); }
 
 private:
@@ -58,4 +60,5 @@ private:
     std::atomic<int> m_error{0};
     std::atomic<std::uint64_t> m_flushes{0};
     std::atomic<std::uint64_t> m_written{0};
+    std::atomic<std::uint64_t> m_synced{0};
 };

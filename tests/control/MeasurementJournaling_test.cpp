@@ -66,7 +66,9 @@ TEST_F(MeasurementJournalingTest, EveryAcceptedEdgeIsJournaledFromTheStartOn) {
 
     // The disk flush ran for the completed jumps, on the writer's thread, not on this one.
     const JournalFileWriter& writer = document.journal.Writer();
-    ASSERT_TRUE(host.Run([&] { return writer.FlushCount() >= 2; }, 2s));
+    // Everything up to the landing that completed jump 2 (only the take-off after it may wait).
+    const std::uint64_t size = std::filesystem::file_size(environment.JournalPath());
+    ASSERT_TRUE(host.Run([&] { return writer.SyncedBytes() + 12 >= size; }, 2s));
     EXPECT_NE(writer.WriterThreadId(), std::this_thread::get_id());
 
     struct stat info {};

@@ -63,9 +63,8 @@ TEST(JournalFileWriter, AppendsAreWrittenAndFlushedByTheirOwnThread) {
     EXPECT_TRUE(WaitFor([&] { return ReadBytes(path) == "HEADabcde"; })) << ReadBytes(path);
     EXPECT_EQ(writer.WrittenBytes(), 9u);
 
-    const std::uint64_t before = writer.FlushCount();
     writer.RequestFlush();
-    EXPECT_TRUE(WaitFor([&] { return writer.FlushCount() > before; }));
+    EXPECT_TRUE(WaitFor([&] { return writer.SyncedBytes() == 9u; }));
 
     struct stat info {};
     ASSERT_EQ(::stat(path.c_str(), &info), 0);

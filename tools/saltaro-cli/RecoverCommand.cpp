@@ -71,8 +71,8 @@ int RunRecover(const std::vector<std::string>& args) {
     }
     if (contents.status == Format::Status::kTornTail) {
         std::fprintf(stderr,
-                     "saltaro-cli recover: the journal's last record was cut short "
-                     "(%zu bytes) and was left out; every complete jump was kept\n",
+                     "saltaro-cli recover: the journal's last %zu bytes were cut short or damaged "
+                     "and were left out; every complete jump before them was kept\n",
                      contents.droppedBytes);
     }
     std::fprintf(stderr, "recovered %u jumps of %s, started %s, into %s\n", contents.JumpCount(),

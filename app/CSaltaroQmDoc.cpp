@@ -41,10 +41,20 @@ constexpr const char* kResultDefaultExtension = "csv";
 // A settings file that exists but could not be read is never written over: the user's settings
 // in it would be lost to the defaults this session runs on.
 constexpr const char* kSettingsKeptCause =
-    "\r\nThe settings file exists but cannot be read; it is kept as it is, and this session runs "
-    "on the default settings, which are not saved.";
+    "\r\n設定ファイルはありますが読み込めません。ファイルはそのまま残し、今回は既定の設定で動作しま"
+    "す（この設定は保存しません）。";
 constexpr const char* kSettingsNotWritten =
-    "\r\nThe settings file could not be read at start and is kept as it is.";
+    "\r\n起動時に設定ファイルを読み込めなかったため、ファイルはそのまま残しました。";
+constexpr const char* kRecoveryQuestion =
+    "保存されていない計測結果が残っています。\r\n\r\n被験者名：%s\r\n計測開始時刻：%s\r\n"
+    "跳躍回数：%u 回%s\r\n\r\n復元しますか？";
+constexpr const char* kRecoveryTornNote =
+    "\r\n（ファイルの最後の記録は途中で切れていたため、除きました。）";
+constexpr const char* kRecoveryMovedAside =
+    "保存されていない計測結果のファイルを読めませんでした。\r\nファイルは次の名前で残しました：\r"
+    "\n";
+constexpr const char* kRecoveryNotMoved =
+    "保存されていない計測結果のファイルを読めませんでした。\r\nファイルはそのまま残しました：\r\n";
 // The new settings file is written beside the old one and replaces it only once complete.
 constexpr const char* kPartialSuffix = ".new";
 
@@ -84,6 +94,14 @@ bool BoolOr(const CSaltaroIniIo& store, std::string_view key, bool absent) {
 std::string TextOr(const CSaltaroIniIo& store, std::string_view key) {
     const CSaltaroIniIo::Entry* entry = store.Find(key);
     return entry == nullptr ? std::string() : entry->value;
+}
+
+std::string FormatQuestion(const char* format, const std::string& name, const std::string& start,
+                           uint32_t jumps, const char* note) {
+    const int size = std::snprintf(nullptr, 0, format, name.c_str(), start.c_str(), jumps, note);
+    std::string text(size > 0 ? static_cast<std::size_t>(size) : 0, '\0');
+    std::snprintf(text.data(), text.size() + 1, format, name.c_str(), start.c_str(), jumps, note);
+    return text;
 }
 
 uint8_t Limited(uint8_t count, std::size_t limit) {
@@ -272,6 +290,8 @@ bool CSaltaroQmDoc::SaveModified() {
     if (!resultsSaved && !m_shell.AskYesNo(kCloseUnsavedQuestion)) {
         return false;
     }
+    // Saved, or dropped by the user's own answer: the journal has nothing left to keep.
+    journal.Remove();
     PutSettings();
     WriteSettingsFile();
     return true;
@@ -488,6 +508,8 @@ void CSaltaroQmDoc::LoadResults() {
     }
     // The loaded series counts as unsaved: it can be saved again and is not dropped unasked.
     resultsSaved = false;
+    // The measurement the journal kept has been replaced, as the user agreed.
+    journal.Remove();
 }
 
 bool CSaltaroQmDoc::ReadResultFile(CJumpResultIo& into, const std::string& path) {
@@ -532,6 +554,74 @@ void CSaltaroQmDoc::SaveResults() {
         return;
     }
     resultsSaved = true;
+    journal.Remove();
+}
+
+// ---- recovery ----
+
+void CSaltaroQmDoc::OfferRecovery() {
+    std::string ignored;
+    // A journal locked by another program belongs to a measurement still running there.
+    if (journal.TryClaim(ignored) != CMeasurementJournal::Claim::kClaimed) {
+        return;
+    }
+    MeasurementJournalFormat::Contents contents;
+    if (!journal.ReadExisting(contents)) {
+        journal.Remove();
+        return;
+    }
+    if (!contents.Readable() && contents.status != MeasurementJournalFormat::Status::kEmpty) {
+        const std::string moved = journal.MoveAside();
+        ShowError(moved.empty() ? kRecoveryNotMoved + journal.Path() : kRecoveryMovedAside + moved);
+        return;
+    }
+    if (contents.JumpCount() == 0) {
+        // Nothing was measured yet: there is nothing to lose.
+        journal.Adopt();
+        journal.Remove();
+        return;
+    }
+    const bool torn = contents.status == MeasurementJournalFormat::Status::kTornTail;
+    const std::string question =
+        FormatQuestion(kRecoveryQuestion, contents.header.subjectName,
+                       CMeasurementJournal::StartTimeText(contents.header), contents.JumpCount(),
+                       torn ? kRecoveryTornNote : "");
+    if (!m_shell.AskYesNo(question)) {
+        journal.MoveAside();
+        return;
+    }
+    RestoreMeasurement(contents);
+    journal.Adopt();
+}
+
+void CSaltaroQmDoc::RestoreMeasurement(const MeasurementJournalFormat::Contents& contents) {
+    const MeasurementJournalFormat::Header& header = contents.header;
+    CMeasurementJournal::RestoreHeader(header, record);
+    // The title line shows the subject from the settings, as it did while measuring.
+    settings.subjectNumber = header.subjectNumber;
+    settings.subjectName = header.subjectName;
+    settings.subjectWeight = header.bodyWeight;
+    settings.trialNumber = header.trialNumber;
+    plannedJumpCount = header.plannedJumps;
+    JumpStatisticsSet unshown{};
+    JumpStatisticsSet& statistics = m_view != nullptr ? m_view->Statistics() : unshown;
+    // The edges go in as the intake took them, so the statistics and the auto-scaled ranges
+    // widen jump by jump exactly as they did during the measurement.
+    for (std::uint32_t time : contents.edges) {
+        const std::uint32_t before = record.GetJumpCount();
+        record.AddTime(time);
+        if (record.GetJumpCount() > before) {
+            int32_t error = 0;
+            record.CalcStatistics(statistics, error);
+            if (m_view != nullptr) {
+                m_view->AutoScaleUpdate(false);
+            }
+        }
+    }
+    if (m_view != nullptr) {
+        m_view->Relayout(true);
+    }
+    resultsSaved = false;
 }
 
 void CSaltaroQmDoc::ShowError(const std::string& text) {

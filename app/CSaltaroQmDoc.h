@@ -5,6 +5,7 @@
 #include <string>
 #include <string_view>
 
+#include "app/CMeasurementJournal.h"
 #include "app/CSaltaroIniIo.h"
 #include "app/IDocumentShell.h"
 #include "app/IDocumentView.h"
@@ -47,6 +48,12 @@ public:
     bool CanReplaceResults() const { return m_view == nullptr || !m_view->IsMeasurementRunning(); }
     // Command 32772: writes the measurement to a result file chosen by the user.
     void SaveResults();
+    // At start: when the journal holds an unsaved measurement with at least one jump, asks
+    // whether to restore it. Yes shows it as if it had just stopped (unsaved); No moves the
+    // journal aside. An unreadable journal is moved aside with a message.
+    void OfferRecovery();
+    // Puts a journal's measurement into the record and the view as its measurement left them.
+    void RestoreMeasurement(const MeasurementJournalFormat::Contents& contents);
     // Enabling of command 32772.
     bool CanSaveResults() const { return !resultsSaved; }
 
@@ -67,6 +74,7 @@ public:
     std::string settingsFolder;  // ends with "/"
     CSaltaroIniIo iniIo;
     CJumpResultIo record;
+    CMeasurementJournal journal;  // the running or unsaved measurement on disk
     CJumpMeasuredSorter sorter;
     uint32_t plannedJumpCount = 0;
     bool resultsSaved = true;  // false while measurement results wait to be saved

@@ -245,6 +245,7 @@ void CMeasurementController::OnStart() {
         return;
     }
     m_document.resultsSaved = true;
+    ClaimJournal();
     m_display.ClearStatistics();
     m_display.ResetPlot();
     m_document.record.Clear();
@@ -346,8 +347,34 @@ void CMeasurementController::OnCountdownTick() {
     BeginMeasurement();
     StartMetronome();
     StampStartTime();
+    BeginJournal();
     m_display.PaintCountdown(m_countdown);
     m_display.Repaint(false);
+}
+
+// The user has agreed to drop the results before: the old journal goes, and the new measurement
+// must be able to keep one. Told now, before the countdown, rather than after the first jumps.
+void CMeasurementController::ClaimJournal() {
+    CMeasurementJournal& journal = m_document.journal;
+    journal.DropFile();
+    std::string ignored;
+    if (journal.TryClaim(ignored) != CMeasurementJournal::Claim::kClaimed) {
+        m_host.ShowMessage(
+            FormatText(ControllerTexts::kJournalUnavailableFormat, journal.Path().c_str()));
+    }
+}
+
+// From the start on, every accepted edge is journaled (see CReplyIntake).
+void CMeasurementController::BeginJournal() {
+    CMeasurementJournal& journal = m_document.journal;
+    if (!journal.IsClaimed()) {
+        return;  // already reported at the start command
+    }
+    int error = 0;
+    if (!journal.Begin(m_document.record, m_document.plannedJumpCount, error)) {
+        m_host.ShowMessage(
+            FormatText(ControllerTexts::kJournalUnavailableFormat, journal.Path().c_str()));
+    }
 }
 
 void CMeasurementController::BeginMeasurement() {

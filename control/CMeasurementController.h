@@ -94,6 +94,8 @@ private:
     void OnStopCompleted();
     void EndCountdown();
     void StopEventThread();
+    void ClaimJournal();
+    void BeginJournal();
 
     CSaltaroQmDoc& m_document;
     IMeasurementDisplay& m_display;

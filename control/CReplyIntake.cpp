@@ -114,8 +114,10 @@ bool CReplyIntake::AcceptLanding(uint32_t time) {
     CJumpResultIo& record = m_controller.m_document.record;
     const uint32_t before = record.GetJumpCount();
     record.AddTime(time);
+    JournalEdge(time);
     const uint32_t after = record.GetJumpCount();
     if (after > before) {
+        m_controller.m_document.journal.OnJumpCompleted();
         OnJumpCompleted(after);
     }
     return true;
@@ -127,7 +129,16 @@ bool CReplyIntake::AcceptTakeOff(uint32_t time) {
     }
     m_controller.m_edgeLevel = 0;
     m_controller.m_document.record.AddTime(time);
+    JournalEdge(time);
     return true;
+}
+
+void CReplyIntake::JournalEdge(uint32_t time) {
+    CMeasurementJournal& journal = m_controller.m_document.journal;
+    journal.AppendEdge(time);
+    if (journal.TakeNewFailure()) {
+        m_controller.m_host.ShowMessage(ControllerTexts::kJournalWriteFailed);
+    }
 }
 
 void CReplyIntake::OnJumpCompleted(uint32_t jumpCount) {

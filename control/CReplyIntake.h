@@ -26,6 +26,8 @@ private:
     void HandleTimedEdge(const ReplyRecord& reply);
     bool AcceptLanding(uint32_t time);
     bool AcceptTakeOff(uint32_t time);
+    // The accepted edge goes to the measurement's journal as well.
+    void JournalEdge(uint32_t time);
     bool EdgesRefused() const;
     void OnJumpCompleted(uint32_t jumpCount);
     void SortList();

@@ -12,6 +12,12 @@ inline constexpr char kMetronomeEnded[] = "メトロノーム正常終了";
 inline constexpr char kMetronomeAborted[] = "メトロノーム異常終了";
 inline constexpr char kDeviceTimeout[] = "タイムアウトが発生しました。";
 inline constexpr char kEmptyReplyList[] = "LinkedListReply_First() error";
+inline constexpr char kJournalUnavailableFormat[] =
+    "計測データの保全ファイル（%s）を使えません。\r\n"
+    "この計測結果は保存するまで、異常終了で失われる恐れがあります。";
+inline constexpr char kJournalWriteFailed[] =
+    "計測データの保全ファイルへの書き込みに失敗しました。\r\n"
+    "計測は続きますが、保存するまで、異常終了で失われる恐れがあります。";
 
 inline constexpr char kIdentification[] = "MervaldoQm";
 inline constexpr char kMeasureCommandFormat[] = "MEAS,%3d";

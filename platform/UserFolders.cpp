@@ -42,28 +42,44 @@ void StripTrailingSlashes(std::string& path) {
     }
 }
 
-}  // namespace
-
-std::string UserFolders::ConfigHome() {
-    std::string config = EnvironmentValue("XDG_CONFIG_HOME");
+// An XDG base folder: the variable when it holds an absolute path, else the home subfolder.
+std::string XdgHome(const char* variable, const char* homeSubfolder) {
+    std::string folder = EnvironmentValue(variable);
     // Relative values are invalid by the XDG rules and are ignored.
-    if (config.empty() || config.front() != '/') {
+    if (folder.empty() || folder.front() != '/') {
         const std::string home = HomeFolder();
         if (home.empty()) {
             return {};
         }
-        config = home + "/.config";
+        folder = home + homeSubfolder;
     }
-    StripTrailingSlashes(config);
-    return config;
+    StripTrailingSlashes(folder);
+    return folder;
+}
+
+std::string ProgramFolderBelow(const std::string& base) {
+    if (base.empty()) {
+        return {};
+    }
+    return (base == "/" ? std::string() : base) + "/Veltrax/Saltaro/";
+}
+
+}  // namespace
+
+std::string UserFolders::ConfigHome() {
+    return XdgHome("XDG_CONFIG_HOME", "/.config");
 }
 
 std::string UserFolders::SettingsFolder() {
-    const std::string config = ConfigHome();
-    if (config.empty()) {
-        return {};
-    }
-    return (config == "/" ? std::string() : config) + "/Veltrax/Saltaro/";
+    return ProgramFolderBelow(ConfigHome());
+}
+
+std::string UserFolders::StateHome() {
+    return XdgHome("XDG_STATE_HOME", "/.local/state");
+}
+
+std::string UserFolders::StateFolder() {
+    return ProgramFolderBelow(StateHome());
 }
 
 bool UserFolders::CreateFolderPath(const std::string& path, int& error) {

@@ -71,6 +71,8 @@ void CSaltaroQmView::OnInitialUpdate() {
         PaintStaticLayer();
     }
     m_notReady = false;
+    // A measurement a crash left unsaved is offered before anything else can replace it.
+    m_document.OfferRecovery();
     m_controller->OnConditions();
 }
 

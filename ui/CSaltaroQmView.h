@@ -65,7 +65,8 @@ public:
     void SetQuestionPresenter(QuestionPresenter presenter) { m_askQuestion = std::move(presenter); }
 
     // Applies the conditions to the record and the sorter, sizes and shows the window, creates the
-    // layers, lays out and ends with the conditions command.
+    // layers, lays out, offers a measurement the journal kept, and ends with the conditions
+    // command.
     void OnInitialUpdate();
     // Enter/F1 start, Space/F2 stop, each only when the enabling table allows it; true when the key
     // was one of them (it is consumed either way).

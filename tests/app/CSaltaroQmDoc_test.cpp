@@ -475,8 +475,8 @@ TEST_F(CSaltaroQmDocTest, ASettingsFileThatCannotBeOpenedIsNeverOverwritten) {
         ASSERT_EQ(shell.messages.size(), 1u) << c.name;
         EXPECT_EQ(shell.messages[0].text,
                   std::string(kOpenFailedMessage) + "\r\n" + c.cause +
-                      "\r\nThe settings file exists but cannot be read; it is kept as it is, and "
-                      "this session runs on the default settings, which are not saved.")
+                      "\r\n設定ファイルはありますが読み込めません。ファイルはそのまま残し、今回は既"
+                      "定の設定で動作します（この設定は保存しません）。")
             << c.name;
         EXPECT_EQ(document.settings.portNumber, 1) << "defaults";
         document.settings.portNumber = 9;
@@ -484,8 +484,8 @@ TEST_F(CSaltaroQmDocTest, ASettingsFileThatCannotBeOpenedIsNeverOverwritten) {
         EXPECT_TRUE(document.SaveModified());
         EXPECT_EQ(shell.messages.size(), 3u) << c.name;
         EXPECT_EQ(shell.messages.back().text,
-                  "ファイル\r\n(.\\Saltaro.ini)\r\nの書込みに失敗しました。[-1005]\r\nThe settings "
-                  "file could not be read at start and is kept as it is.");
+                  "ファイル\r\n(.\\Saltaro.ini)\r\nの書込みに失敗しました。[-1005]\r\n"
+                  "起動時に設定ファイルを読み込めなかったため、ファイルはそのまま残しました。");
         EXPECT_EQ(shell.messages.back().icon, IDocumentShell::Icon::kError);
         EXPECT_FALSE(std::filesystem::is_regular_file(home.SettingsPath())) << c.name;
         EXPECT_FALSE(FileExists(home.SettingsPath() + ".new")) << c.name;

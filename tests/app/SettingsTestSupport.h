@@ -55,9 +55,14 @@ public:
     std::array<JumpStatistics, 6>& Statistics() override { return statistics; }
     void Relayout(bool erase) override { relayouts.push_back(erase); }
     bool IsMeasurementRunning() const override { return measurementRunning; }
+    bool AutoScaleUpdate(bool force) override {
+        autoScaleUpdates.push_back(force);
+        return false;
+    }
 
     std::array<JumpStatistics, 6> statistics{};
     std::vector<bool> relayouts;
+    std::vector<bool> autoScaleUpdates;
     bool measurementRunning = false;
 };
 

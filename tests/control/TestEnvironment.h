@@ -4,8 +4,9 @@
 #include <filesystem>
 #include <string>
 
-// A private home for one test: XDG_CONFIG_HOME, HOME and XDG_RUNTIME_DIR point into a fresh
-// temporary folder (settings file, virtual ports registry), restored and removed afterwards.
+// A private home for one test: XDG_CONFIG_HOME, HOME, XDG_RUNTIME_DIR and XDG_STATE_HOME point
+// into a fresh temporary folder (settings file, virtual ports registry, measurement journal),
+// restored and removed afterwards.
 class TestEnvironment {
 public:
     TestEnvironment() {
@@ -17,10 +18,11 @@ public:
         Override("XDG_CONFIG_HOME", m_root + "/config", 0);
         Override("HOME", m_root, 1);
         Override("XDG_RUNTIME_DIR", m_root + "/runtime", 2);
+        Override("XDG_STATE_HOME", m_root + "/state", 3);
     }
     ~TestEnvironment() {
-        const char* names[] = {"XDG_CONFIG_HOME", "HOME", "XDG_RUNTIME_DIR"};
-        for (int i = 0; i < 3; ++i) {
+        const char* names[] = {"XDG_CONFIG_HOME", "HOME", "XDG_RUNTIME_DIR", "XDG_STATE_HOME"};
+        for (int i = 0; i < 4; ++i) {
             if (m_had[i]) {
                 ::setenv(names[i], m_saved[i].c_str(), 1);
             } else {
@@ -35,6 +37,8 @@ public:
 
     const std::string& Root() const { return m_root; }
     std::string SettingsPath() const { return m_root + "/config/Veltrax/Saltaro/Saltaro.ini"; }
+    std::string StateFolder() const { return m_root + "/state/Veltrax/Saltaro/"; }
+    std::string JournalPath() const { return StateFolder() + "measurement.journal"; }
 
 private:
     void Override(const char* name, const std::string& value, int slot) {
@@ -45,6 +49,6 @@ private:
     }
 
     std::string m_root;
-    std::string m_saved[3];
-    bool m_had[3] = {false, false, false};
+    std::string m_saved[4];
+    bool m_had[4] = {false, false, false, false};
 };

@@ -75,6 +75,27 @@ TEST(UserFolders, SettingsFolderFollowsXdgConfigHomeThenHome) {
     }
 }
 
+TEST(UserFolders, StateFolderFollowsXdgStateHomeThenHome) {
+    const struct {
+        const char* name;
+        std::optional<std::string> xdg;
+        std::optional<std::string> home;
+        std::string expected;
+    } cases[] = {
+        {"xdg set", "/x/state", "/h", "/x/state/Veltrax/Saltaro/"},
+        {"xdg with trailing slash", "/x/state/", "/h", "/x/state/Veltrax/Saltaro/"},
+        {"xdg empty", "", "/h", "/h/.local/state/Veltrax/Saltaro/"},
+        {"xdg relative is ignored", "state", "/h", "/h/.local/state/Veltrax/Saltaro/"},
+        {"xdg unset", std::nullopt, "/home/u", "/home/u/.local/state/Veltrax/Saltaro/"},
+    };
+    for (const auto& c : cases) {
+        ScopedEnvironment xdg("XDG_STATE_HOME", c.xdg);
+        ScopedEnvironment config("XDG_CONFIG_HOME", "/elsewhere");
+        ScopedEnvironment home("HOME", c.home);
+        EXPECT_EQ(UserFolders::StateFolder(), c.expected) << c.name;
+    }
+}
+
 TEST(UserFolders, WithoutHomeTheAccountsHomeFolderIsUsed) {
     ScopedEnvironment xdg("XDG_CONFIG_HOME", std::nullopt);
     ScopedEnvironment home("HOME", std::nullopt);

@@ -309,8 +309,8 @@ int main(int argc, char** argv) {
         return 1;
     }
     // The program and the simulator see only the sandbox: settings, profile, ports and lock.
-    for (const char* name :
-         {"HOME", "XDG_CONFIG_HOME", "XDG_RUNTIME_DIR", "XDG_DATA_HOME", "XDG_CACHE_HOME"}) {
+    for (const char* name : {"HOME", "XDG_CONFIG_HOME", "XDG_RUNTIME_DIR", "XDG_DATA_HOME",
+                             "XDG_CACHE_HOME", "XDG_STATE_HOME"}) {
         const QString folder = Sandbox().filePath(QString(name).toLower());
         QDir().mkpath(folder);
         QFile::setPermissions(folder, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);

@@ -6,14 +6,15 @@
 #include <QTemporaryDir>
 #include <iostream>
 
-// Widgets need an application object; settings, profile and lock go to a temporary folder.
+// Widgets need an application object; settings, profile, lock and journal go to a temporary
+// folder.
 int main(int argc, char** argv) {
     QTemporaryDir sandbox;
     if (!sandbox.isValid()) {
         std::cerr << "no temporary folder\n";
         return 1;
     }
-    for (const char* name : {"HOME", "XDG_CONFIG_HOME", "XDG_RUNTIME_DIR"}) {
+    for (const char* name : {"HOME", "XDG_CONFIG_HOME", "XDG_RUNTIME_DIR", "XDG_STATE_HOME"}) {
         const QString folder = sandbox.filePath(QString(name).toLower());
         QDir().mkpath(folder);
         QFile::setPermissions(folder, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);

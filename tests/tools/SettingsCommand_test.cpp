@@ -206,8 +206,10 @@ TEST_F(SettingsCommand, AnUnreadableFileSurvivesWriteByteForByte) {
     }
     ASSERT_EQ(chmod(SettingsPath().c_str(), 0), 0);
     const std::string cause =
-        "\n(Permission denied)\nThe settings file exists but cannot be read; it is kept as it is, "
-        "and this session runs on the default settings, which are not saved.\n";
+        "\n(Permission "
+        "denied)"
+        "\n設定ファイルはありますが読み込めません。ファイルはそのまま残し、今回は既定の設定で動作し"
+        "ます（この設定は保存しません）。\n";
 
     const std::string open = kOpenMessage;
     const std::string notOpened = open.substr(0, open.size() - 1) + cause;
@@ -217,9 +219,10 @@ TEST_F(SettingsCommand, AnUnreadableFileSurvivesWriteByteForByte) {
     EXPECT_EQ(show.err, notOpened);
     const CliRun write = RunCli({"--write"}, user, group);
     EXPECT_EQ(write.exitCode, 1);
-    EXPECT_EQ(write.err, notOpened +
-                             "ファイル\n(.\\Saltaro.ini)\nの書込みに失敗しました。[-1005]\nThe "
-                             "settings file could not be read at start and is kept as it is.\n");
+    EXPECT_EQ(write.err,
+              notOpened +
+                  "ファイル\n(.\\Saltaro.ini)\nの書込みに失敗しました。[-1005]\n"
+                  "起動時に設定ファイルを読み込めなかったため、ファイルはそのまま残しました。\n");
     EXPECT_NE(write.out.find("ポート番号:1"), std::string::npos) << "the defaults served the run";
 
     ASSERT_EQ(chmod(SettingsPath().c_str(), 0600), 0);

@@ -45,6 +45,9 @@ int RecordRun::Run() {
     if (!m_document.OnNewDocument()) {
         return kExitFailed;
     }
+    if (!ClaimJournal()) {
+        return kExitFailed;
+    }
     m_loaded = m_document.settings;
     SaltaroSettings edited = m_loaded;
     std::string message;
@@ -96,6 +99,8 @@ int RecordRun::Measure(CMeasurementController& controller, SaltaroSettings& edit
     if (saved) {
         std::fprintf(stderr, "saved %s\n",
                      CSaltaroQmDoc::WithResultExtension(m_options.outPath).c_str());
+    } else {
+        KeepJournal();
     }
     if (failed) {
         return kExitCommunicationFailure;
@@ -104,6 +109,52 @@ int RecordRun::Measure(CMeasurementController& controller, SaltaroSettings& edit
         return kExitFailed;
     }
     return m_host.DeviceTimedOut() ? kExitEndedByDevice : kExitSaved;
+}
+
+// The journal is this run's alone, and one an earlier run left unsaved is never overwritten.
+bool RecordRun::ClaimJournal() {
+    CMeasurementJournal& journal = m_document.journal;
+    std::string message;
+    if (journal.TryClaim(message) != CMeasurementJournal::Claim::kClaimed) {
+        std::fprintf(stderr, "saltaro-cli record: %s; try again when that measurement has ended\n",
+                     message.c_str());
+        return false;
+    }
+    MeasurementJournalFormat::Contents contents;
+    if (!journal.ReadExisting(contents)) {
+        return true;
+    }
+    if (!contents.Readable() && contents.status != MeasurementJournalFormat::Status::kEmpty) {
+        std::fprintf(stderr,
+                     "saltaro-cli record: the journal %s is unreadable (%s); it is set aside\n",
+                     journal.Path().c_str(), MeasurementJournalFormat::Describe(contents.status));
+        return true;
+    }
+    if (contents.JumpCount() == 0) {
+        return true;
+    }
+    std::fprintf(stderr,
+                 "saltaro-cli record: an unsaved measurement (%s, %s, %u jumps) waits in %s; "
+                 "get it first with: saltaro-cli recover --out FILE\n",
+                 contents.header.subjectName.c_str(),
+                 CMeasurementJournal::StartTimeText(contents.header).c_str(), contents.JumpCount(),
+                 journal.Path().c_str());
+    journal.Keep();
+    return false;
+}
+
+// The save failed: the series stays in the journal for "recover".
+void RecordRun::KeepJournal() {
+    CMeasurementJournal& journal = m_document.journal;
+    if (!journal.OwnsFile()) {
+        return;
+    }
+    const std::string path = journal.Path();
+    journal.Keep();
+    std::fprintf(stderr,
+                 "saltaro-cli record: the series was not saved; it is kept in %s. Get it with: "
+                 "saltaro-cli recover --out OTHER\n",
+                 path.c_str());
 }
 
 // Runs the message loop until the stop has completed or the link failed. True when Ctrl+C came

@@ -32,6 +32,8 @@ private:
     int Measure(CMeasurementController& controller, SaltaroSettings& edited);
     bool RunMeasurement(CMeasurementController& controller);
     void WriteBackSettings();
+    bool ClaimJournal();
+    void KeepJournal();
 
     const RecordOptions& m_options;
     RecordHost m_host;

@@ -1,0 +1,296 @@
+// The journal end to end with the real window under a virtual X server: a first copy of this
+// program measures against mervaldo-sim and is killed with SIGKILL mid-series; the window started
+// again offers the measurement, Yes restores it, and Ctrl+S writes what a save right after the
+// measurement would have written.
+#include <gtest/gtest.h>
+
+#include <QAbstractButton>
+#include <QAction>
+#include <QApplication>
+#include <QDir>
+#include <QFile>
+#include <QFileDialog>
+#include <QLineEdit>
+#include <QMessageBox>
+#include <QProcess>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QTimer>
+#include <chrono>
+#include <cstdlib>
+#include <iostream>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "ExpectedResultFile.h"
+#include "ScenarioDriver.h"
+#include "ScriptedSimulator.h"
+#include "app/CMeasurementJournal.h"
+#include "app/CSaltaroQmDoc.h"
+#include "app/shell/CMainFrame.h"
+#include "app/shell/CSaltaroQmApp.h"
+#include "control/CMeasurementController.h"
+#include "measurement/Cp932Text.h"
+#include "measurement/MeasurementJournalFormat.h"
+#include "ui/CCommDlg.h"
+#include "ui/CSaltaroQmView.h"
+#include "ui/CommDlgControlTable.h"
+
+namespace {
+
+using Ids = CommDlgControlTable;
+using Format = MeasurementJournalFormat;
+
+constexpr int kStepTimeoutMs = 20000;
+constexpr char kVictimVariable[] = "SALTARO_RECOVERY_VICTIM";
+constexpr int kPlannedJumps = 12;
+
+const ScriptedSeries kSeries{300000,
+                             300000,
+                             {{200000, 400000},
+                              {180000, 420000},
+                              {210000, 380000},
+                              {190000, 410000},
+                              {220000, 390000},
+                              {205000, 415000},
+                              {185000, 405000},
+                              {195000, 395000},
+                              {215000, 425000},
+                              {175000, 435000},
+                              {225000, 385000},
+                              {198000, 402000}}};
+
+template <typename Box>
+Box* ActiveModal() {
+    return qobject_cast<Box*>(QApplication::activeModalWidget());
+}
+
+bool MessageShown(const QString& part) {
+    const QMessageBox* box = ActiveModal<QMessageBox>();
+    return box != nullptr && box->text().contains(part);
+}
+
+void Press(QMessageBox::StandardButton which) {
+    ActiveModal<QMessageBox>()->button(which)->click();
+}
+
+std::string StateFolder() {
+    return qEnvironmentVariable("XDG_STATE_HOME").toStdString() + "/Veltrax/Saltaro/";
+}
+
+Format::Contents JournalOnDisk() {
+    QFile file(QString::fromStdString(StateFolder() + "measurement.journal"));
+    if (!file.open(QIODevice::ReadOnly)) {
+        return {};
+    }
+    return Format::Decode(file.readAll().toStdString());
+}
+
+std::vector<std::string> ReadCp932Lines(const QString& path) {
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly)) {
+        return {};
+    }
+    const std::string text = Cp932Text::ToUtf8(file.readAll().toStdString());
+    std::vector<std::string> lines;
+    std::size_t begin = 0;
+    for (std::size_t end; (end = text.find("\r\n", begin)) != std::string::npos; begin = end + 2) {
+        lines.push_back(text.substr(begin, end - begin));
+    }
+    return lines;
+}
+
+[[noreturn]] void Abandon(const std::string& step) {
+    std::cerr << "recovery end-to-end: step \"" << step << "\" did not come about";
+    if (auto* box = ActiveModal<QMessageBox>()) {
+        std::cerr << "; open: \"" << box->text().toStdString() << "\"";
+    } else if (QWidget* modal = QApplication::activeModalWidget()) {
+        std::cerr << "; open: " << modal->metaObject()->className();
+    }
+    std::cerr << std::endl;
+    std::_Exit(1);  // modal loops cannot be unwound from here
+}
+
+// The first copy: a measurement of twelve jumps, started and then left running until killed.
+int RunVictim() {
+    CSaltaroQmApp app;
+    ScenarioDriver driver(kStepTimeoutMs);
+    driver.OnTimeout(Abandon);
+    using Button = QMessageBox::StandardButton;
+    driver.Add(
+        "first start reports the missing settings file", [] { return MessageShown("[-1005]"); },
+        [] { Press(Button::Ok); });
+    driver.Add(
+        "the conditions dialog opens", [] { return ActiveModal<CCommDlg>() != nullptr; },
+        [] {
+            auto* dialog = ActiveModal<CCommDlg>();
+            const auto type = [dialog](int id, const char* text) {
+                qobject_cast<QLineEdit*>(dialog->Control(id))->setText(QString::fromUtf8(text));
+            };
+            type(Ids::kSubjectNumber, "12");
+            type(Ids::kSubjectName, "テスト");
+            type(Ids::kWeight, "65.5");
+            type(Ids::kTrialNumber, "3");
+            qobject_cast<QAbstractButton*>(dialog->Control(Ids::kByCount))->click();
+            type(Ids::kMeasureCount, std::to_string(kPlannedJumps).c_str());
+            qobject_cast<QAbstractButton*>(dialog->Control(Ids::kOk))->click();
+        });
+    driver.Add(
+        "OK configured the simulated device",
+        [&app] {
+            return app.MainFrame() != nullptr &&
+                   app.MainFrame()->View().Controller().State() == ControllerState::Ready &&
+                   !QApplication::activeModalWidget();
+        },
+        [&app] { QTest::keyClick(&app.MainFrame()->View(), Qt::Key_Return); });
+    // Never meant to end by itself; the test kills it long before this.
+    QTimer::singleShot(120000, [] { std::_Exit(3); });
+    driver.Start();
+    if (!app.InitInstance()) {
+        return 2;
+    }
+    return app.ExitInstance(QApplication::exec());
+}
+
+TEST(SaltaroQmRecoveryEndToEnd, KilledMidSeriesRestartYesSaveWritesTheMeasuredSeries) {
+    QTemporaryDir work;
+    ASSERT_TRUE(work.isValid());
+    const QString script = work.filePath("series.txt");
+    {
+        QFile file(script);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write(kSeries.ScriptText().c_str());
+    }
+    ScriptedSimulator simulator;
+    ASSERT_TRUE(simulator.Start(script));
+
+    QProcess victim;
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.insert(kVictimVariable, "1");
+    victim.setProcessEnvironment(environment);
+    victim.setProcessChannelMode(QProcess::ForwardedChannels);
+    victim.start(QCoreApplication::applicationFilePath(), {});
+    ASSERT_TRUE(victim.waitForStarted());
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+    while (JournalOnDisk().JumpCount() < 3 && victim.state() == QProcess::Running &&
+           std::chrono::steady_clock::now() < deadline) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    }
+    ASSERT_GE(JournalOnDisk().JumpCount(), 3u) << "the first copy never measured";
+    victim.kill();  // SIGKILL
+    ASSERT_TRUE(victim.waitForFinished(10000));
+    ASSERT_EQ(victim.exitStatus(), QProcess::CrashExit);
+    // The device would go on streaming; the second start finds none, as after a power cut.
+    simulator.Stop();
+
+    const Format::Contents kept = JournalOnDisk();
+    const uint32_t jumps = kept.JumpCount();
+    ASSERT_LT(jumps, static_cast<uint32_t>(kPlannedJumps)) << "killed before the series ended";
+
+    CSaltaroQmApp app;
+    ScenarioDriver driver(kStepTimeoutMs);
+    driver.OnTimeout(Abandon);
+    const QString resultPath = work.filePath("restored.csv");
+    std::vector<std::string> saved;
+    QString question;
+    bool statisticsShown = false;
+    using Button = QMessageBox::StandardButton;
+    auto frame = [&app]() -> CMainFrame& { return *app.MainFrame(); };
+    driver.Add(
+        "the settings file is still missing", [] { return MessageShown("[-1005]"); },
+        [] { Press(Button::Ok); });
+    driver.Add(
+        "the unsaved measurement is offered", [] { return MessageShown("復元しますか"); },
+        [&question] {
+            question = ActiveModal<QMessageBox>()->text();
+            Press(Button::Yes);
+        });
+    driver.Add(
+        "the conditions dialog follows", [] { return ActiveModal<CCommDlg>() != nullptr; },
+        [] {
+            qobject_cast<QAbstractButton*>(ActiveModal<CCommDlg>()->Control(Ids::kCancel))->click();
+        });
+    driver.Add(
+        "the restored series waits to be saved",
+        [&] {
+            return app.MainFrame() != nullptr && !QApplication::activeModalWidget() &&
+                   !app.Document()->resultsSaved &&
+                   frame().Action(CMainFrame::kSaveResults)->isEnabled();
+        },
+        [&] {
+            statisticsShown = frame().View().Statistics()[0].mean > 0.0;
+            // The Ctrl+S accelerator's command (no window manager here to make the window active).
+            frame().Action(CMainFrame::kSaveDocument)->trigger();
+        });
+    driver.Add(
+        "Ctrl+S opens the save dialog", [] { return ActiveModal<QFileDialog>() != nullptr; },
+        [&resultPath] {
+            auto* name = ActiveModal<QFileDialog>()->findChild<QLineEdit*>("fileNameEdit");
+            name->setText(resultPath);
+            QTest::keyClick(name, Qt::Key_Return);
+        });
+    driver.Add(
+        "the result file is written",
+        [&] { return app.Document()->resultsSaved && QFile::exists(resultPath); },
+        [&] {
+            saved = ReadCp932Lines(resultPath);
+            frame().close();
+        });
+    driver.Start();
+    ASSERT_TRUE(app.InitInstance());
+    app.ExitInstance(QApplication::exec());
+    ASSERT_TRUE(driver.Finished());
+
+    EXPECT_TRUE(question.contains("テスト")) << question.toStdString();
+    EXPECT_TRUE(
+        question.contains(QString::fromStdString(CMeasurementJournal::StartTimeText(kept.header))))
+        << question.toStdString();
+    EXPECT_TRUE(question.contains(QString("%1 回").arg(jumps))) << question.toStdString();
+    EXPECT_TRUE(statisticsShown);
+
+    ScriptedSeries measured = kSeries;
+    measured.jumps.resize(jumps);
+    const std::vector<std::string> expected =
+        ExpectedResultFile::Lines(measured, 12, "テスト", 65.5f, 3);
+    ASSERT_EQ(saved.size(), expected.size());
+    EXPECT_EQ(saved[1], "計測開始時刻," + CMeasurementJournal::StartTimeText(kept.header) + ",");
+    for (std::size_t i = 0; i < expected.size(); ++i) {
+        if (i != 1) {
+            EXPECT_EQ(saved[i], expected[i]) << "line " << i + 1;
+        }
+    }
+    EXPECT_FALSE(QFile::exists(QString::fromStdString(StateFolder() + "measurement.journal")))
+        << "saved: the journal goes";
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    const bool victim = qEnvironmentVariableIsSet(kVictimVariable);
+    static QTemporaryDir sandbox;
+    if (!victim) {
+        if (!sandbox.isValid()) {
+            std::cerr << "recovery end-to-end: no temporary folder\n";
+            return 1;
+        }
+        // Both copies see only the sandbox: settings, profile, ports, lock and journal.
+        for (const char* name : {"HOME", "XDG_CONFIG_HOME", "XDG_RUNTIME_DIR", "XDG_DATA_HOME",
+                                 "XDG_CACHE_HOME", "XDG_STATE_HOME"}) {
+            const QString folder = sandbox.filePath(QString(name).toLower());
+            QDir().mkpath(folder);
+            QFile::setPermissions(folder, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+            qputenv(name, folder.toUtf8());
+        }
+    }
+    if (qEnvironmentVariableIsEmpty("DISPLAY") && qEnvironmentVariableIsEmpty("WAYLAND_DISPLAY")) {
+        std::cerr << "recovery end-to-end: needs a display; run it under xvfb-run\n";
+        return 1;
+    }
+    QApplication application(argc, argv);
+    if (victim) {
+        return RunVictim();
+    }
+    ::testing::InitGoogleTest(&argc, argv);
+    return RUN_ALL_TESTS();
+}

@@ -1,12 +1,17 @@
 // Per-jump update of the measurement view on the offscreen platform: what the reply intake does
 // after a completed jump (statistics, auto-scale, one plotted jump or a re-layout, the list sort)
-// and the paint that follows, measured once N jumps are on the screen. Every shown part takes
-// part: six graphs, the current values and the statistics panel (ViewUpdate) or the list
+// and the paints that follow, one jump every 5 ms (200 jumps a second, the event loop running in
+// between), measured once N jumps are on the screen; process CPU time per jump. Every shown part
+// takes part: six graphs, the current values and the statistics panel (ViewUpdate) or the list
 // (ViewUpdateList). Run: build/bench/view_update_bench
 #include <benchmark/benchmark.h>
 
 #include <QApplication>
 #include <QCoreApplication>
+#include <QEventLoop>
+#include <QTimer>
+#include <algorithm>
+#include <chrono>
 #include <memory>
 #include <random>
 #include <string>
@@ -69,8 +74,17 @@ public:
             m_document.sorter.Sort(error);
         }
         m_view->Repaint(true);
-        QCoreApplication::processEvents();
+        // The rest of the 5 ms the event loop runs: paints happen here.
+        m_next += std::chrono::microseconds(5000);
+        const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(
+            m_next - std::chrono::steady_clock::now());
+        QEventLoop loop;
+        QTimer::singleShot(std::max<int>(0, static_cast<int>(left.count())), &loop,
+                           &QEventLoop::quit);
+        loop.exec();
     }
+
+    void StartPacing() { m_next = std::chrono::steady_clock::now(); }
 
 private:
     void AddJumpEdges() {
@@ -89,16 +103,18 @@ private:
     CSaltaroQmDoc m_document;
     std::unique_ptr<CSaltaroQmView> m_view;
     std::mt19937 m_random{7};
+    std::chrono::steady_clock::time_point m_next;
     uint32_t m_now = 1000;
 };
 
 void Run(benchmark::State& state, bool list) {
     ViewUnderLoad view(static_cast<int>(state.range(0)), list);
+    view.StartPacing();
     for (auto _ : state) {
         view.Jump();
     }
     state.SetLabel("jumps " + std::to_string(state.range(0)) + ".." +
-                   std::to_string(state.range(0) + kMeasuredJumps));
+                   std::to_string(state.range(0) + kMeasuredJumps) + ", 200/s");
 }
 
 void BM_ViewUpdate(benchmark::State& state) {

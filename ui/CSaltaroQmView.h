@@ -1,6 +1,8 @@
 #pragma once
 
+#include <QElapsedTimer>
 #include <QImage>
+#include <QRegion>
 #include <QString>
 #include <QWidget>
 #include <array>
@@ -78,6 +80,12 @@ public:
     // Paints a frame into the back buffer as a repaint would and returns it.
     const QImage& RenderFrame();
     const QImage& StaticLayer() const { return m_staticLayer; }
+    // The back buffer as the last paints left it, and the region the last paint composed.
+    const QImage& BackBuffer() const { return m_backBuffer; }
+    const QRegion& LastPaintedRegion() const { return m_lastPaintedRegion; }
+    // True while changes wait for the next frame (at most kFrameIntervalMs after the last one).
+    bool HasPendingPaint() const { return !m_pendingPaint.isEmpty(); }
+    static constexpr int kFrameIntervalMs = 12;
     const QImage& DynamicLayer() const { return m_dynamicLayer; }
     const QImage& CountdownImage() const { return m_countdownImage; }
     const CJumpGraph& Graph(int metric) const { return m_graphs[metric]; }
@@ -95,7 +103,8 @@ public:
     std::array<std::string, 3> CurrentValueTexts() const;
 
     // IMeasurementDisplay and IDocumentView
-    std::array<JumpStatistics, 6>& Statistics() override { return m_statistics; }
+    // Whoever takes the statistics to change them changes the panel.
+    std::array<JumpStatistics, 6>& Statistics() override;
     void ClearStatistics() override;
     void ResetPlot() override;
     void ClearPlots() override;
@@ -143,9 +152,16 @@ private:
     bool ConfigureGraph(const ViewLayout::GraphPlacement& placement);
     void PaintStaticLayer();
     void PaintCurrentValueOutline(QPainter& painter) const;
-    void OnDraw();
+    // Composes the back buffer inside region only; the rest keeps what it showed.
+    void OnDraw(const QRegion& region);
+    // What the next Repaint has to bring to the screen: everything, or the parts a jump changed.
+    void MarkAllChanged() { m_allChanged = true; }
+    void MarkJumpChanged();
+    void RequestFrame();
+    QRect PanelBand() const;
+    QRect CurrentValueBand() const;
     void DrawTitleLine(QPainter& painter) const;
-    void DrawValues(QPainter& painter) const;
+    void DrawValues(QPainter& painter, const QRegion& region) const;
     void ReplotAll();
     void SortList();
     void DispatchThreadMessage(uint32_t message);
@@ -164,6 +180,13 @@ private:
     int m_statisticsTop = 0;
     int32_t m_countdown = 0;
     bool m_notReady = true;
+    bool m_allChanged = true;
+    QRegion m_changed;
+    QRegion m_lastPaintedRegion;
+    // Repaint requests closer together than a frame share one paint.
+    QRegion m_pendingPaint;
+    QElapsedTimer m_sinceFrame;
+    QTimer* m_frameTimer = nullptr;
     QImage m_backBuffer;
     QImage m_dynamicLayer;
     QImage m_staticLayer;

@@ -48,6 +48,9 @@ CSaltaroQmView::CSaltaroQmView(CSaltaroQmDoc& document, QWidget* parent)
     m_frameTimer = new QTimer(this);
     m_frameTimer->setSingleShot(true);
     connect(m_frameTimer, &QTimer::timeout, this, [this] { RequestFrame(); });
+    m_replyTextTimer = new QTimer(this);
+    m_replyTextTimer->setSingleShot(true);
+    connect(m_replyTextTimer, &QTimer::timeout, this, [this] { PublishReplyText(); });
     m_controller = std::make_unique<CMeasurementController>(document, *this, *this);
     m_controller->SetMessageSink(this);
     document.SetView(this);
@@ -464,6 +467,9 @@ bool CSaltaroQmView::AutoScaleUpdate(bool force) {
 // At 200 jumps a second one paint per frame interval keeps up with the edges (an edge waits at
 // most one interval) without painting what the next edge changes again.
 void CSaltaroQmView::Repaint(bool) {
+    if (m_statisticsTouched && !m_allChanged) {
+        MarkChangedStatisticsRows();
+    }
     if (m_allChanged) {
         m_pendingPaint += rect();
     } else {
@@ -489,8 +495,37 @@ void CSaltaroQmView::RequestFrame() {
 }
 
 std::array<JumpStatistics, 6>& CSaltaroQmView::Statistics() {
-    m_changed += PanelBand();
+    m_statisticsTouched = true;
     return m_statistics;
+}
+
+// A new jump changes the mean and the deviation; the extremes and their rows change seldom.
+void CSaltaroQmView::MarkChangedStatisticsRows() {
+    m_statisticsTouched = false;
+    if (!m_document.settings.showStatistics) {
+        return;
+    }
+    if (!m_panel.IsStatisticsMode()) {
+        m_changed += PanelBand();
+        return;
+    }
+    const int bandWidth = std::max(width(), m_backBuffer.width());
+    for (int entry = 0; entry < StatisticsPanelLayout::kStatisticsEntries; ++entry) {
+        bool differs = !m_statisticsMarked;
+        for (int metric = 0; metric < 6; ++metric) {
+            std::string text =
+                StatisticsPanelLayout::StatisticsText(metric, entry, m_statistics[metric]);
+            std::string& marked = m_markedStatisticsTexts[entry][metric];
+            if (text != marked) {
+                marked = std::move(text);
+                differs = true;
+            }
+        }
+        if (differs) {
+            m_changed += m_panel.StatisticsRowBand(entry, bandWidth);
+        }
+    }
+    m_statisticsMarked = true;
 }
 
 // Texts may reach past their cells sideways (they are not clipped): the bands span the width.
@@ -514,13 +549,25 @@ void CSaltaroQmView::MarkJumpChanged() {
     if (m_document.settings.showCurrentValues) {
         m_changed += CurrentValueBand();
     }
-    if (m_document.settings.showStatistics) {
-        m_changed += PanelBand();
+    MarkChangedStatisticsRows();
+}
+
+// Every edge sets a text; in a burst only the latest one per frame interval reaches the pane.
+void CSaltaroQmView::SetReplyText(const std::string& text) {
+    m_replyText = QString::fromStdString(text);
+    if (m_replyTextTimer->isActive()) {
+        return;
+    }
+    const qint64 since = m_sinceReplyText.isValid() ? m_sinceReplyText.elapsed() : kFrameIntervalMs;
+    if (since >= kFrameIntervalMs) {
+        PublishReplyText();
+    } else {
+        m_replyTextTimer->start(static_cast<int>(kFrameIntervalMs - since));
     }
 }
 
-void CSaltaroQmView::SetReplyText(const std::string& text) {
-    m_replyText = QString::fromStdString(text);
+void CSaltaroQmView::PublishReplyText() {
+    m_sinceReplyText.start();
     emit ReplyTextChanged(m_replyText);
 }
 

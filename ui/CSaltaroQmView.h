@@ -23,6 +23,7 @@
 #include "measurement/JumpStatistics.h"
 #include "ui/CJumpGraph.h"
 #include "ui/CStatisticsPanel.h"
+#include "ui/StatisticsPanelLayout.h"
 #include "ui/ViewLayout.h"
 
 class CMeasurementController;
@@ -155,9 +156,15 @@ private:
     // Composes the back buffer inside region only; the rest keeps what it showed.
     void OnDraw(const QRegion& region);
     // What the next Repaint has to bring to the screen: everything, or the parts a jump changed.
-    void MarkAllChanged() { m_allChanged = true; }
+    void MarkAllChanged() {
+        m_allChanged = true;
+        m_statisticsMarked = false;
+    }
     void MarkJumpChanged();
     void RequestFrame();
+    // Marks the statistics rows whose texts differ from the ones marked last.
+    void MarkChangedStatisticsRows();
+    void PublishReplyText();
     QRect PanelBand() const;
     QRect CurrentValueBand() const;
     void DrawTitleLine(QPainter& painter) const;
@@ -183,10 +190,17 @@ private:
     bool m_allChanged = true;
     QRegion m_changed;
     QRegion m_lastPaintedRegion;
+    bool m_statisticsTouched = false;
+    bool m_statisticsMarked = false;
+    std::array<std::array<std::string, 6>, StatisticsPanelLayout::kStatisticsEntries>
+        m_markedStatisticsTexts;
     // Repaint requests closer together than a frame share one paint.
     QRegion m_pendingPaint;
     QElapsedTimer m_sinceFrame;
     QTimer* m_frameTimer = nullptr;
+    // The reply pane follows at the same pace: at most one new text per frame interval.
+    QElapsedTimer m_sinceReplyText;
+    QTimer* m_replyTextTimer = nullptr;
     QImage m_backBuffer;
     QImage m_dynamicLayer;
     QImage m_staticLayer;

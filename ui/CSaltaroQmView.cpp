@@ -262,6 +262,7 @@ void CSaltaroQmView::paintEvent(QPaintEvent* event) {
     for (const QRect& area : beyond) {
         screen.fillRect(area, Qt::white);
     }
+    emit FramePainted();
 }
 
 const QImage& CSaltaroQmView::RenderFrame() {

@@ -86,7 +86,7 @@ public:
     const QRegion& LastPaintedRegion() const { return m_lastPaintedRegion; }
     // True while changes wait for the next frame (at most kFrameIntervalMs after the last one).
     bool HasPendingPaint() const { return !m_pendingPaint.isEmpty(); }
-    static constexpr int kFrameIntervalMs = 4;
+    static constexpr int kFrameIntervalMs = 10;
     const QImage& DynamicLayer() const { return m_dynamicLayer; }
     const QImage& CountdownImage() const { return m_countdownImage; }
     const CJumpGraph& Graph(int metric) const { return m_graphs[metric]; }

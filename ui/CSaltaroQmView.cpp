@@ -328,7 +328,7 @@ void CSaltaroQmView::DrawTitleLine(QPainter& painter) const {
 void CSaltaroQmView::DrawValues(QPainter& painter, const QRegion& region) const {
     const SaltaroSettings& settings = m_document.settings;
     if (settings.showCurrentValues && region.intersects(CurrentValueBand())) {
-        painter.setFont(ViewFont::ForCellHeight(FontFace(), settings.currentValueFontPoint));
+        painter.setFont(CurrentValueFont());
         painter.setPen(Qt::black);
         const auto cells = ViewLayout::CurrentValueCells(m_currentValuePanel);
         const auto texts = CurrentValueTexts();
@@ -347,6 +347,17 @@ void CSaltaroQmView::DrawValues(QPainter& painter, const QRegion& region) const 
             m_panel.PaintList(painter, m_document.sorter);
         }
     }
+}
+
+const QFont& CSaltaroQmView::CurrentValueFont() const {
+    const QString face = FontFace();
+    const int point = static_cast<int>(m_document.settings.currentValueFontPoint);
+    if (point != m_currentValueFontPoint || face != m_currentValueFontFace) {
+        m_currentValueFont = ViewFont::ForCellHeight(face, point);
+        m_currentValueFontFace = face;
+        m_currentValueFontPoint = point;
+    }
+    return m_currentValueFont;
 }
 
 QString CSaltaroQmView::FontFace() const {
@@ -411,9 +422,13 @@ void CSaltaroQmView::Relayout(bool erase) {
 
 void CSaltaroQmView::ReplotAll() {
     const uint32_t jumps = m_document.record.GetJumpCount();
+    // One repaint of everything afterwards instead of one request per jump.
+    m_replotting = true;
     for (uint32_t n = 1; n <= jumps; ++n) {
         PlotJump(n);
     }
+    m_replotting = false;
+    MarkAllChanged();
 }
 
 void CSaltaroQmView::SortList() {
@@ -452,8 +467,10 @@ void CSaltaroQmView::PlotJump(uint32_t jumpCount) {
     if (jumpCount == rows.size() + 1) {
         rows.push_back(MeasuredRow::FromMetrics(jumpCount, metrics));
     }
-    MarkJumpChanged();
-    Repaint(false);
+    if (!m_replotting) {
+        MarkJumpChanged();
+        Repaint(false);
+    }
 }
 
 bool CSaltaroQmView::AutoScaleUpdate(bool force) {

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QElapsedTimer>
+#include <QFont>
 #include <QImage>
 #include <QRegion>
 #include <QString>
@@ -176,6 +177,8 @@ private:
     void DispatchThreadMessage(uint32_t message);
     void ShowNoticeBox(Notice& notice);
     QString FontFace() const;
+    // The current-value font for the settings of the moment, made again only when they change.
+    const QFont& CurrentValueFont() const;
 
     CSaltaroQmDoc& m_document;
     std::array<CJumpGraph, 6> m_graphs;
@@ -192,6 +195,10 @@ private:
     bool m_allChanged = true;
     QRegion m_changed;
     QRegion m_lastPaintedRegion;
+    mutable QFont m_currentValueFont;
+    mutable QString m_currentValueFontFace;
+    mutable int m_currentValueFontPoint = -1;
+    bool m_replotting = false;
     bool m_statisticsTouched = false;
     bool m_statisticsMarked = false;
     std::array<std::array<std::string, 6>, StatisticsPanelLayout::kStatisticsEntries>

@@ -6,6 +6,7 @@
 #include <new>
 #include <utility>
 
+#include "device/CommPort.h"
 #include "platform/SerialPortPaths.h"
 
 namespace {
@@ -138,6 +139,8 @@ int CCommQm::Close() {
     if (m_handle == nullptr) {
         return TraceCode("Close", kErrNotOpen);
     }
+    // A reader still asleep on the port must not sleep on a closed descriptor.
+    m_wakeUp.Signal();
     CancelIo(m_handle);
     DestroyEvents();
     const int code = CCommBasis::Close(m_handle);
@@ -215,6 +218,22 @@ int CCommQm::FinishRead(std::uint32_t& count) {
         return WatchFailureCode("Read", mask);
     }
     return 0;
+}
+
+void CCommQm::WaitForActivity() {
+    if (m_handle == nullptr || !m_watch.record.IsPending()) {
+        return;
+    }
+    // Without a wake-up descriptor a stop is noticed after at most one read wait.
+    const int timeoutMs = m_wakeUp.IsValid() ? -1 : static_cast<int>(kReadWaitMs);
+    bool woken = false;
+    if (m_handle->WaitForInput(m_wakeUp.Fd(), timeoutMs, woken) == 0 && woken) {
+        m_wakeUp.Clear();
+    }
+}
+
+void CCommQm::InterruptWait() {
+    m_wakeUp.Signal();
 }
 
 bool CCommQm::WaitForPreviousWrite() {

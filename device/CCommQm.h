@@ -7,6 +7,7 @@
 #include "device/CCommBasis.h"
 #include "device/CommEvent.h"
 #include "device/CommOverlapped.h"
+#include "platform/WakeUpSignal.h"
 
 // The port the device link works with: owns the handle and three events, opens in a fixed
 // sequence that ends with a pending watch for a line break (which also fires on a hang-up), reads
@@ -62,6 +63,10 @@ public:
     // True while the watch is still pending; otherwise mask receives what it reported.
     bool CheckError(std::uint32_t& mask);
     int GetEvErrorNo(std::uint32_t mask);
+    // The reader sleeps in poll on the port and a wake-up descriptor instead of calling Read
+    // every millisecond; it returns at once when the watch has fired already.
+    void WaitForActivity() override;
+    void InterruptWait() override;
 
     bool IsOpen() const { return m_handle != nullptr; }
     std::uint32_t ReadWaitMs() const { return m_readWaitMs; }
@@ -87,4 +92,5 @@ private:
     EventSlot m_watch;
     EventSlot m_read;
     EventSlot m_write;
+    WakeUpSignal m_wakeUp;
 };

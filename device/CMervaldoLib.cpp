@@ -168,6 +168,12 @@ std::uint32_t CMervaldoLib::WaitEvent() {
                                               count < kReadBlockSize ? count : kReadBlockSize));
 }
 
+void CMervaldoLib::WaitForActivity() {
+    if (!holding_) {
+        CCommQm::WaitForActivity();
+    }
+}
+
 std::uint32_t CMervaldoLib::FeedHeldBytes() {
     holding_ = false;
     const std::vector<uint8_t> held = std::move(heldBytes_);

@@ -40,6 +40,8 @@ public:
     // One read-and-assemble step of the event thread: 1 replies queued, 260 nothing complete
     // yet, 2 failure.
     std::uint32_t WaitEvent() override;
+    // Held bytes are there to be fed without any new input.
+    void WaitForActivity() override;
     ~CMervaldoLib() override;
 
     // Frames text with CR LF and queues it for sending.

@@ -125,6 +125,22 @@ int CommPort::ReadAvailable(std::uint8_t* buffer, std::size_t capacity, std::uin
     return 0;
 }
 
+int CommPort::WaitForInput(int wakeFd, int timeoutMs, bool& woken) {
+    woken = false;
+    if (m_hungUp.load()) {
+        return EIO;
+    }
+    TtyReadiness ready;
+    if (const int error = m_tty.WaitForInput(m_fd, wakeFd, timeoutMs, ready)) {
+        return error;
+    }
+    woken = ready.woken;
+    if (ready.hungUp) {
+        MarkHungUp();
+    }
+    return 0;
+}
+
 int CommPort::StartWrite(const std::uint8_t* buffer, std::size_t length, std::uint32_t& count,
                          CommOverlapped& record) {
     count = 0;

@@ -38,6 +38,9 @@ public:
     // Waits at most the read time-out for input, then takes what is buffered (at most
     // capacity bytes); 0 or an errno value (EIO after a hang-up).
     int ReadAvailable(std::uint8_t* buffer, std::size_t capacity, std::uint32_t& count);
+    // Sleeps until input arrives, the line hangs up or wakeFd is signalled (at most timeoutMs,
+    // -1: without limit); a hang-up completes the watch. Returns at once after a hang-up.
+    int WaitForInput(int wakeFd, int timeoutMs, bool& woken);
     // Queues the bytes; 0 when all went at once, EINPROGRESS when the rest drains in the
     // background and completes record, or an errno value.
     int StartWrite(const std::uint8_t* buffer, std::size_t length, std::uint32_t& count,

@@ -47,6 +47,10 @@ bool ReadOnce(QmEventThreadBlock* block, bool& callAgain) {
     const std::uint32_t result = block->device->WaitEvent();
     callAgain = result == kWaitEventAgain;
     if (callAgain) {
+        // Sleeps until the port has something; a stop interrupts it after clearing keepRunning.
+        if (block->keepRunning.load()) {
+            block->device->WaitForActivity();
+        }
         return true;
     }
     if ((result & 0xFFu) == 1u) {
@@ -72,6 +76,7 @@ void StopThread(EventThreadState& state, const std::function<void()>& whileWaiti
     if (state.block.running.load()) {
         state.block.keepRunning.store(0);
         state.replyAlarm.Set();
+        state.block.device->InterruptWait();
     }
     if (!state.thread.joinable()) {
         return;

@@ -33,6 +33,11 @@ public:
         ready.writable = wantWrite;
         return 0;
     }
+    int WaitForInput(int, int, int, TtyReadiness& ready) override {
+        ready = TtyReadiness{};
+        ready.readable = !chunks.empty();
+        return 0;
+    }
     int Read(int, uint8_t* buffer, size_t length, size_t& got) override {
         got = 0;
         if (chunks.empty()) {

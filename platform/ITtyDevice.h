@@ -25,6 +25,7 @@ struct TtyReadiness {
     bool readable = false;
     bool writable = false;
     bool hungUp = false;  // POLLHUP or POLLERR: the other side is gone
+    bool woken = false;   // the wake-up descriptor of WaitForInput was signalled
 };
 
 // The system calls the serial port makes, one method each, so the layers above can run against a
@@ -47,6 +48,9 @@ public:
     virtual int Flush(int fd) = 0;
     // Waits at most timeoutMs (0: just looks) for the requested readiness or a hang-up.
     virtual int Poll(int fd, bool wantRead, bool wantWrite, int timeoutMs, TtyReadiness& ready) = 0;
+    // Sleeps until the tty has input or hung up, or wakeFd (an eventfd or a pipe; -1: none) is
+    // readable, at most timeoutMs (-1: without limit). The reader's idle wait.
+    virtual int WaitForInput(int fd, int wakeFd, int timeoutMs, TtyReadiness& ready) = 0;
     // Non-blocking: nothing there gives EAGAIN or 0 bytes; after a hang-up 0 bytes, then EIO.
     virtual int Read(int fd, std::uint8_t* buffer, std::size_t length, std::size_t& got) = 0;
     // Non-blocking: may accept fewer bytes than given, EAGAIN when the queue is full.

@@ -131,6 +131,25 @@ int PosixTty::Poll(int fd, bool wantRead, bool wantWrite, int timeoutMs, TtyRead
     return 0;
 }
 
+int PosixTty::WaitForInput(int fd, int wakeFd, int timeoutMs, TtyReadiness& ready) {
+    pollfd entries[2] = {{fd, POLLIN, 0}, {wakeFd, POLLIN, 0}};
+    ready = {};
+    int result = 0;
+    do {
+        result = ::poll(entries, wakeFd >= 0 ? 2 : 1, timeoutMs);
+    } while (result < 0 && errno == EINTR);
+    if (result < 0) {
+        return LastError();
+    }
+    if ((entries[0].revents & POLLNVAL) != 0) {
+        return EBADF;
+    }
+    ready.readable = (entries[0].revents & POLLIN) != 0;
+    ready.hungUp = (entries[0].revents & (POLLHUP | POLLERR)) != 0;
+    ready.woken = wakeFd >= 0 && (entries[1].revents & POLLIN) != 0;
+    return 0;
+}
+
 int PosixTty::Read(int fd, std::uint8_t* buffer, std::size_t length, std::size_t& got) {
     got = 0;
     ssize_t n = 0;

@@ -190,12 +190,13 @@ bool CJumpGraph::PlotValue(double value, double upper, double lower, int planned
     const int previous = JumpGraphMath::PlotOffset(last, lower, upper, m_area.height);
     const int current = JumpGraphMath::PlotOffset(value, lower, upper, m_area.height);
     const Point from{x0, JumpGraphMath::PlotY(previous, m_area)};
-    if (step.dx > 0) {
-        DrawLine(m_dataLayer, from, {x0 + step.dx, JumpGraphMath::PlotY(current, m_area)},
-                 SeriesColor(m_series));
-    } else if (previous != current) {
-        DrawLine(m_dataLayer, from, {x0, JumpGraphMath::PlotY(current, m_area)},
-                 SeriesColor(m_series));
+    m_lastPlotRect = QRect();
+    if (step.dx > 0 || previous != current) {
+        const Point to{x0 + step.dx, JumpGraphMath::PlotY(current, m_area)};
+        DrawLine(m_dataLayer, from, to, SeriesColor(m_series));
+        m_lastPlotRect = QRect(QPoint(std::min(from.x, to.x), std::min(from.y, to.y)),
+                               QPoint(std::max(from.x, to.x), std::max(from.y, to.y)))
+                             .translated(m_x, m_y);
     }
     last = JumpGraphMath::ClampToRange(value, lower, upper);
     return true;

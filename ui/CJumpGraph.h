@@ -39,6 +39,8 @@ public:
     bool PlotValue(double value, double upper, double lower, int plannedCount, int& xAdvance,
                    double& carry, bool first);
     bool ClearPlot(int width);
+    // Where the last PlotValue drew, in the coordinates of the blit target (empty: nothing).
+    const QRect& LastPlotRect() const { return m_lastPlotRect; }
 
     void BlitFrame(QPainter& destination) const;
     void BlitData(QPainter& destination) const;
@@ -79,6 +81,7 @@ private:
     int m_zeroLineOffset = 0;
     float m_gridStep = 0.0f;
     std::array<double, kSeriesCount> m_lastValue{};
+    QRect m_lastPlotRect;
     int m_series = 1;
     QColor m_textColor = Qt::black;
     QFont m_labelFont;

@@ -3,6 +3,7 @@
 #include <QKeyEvent>
 #include <QMessageBox>
 #include <QMetaObject>
+#include <QPaintEvent>
 #include <QPainter>
 #include <QRegion>
 #include <QThread>
@@ -45,6 +46,12 @@ CSaltaroQmView::CSaltaroQmView(CSaltaroQmDoc& document, QWidget* parent)
     QPalette palette = this->palette();
     palette.setColor(QPalette::Window, Qt::white);
     setPalette(palette);
+    m_frameTimer = new QTimer(this);
+    m_frameTimer->setSingleShot(true);
+    connect(m_frameTimer, &QTimer::timeout, this, [this] { RequestFrame(); });
+    m_replyTextTimer = new QTimer(this);
+    m_replyTextTimer->setSingleShot(true);
+    connect(m_replyTextTimer, &QTimer::timeout, this, [this] { PublishReplyText(); });
     m_controller = std::make_unique<CMeasurementController>(document, *this, *this);
     m_controller->SetMessageSink(this);
     m_controller->Device().SetReaderNotice(this);
@@ -59,6 +66,7 @@ CSaltaroQmView::~CSaltaroQmView() {
 // ---- Initial update ----------------------------------------------------------------------------
 
 void CSaltaroQmView::OnInitialUpdate() {
+    MarkAllChanged();
     ApplyConditionsToRecord();
     PrepareSorter();
     QWidget* frame = window();
@@ -246,11 +254,11 @@ void CSaltaroQmView::PaintCurrentValueOutline(QPainter& painter) const {
 
 // ---- Painting ----------------------------------------------------------------------------------
 
-void CSaltaroQmView::paintEvent(QPaintEvent*) {
+void CSaltaroQmView::paintEvent(QPaintEvent* event) {
     if (m_notReady || m_backBuffer.isNull()) {
         return;
     }
-    OnDraw();
+    OnDraw(event->region());
     QPainter screen(this);
     screen.drawImage(0, 0, m_backBuffer);
     // A client grown during a measurement shows white beyond the old layers.
@@ -258,32 +266,43 @@ void CSaltaroQmView::paintEvent(QPaintEvent*) {
     for (const QRect& area : beyond) {
         screen.fillRect(area, Qt::white);
     }
+    emit FramePainted();
 }
 
 const QImage& CSaltaroQmView::RenderFrame() {
     if (!m_notReady && !m_backBuffer.isNull()) {
-        OnDraw();
+        OnDraw(QRegion(m_backBuffer.rect()));
     }
     return m_backBuffer;
 }
 
-void CSaltaroQmView::OnDraw() {
+// Clipped drawing leaves every pixel inside the region as a full composition would make it.
+void CSaltaroQmView::OnDraw(const QRegion& region) {
+    m_lastPaintedRegion = region;
     QPainter back(&m_backBuffer);
+    back.setClipRegion(region);
     back.setCompositionMode(QPainter::CompositionMode_Source);
     back.drawImage(0, 0, m_countdown > 0 ? m_countdownImage : m_staticLayer);
     if (m_countdown > 0) {
         return;
     }
-    m_dynamicLayer.fill(Qt::white);
     {
         QPainter dynamic(&m_dynamicLayer);
+        dynamic.setClipRegion(region);
+        dynamic.setCompositionMode(QPainter::CompositionMode_Source);
+        dynamic.fillRect(m_dynamicLayer.rect(), Qt::white);
+        dynamic.setCompositionMode(QPainter::CompositionMode_SourceOver);
         for (std::size_t k = 0; k < m_graphs.size(); ++k) {
-            if (m_graphShown[k] && m_graphs[k].IsCreated()) {
-                m_graphs[k].BlitData(dynamic);
+            const CJumpGraph& graph = m_graphs[k];
+            if (m_graphShown[k] && graph.IsCreated() &&
+                region.intersects(QRect(graph.X(), graph.Y(), graph.Width(), graph.Height()))) {
+                graph.BlitData(dynamic);
             }
         }
-        DrawTitleLine(dynamic);
-        DrawValues(dynamic);
+        if (region.intersects(QRect(0, 0, width(), kTitleLineHeight))) {
+            DrawTitleLine(dynamic);
+        }
+        DrawValues(dynamic, region);
     }
     // White is neutral under AND: each layer shows through where the other is white.
     back.setCompositionMode(QPainter::RasterOp_SourceAndDestination);
@@ -310,10 +329,10 @@ void CSaltaroQmView::DrawTitleLine(QPainter& painter) const {
                      QString::fromStdString(TitleLineText()));
 }
 
-void CSaltaroQmView::DrawValues(QPainter& painter) const {
+void CSaltaroQmView::DrawValues(QPainter& painter, const QRegion& region) const {
     const SaltaroSettings& settings = m_document.settings;
-    if (settings.showCurrentValues) {
-        painter.setFont(ViewFont::ForCellHeight(FontFace(), settings.currentValueFontPoint));
+    if (settings.showCurrentValues && region.intersects(CurrentValueBand())) {
+        painter.setFont(CurrentValueFont());
         painter.setPen(Qt::black);
         const auto cells = ViewLayout::CurrentValueCells(m_currentValuePanel);
         const auto texts = CurrentValueTexts();
@@ -325,7 +344,7 @@ void CSaltaroQmView::DrawValues(QPainter& painter) const {
                              QString::fromStdString(texts[i]));
         }
     }
-    if (settings.showStatistics) {
+    if (settings.showStatistics && region.intersects(PanelBand())) {
         if (m_panel.IsStatisticsMode()) {
             m_panel.PaintStatistics(painter, m_statistics);
         } else {
@@ -334,11 +353,23 @@ void CSaltaroQmView::DrawValues(QPainter& painter) const {
     }
 }
 
+const QFont& CSaltaroQmView::CurrentValueFont() const {
+    const QString face = FontFace();
+    const int point = static_cast<int>(m_document.settings.currentValueFontPoint);
+    if (point != m_currentValueFontPoint || face != m_currentValueFontFace) {
+        m_currentValueFont = ViewFont::ForCellHeight(face, point);
+        m_currentValueFontFace = face;
+        m_currentValueFontPoint = point;
+    }
+    return m_currentValueFont;
+}
+
 QString CSaltaroQmView::FontFace() const {
     return QString::fromStdString(m_document.settings.fontName);
 }
 
 void CSaltaroQmView::PaintCountdown(int32_t countdown) {
+    MarkAllChanged();
     m_countdown = countdown;
     if (m_countdownImage.isNull()) {
         return;
@@ -354,6 +385,7 @@ void CSaltaroQmView::PaintCountdown(int32_t countdown) {
 // ---- Display operations of the controller ------------------------------------------------------
 
 void CSaltaroQmView::ClearStatistics() {
+    MarkAllChanged();
     m_statistics = {};
     m_currentJump = 0;
     m_currentLandingTime = 0.0;
@@ -361,11 +393,13 @@ void CSaltaroQmView::ClearStatistics() {
 }
 
 void CSaltaroQmView::ResetPlot() {
+    MarkAllChanged();
     m_plotStates.fill(PlotState{});
     m_document.sorter.rows.clear();
 }
 
 void CSaltaroQmView::ClearPlots() {
+    MarkAllChanged();
     for (std::size_t k = 0; k < m_graphs.size(); ++k) {
         if (m_document.settings.graphFlags[k] && m_graphs[k].IsCreated()) {
             m_graphs[k].ClearPlot(m_graphs[k].PlotArea().width);
@@ -374,6 +408,7 @@ void CSaltaroQmView::ClearPlots() {
 }
 
 void CSaltaroQmView::Relayout(bool erase) {
+    MarkAllChanged();
     // Layers left at their old size by a resize during a measurement follow the client now.
     if (!m_backBuffer.isNull() && m_backBuffer.size() != size().expandedTo(QSize(1, 1))) {
         CreateSurfaces();
@@ -391,9 +426,13 @@ void CSaltaroQmView::Relayout(bool erase) {
 
 void CSaltaroQmView::ReplotAll() {
     const uint32_t jumps = m_document.record.GetJumpCount();
+    // One repaint of everything afterwards instead of one request per jump.
+    m_replotting = true;
     for (uint32_t n = 1; n <= jumps; ++n) {
         PlotJump(n);
     }
+    m_replotting = false;
+    MarkAllChanged();
 }
 
 void CSaltaroQmView::SortList() {
@@ -432,7 +471,10 @@ void CSaltaroQmView::PlotJump(uint32_t jumpCount) {
     if (jumpCount == rows.size() + 1) {
         rows.push_back(MeasuredRow::FromMetrics(jumpCount, metrics));
     }
-    Repaint(false);
+    if (!m_replotting) {
+        MarkJumpChanged();
+        Repaint(false);
+    }
 }
 
 bool CSaltaroQmView::AutoScaleUpdate(bool force) {
@@ -441,13 +483,113 @@ bool CSaltaroQmView::AutoScaleUpdate(bool force) {
                                                force);
 }
 
+// Every pixel is painted from the back buffer, so there is never a background to erase. Only
+// what changed since the last request goes to the screen: after a jump its graph segments, the
+// current values and the panel; nothing after an edge that completed no jump.
+// At 200 jumps a second one paint per frame interval keeps up with the edges (an edge waits at
+// most one interval) without painting what the next edge changes again.
 void CSaltaroQmView::Repaint(bool) {
-    // Every pixel is painted from the back buffer, so there is never a background to erase.
-    update();
+    if (m_statisticsTouched && !m_allChanged) {
+        MarkChangedStatisticsRows();
+    }
+    if (m_allChanged) {
+        m_pendingPaint += rect();
+    } else {
+        m_pendingPaint += m_changed;
+    }
+    m_allChanged = false;
+    m_changed = QRegion();
+    if (m_pendingPaint.isEmpty() || m_frameTimer->isActive()) {
+        return;
+    }
+    const qint64 since = m_sinceFrame.isValid() ? m_sinceFrame.elapsed() : kFrameIntervalMs;
+    if (since >= kFrameIntervalMs) {
+        RequestFrame();
+    } else {
+        m_frameTimer->start(static_cast<int>(kFrameIntervalMs - since));
+    }
 }
 
+void CSaltaroQmView::RequestFrame() {
+    update(m_pendingPaint);
+    m_pendingPaint = QRegion();
+    m_sinceFrame.start();
+}
+
+std::array<JumpStatistics, 6>& CSaltaroQmView::Statistics() {
+    m_statisticsTouched = true;
+    return m_statistics;
+}
+
+// A new jump changes the mean and the deviation; the extremes and their rows change seldom.
+void CSaltaroQmView::MarkChangedStatisticsRows() {
+    m_statisticsTouched = false;
+    if (!m_document.settings.showStatistics) {
+        return;
+    }
+    if (!m_panel.IsStatisticsMode()) {
+        m_changed += PanelBand();
+        return;
+    }
+    const int bandWidth = std::max(width(), m_backBuffer.width());
+    for (int entry = 0; entry < StatisticsPanelLayout::kStatisticsEntries; ++entry) {
+        bool differs = !m_statisticsMarked;
+        for (int metric = 0; metric < 6; ++metric) {
+            std::string text =
+                StatisticsPanelLayout::StatisticsText(metric, entry, m_statistics[metric]);
+            std::string& marked = m_markedStatisticsTexts[entry][metric];
+            if (text != marked) {
+                marked = std::move(text);
+                differs = true;
+            }
+        }
+        if (differs) {
+            m_changed += m_panel.StatisticsRowBand(entry, bandWidth);
+        }
+    }
+    m_statisticsMarked = true;
+}
+
+// Texts may reach past their cells sideways (they are not clipped): the bands span the width.
+QRect CSaltaroQmView::PanelBand() const {
+    return QRect(0, m_statisticsTop, std::max(width(), m_backBuffer.width()),
+                 std::max(height(), m_backBuffer.height()) - m_statisticsTop);
+}
+
+QRect CSaltaroQmView::CurrentValueBand() const {
+    const ViewLayout::Rect& p = m_currentValuePanel;
+    return QRect(0, p.top, std::max(width(), m_backBuffer.width()), p.bottom - p.top + 1);
+}
+
+void CSaltaroQmView::MarkJumpChanged() {
+    for (std::size_t k = 0; k < m_graphs.size(); ++k) {
+        const CJumpGraph& graph = m_graphs[k];
+        if (m_graphShown[k] && graph.IsCreated()) {
+            m_changed += graph.LastPlotRect();
+        }
+    }
+    if (m_document.settings.showCurrentValues) {
+        m_changed += CurrentValueBand();
+    }
+    MarkChangedStatisticsRows();
+}
+
+// Every edge sets a text; in a burst only the latest one per frame interval reaches the pane.
 void CSaltaroQmView::SetReplyText(const std::string& text) {
     m_replyText = QString::fromStdString(text);
+    if (m_replyTextTimer->isActive()) {
+        return;
+    }
+    const qint64 since = m_sinceReplyText.isValid() ? m_sinceReplyText.elapsed() : kFrameIntervalMs;
+    if (since >= kFrameIntervalMs) {
+        PublishReplyText();
+    } else {
+        m_replyTextTimer->start(static_cast<int>(kFrameIntervalMs - since));
+    }
+}
+
+void CSaltaroQmView::PublishReplyText() {
+    m_sinceReplyText.start();
     emit ReplyTextChanged(m_replyText);
 }
 
@@ -459,6 +601,7 @@ bool CSaltaroQmView::IsMeasurementRunning() const {
 
 void CSaltaroQmView::resizeEvent(QResizeEvent* event) {
     QWidget::resizeEvent(event);
+    MarkAllChanged();
     // While measuring the layers keep their size until the next layout.
     if (m_notReady || m_controller->State() == ControllerState::Measuring) {
         return;

@@ -1,6 +1,9 @@
 #pragma once
 
+#include <QElapsedTimer>
+#include <QFont>
 #include <QImage>
+#include <QRegion>
 #include <QString>
 #include <QWidget>
 #include <array>
@@ -22,6 +25,7 @@
 #include "measurement/JumpStatistics.h"
 #include "ui/CJumpGraph.h"
 #include "ui/CStatisticsPanel.h"
+#include "ui/StatisticsPanelLayout.h"
 #include "ui/ViewLayout.h"
 
 class CMeasurementController;
@@ -81,6 +85,12 @@ public:
     // Paints a frame into the back buffer as a repaint would and returns it.
     const QImage& RenderFrame();
     const QImage& StaticLayer() const { return m_staticLayer; }
+    // The back buffer as the last paints left it, and the region the last paint composed.
+    const QImage& BackBuffer() const { return m_backBuffer; }
+    const QRegion& LastPaintedRegion() const { return m_lastPaintedRegion; }
+    // True while changes wait for the next frame (at most kFrameIntervalMs after the last one).
+    bool HasPendingPaint() const { return !m_pendingPaint.isEmpty(); }
+    static constexpr int kFrameIntervalMs = 10;
     const QImage& DynamicLayer() const { return m_dynamicLayer; }
     const QImage& CountdownImage() const { return m_countdownImage; }
     const CJumpGraph& Graph(int metric) const { return m_graphs[metric]; }
@@ -98,7 +108,8 @@ public:
     std::array<std::string, 3> CurrentValueTexts() const;
 
     // IMeasurementDisplay and IDocumentView
-    std::array<JumpStatistics, 6>& Statistics() override { return m_statistics; }
+    // Whoever takes the statistics to change them changes the panel.
+    std::array<JumpStatistics, 6>& Statistics() override;
     void ClearStatistics() override;
     void ResetPlot() override;
     void ClearPlots() override;
@@ -130,6 +141,8 @@ public:
 signals:
     // For the status-bar pane of the device replies.
     void ReplyTextChanged(const QString& text);
+    // A paint of the view has ended (for latency measurements).
+    void FramePainted();
 
 protected:
     void paintEvent(QPaintEvent* event) override;
@@ -151,14 +164,29 @@ private:
     bool ConfigureGraph(const ViewLayout::GraphPlacement& placement);
     void PaintStaticLayer();
     void PaintCurrentValueOutline(QPainter& painter) const;
-    void OnDraw();
+    // Composes the back buffer inside region only; the rest keeps what it showed.
+    void OnDraw(const QRegion& region);
+    // What the next Repaint has to bring to the screen: everything, or the parts a jump changed.
+    void MarkAllChanged() {
+        m_allChanged = true;
+        m_statisticsMarked = false;
+    }
+    void MarkJumpChanged();
+    void RequestFrame();
+    // Marks the statistics rows whose texts differ from the ones marked last.
+    void MarkChangedStatisticsRows();
+    void PublishReplyText();
+    QRect PanelBand() const;
+    QRect CurrentValueBand() const;
     void DrawTitleLine(QPainter& painter) const;
-    void DrawValues(QPainter& painter) const;
+    void DrawValues(QPainter& painter, const QRegion& region) const;
     void ReplotAll();
     void SortList();
     void DispatchThreadMessage(uint32_t message);
     void ShowNoticeBox(Notice& notice);
     QString FontFace() const;
+    // The current-value font for the settings of the moment, made again only when they change.
+    const QFont& CurrentValueFont() const;
 
     CSaltaroQmDoc& m_document;
     std::array<CJumpGraph, 6> m_graphs;
@@ -172,6 +200,24 @@ private:
     int m_statisticsTop = 0;
     int32_t m_countdown = 0;
     bool m_notReady = true;
+    bool m_allChanged = true;
+    QRegion m_changed;
+    QRegion m_lastPaintedRegion;
+    mutable QFont m_currentValueFont;
+    mutable QString m_currentValueFontFace;
+    mutable int m_currentValueFontPoint = -1;
+    bool m_replotting = false;
+    bool m_statisticsTouched = false;
+    bool m_statisticsMarked = false;
+    std::array<std::array<std::string, 6>, StatisticsPanelLayout::kStatisticsEntries>
+        m_markedStatisticsTexts;
+    // Repaint requests closer together than a frame share one paint.
+    QRegion m_pendingPaint;
+    QElapsedTimer m_sinceFrame;
+    QTimer* m_frameTimer = nullptr;
+    // The reply pane follows at the same pace: at most one new text per frame interval.
+    QElapsedTimer m_sinceReplyText;
+    QTimer* m_replyTextTimer = nullptr;
     QImage m_backBuffer;
     QImage m_dynamicLayer;
     QImage m_staticLayer;

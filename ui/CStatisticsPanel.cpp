@@ -1,5 +1,8 @@
 #include "ui/CStatisticsPanel.h"
 
+#include <QFontMetrics>
+#include <algorithm>
+
 #include <QPainter>
 #include <QRect>
 #include <QString>
@@ -108,6 +111,14 @@ void CStatisticsPanel::PaintHighlightedCell(QPainter& painter, int row, int colu
     painter.fillRect(area.left(), area.bottom(), area.width(), 1, Qt::black);
     painter.fillRect(area.left(), area.top(), 1, area.height(), Qt::black);
     painter.fillRect(area.right(), area.top(), 1, area.height(), Qt::black);
+}
+
+QRect CStatisticsPanel::StatisticsRowBand(int entry, int width) const {
+    const StatisticsPanelLayout::CellRect cell = m_geometry.Cell(kHeadingRows + entry, 1);
+    const int rowHeight = cell.bottom - cell.top;
+    const int reach = std::max(rowHeight, QFontMetrics(m_font).height()) / 2 + 2;
+    const int centre = (cell.top + cell.bottom) / 2;
+    return QRect(0, centre - reach, width, 2 * reach + 1);
 }
 
 void CStatisticsPanel::DrawCellText(QPainter& painter, int row, int column,

@@ -2,6 +2,7 @@
 
 #include <QColor>
 #include <QFont>
+#include <QRect>
 
 #include "measurement/JumpStatistics.h"
 #include "ui/StatisticsPanelLayout.h"
@@ -25,6 +26,9 @@ public:
     void PaintList(QPainter& painter, const CJumpMeasuredSorter& sorter) const;
 
     const StatisticsPanelLayout::Geometry& Geometry() const { return m_geometry; }
+    // The band of the given width where the values of one statistics entry are drawn, with
+    // room for glyphs taller than the row (texts are centred and never clipped).
+    QRect StatisticsRowBand(int entry, int width) const;
     bool IsStatisticsMode() const { return m_statisticsMode; }
 
 private:

@@ -88,18 +88,28 @@ bool AutoScaleUpdate(SaltaroSettings& settings, std::uint32_t& plannedCount,
         const double minimum = statistics[k].minimum;
         float& upper = settings.effectiveUppers[k];
         float& lower = settings.effectiveLowers[k];
-        if (maximum == minimum || force) {
-            upper = static_cast<float>(maximum);
-            lower = static_cast<float>(minimum);
+        // The limits are floats: compared as doubles, a maximum that rounds down when stored
+        // would stay above its own limit and re-lay out every later jump for nothing.
+        const float storedMaximum = static_cast<float>(maximum);
+        const float storedMinimum = static_cast<float>(minimum);
+        if (force) {
+            upper = storedMaximum;
+            lower = storedMinimum;
             changed = true;
             continue;
         }
-        if (maximum > upper) {
-            upper = static_cast<float>(maximum);
+        if (maximum == minimum) {
+            changed = changed || upper != storedMaximum || lower != storedMinimum;
+            upper = storedMaximum;
+            lower = storedMinimum;
+            continue;
+        }
+        if (storedMaximum > upper) {
+            upper = storedMaximum;
             changed = true;
         }
-        if (minimum < lower) {
-            lower = static_cast<float>(minimum);
+        if (storedMinimum < lower) {
+            lower = storedMinimum;
             changed = true;
         }
     }

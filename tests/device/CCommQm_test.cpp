@@ -2,9 +2,11 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <cerrno>
 #include <chrono>
 #include <cstring>
+#include <functional>
 #include <string>
 #include <thread>
 
@@ -192,6 +194,61 @@ TEST_F(CCommQmTest, BreakFailsEveryReadAndWriteUntilReopened) {
     tty.FeedInput("OK\r\n");
     EXPECT_EQ(ReadOnce(text), 0);
     EXPECT_EQ(text, "OK\r\n");
+}
+
+// The reader's idle sleep: nothing wakes it but input, a break, a hang-up or an interrupt, and
+// each of those at once.
+TEST_F(CCommQmTest, WaitForActivitySleepsUntilSomethingHappens) {
+    struct Case {
+        const char* name;
+        std::function<void(FakeTty&, CCommQm&)> wake;
+    };
+    const Case cases[] = {
+        {"input", [](FakeTty& t, CCommQm&) { t.FeedInput("PUTD,  2,  1,1\r\n"); }},
+        {"break", [](FakeTty& t, CCommQm&) { t.SendBreak(); }},
+        {"hang-up", [](FakeTty& t, CCommQm&) { t.HangUp(); }},
+        {"interrupt", [](FakeTty&, CCommQm& p) { p.InterruptWait(); }},
+    };
+    for (const Case& c : cases) {
+        FakeTty fake;
+        TestCommQm sleeper{fake};
+        ASSERT_EQ(sleeper.Open(kPort), 0) << c.name;
+        std::atomic<bool> returned{false};
+        std::thread reader([&] {
+            sleeper.WaitForActivity();
+            returned.store(true);
+        });
+        std::this_thread::sleep_for(100ms);
+        EXPECT_FALSE(returned.load()) << c.name << ": woke with nothing to do";
+        const auto woken = Clock::now();
+        c.wake(fake, sleeper);
+        while (!returned.load() && Clock::now() - woken < 2s) {
+            std::this_thread::sleep_for(1ms);
+        }
+        EXPECT_TRUE(returned.load()) << c.name;
+        EXPECT_LT(Clock::now() - woken, 500ms) << c.name;
+        reader.join();
+    }
+}
+
+TEST_F(CCommQmTest, WaitForActivityReturnsAtOnceWhenThereIsNothingToWaitFor) {
+    const auto returnsAtOnce = [this](const char* name) {
+        const auto begin = Clock::now();
+        port.WaitForActivity();
+        EXPECT_LT(Clock::now() - begin, 500ms) << name;
+    };
+    returnsAtOnce("closed port");
+    ASSERT_EQ(port.Open(kPort), 0);
+    port.InterruptWait();
+    returnsAtOnce("interrupt given before the wait");
+    tty.FeedInput("OK\r\n");
+    returnsAtOnce("input already waiting");
+    tty.SendBreak();
+    std::string text;
+    EXPECT_EQ(ReadOnce(text), 0);
+    // The break is consumed, the watch has fired: the next read must come to report it.
+    returnsAtOnce("watch fired");
+    EXPECT_EQ(ReadOnce(text), CCommQm::kErrEvBreak);
 }
 
 TEST_F(CCommQmTest, HangUpFailsReadsAndWritesWithIoError) {

@@ -5,12 +5,18 @@
 #include <poll.h>
 #include <unistd.h>
 
+#include <chrono>
+#include <condition_variable>
 #include <cstdlib>
 #include <filesystem>
+#include <mutex>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "device/IReaderNotice.h"
+#include "device/IThreadMessageSink.h"
+#include "device/QmEventThread.h"
 #include "platform/PseudoTerminal.h"
 #include "platform/VirtualPortRegistry.h"
 
@@ -23,6 +29,35 @@ public:
 
     std::vector<std::string> messages;
     std::vector<int32_t> dropped;
+};
+
+// Worker-thread messages, in the order they came.
+class MessageLog : public IThreadMessageSink {
+public:
+    void PostMessage(std::uint32_t message) override {
+        {
+            std::lock_guard lock(mutex_);
+            messages_.push_back(message);
+        }
+        changed_.notify_all();
+    }
+    void ShowNotice(const std::string&, const std::string&) override {}
+
+    // Waits up to timeout for the count-th message and returns it (0: none came).
+    std::uint32_t WaitFor(std::size_t count, std::chrono::milliseconds timeout) {
+        std::unique_lock lock(mutex_);
+        changed_.wait_for(lock, timeout, [&] { return messages_.size() >= count; });
+        return messages_.size() >= count ? messages_[count - 1] : 0;
+    }
+    std::size_t Count() {
+        std::lock_guard lock(mutex_);
+        return messages_.size();
+    }
+
+private:
+    std::mutex mutex_;
+    std::condition_variable changed_;
+    std::vector<std::uint32_t> messages_;
 };
 
 // The device's side is the master of a real pty, registered as a virtual port in a private
@@ -194,6 +229,44 @@ TEST_F(MervaldoLibOnPty, OverlongLineIsReportedAndTheReaderGoesOn) {
     EXPECT_EQ(ReadUntilSettled(), 1u);
     EXPECT_EQ(QueuedLines(), (std::vector<std::string>{"PUTD,  2,  1,7\r\n"}));
     EXPECT_EQ(notice_.dropped, (std::vector<int32_t>{200001}));
+}
+
+// The event thread sleeps on the port while the device is silent; a line, a hang-up and a stop
+// each reach it at once.
+TEST_F(MervaldoLibOnPty, EventThreadSleepsUntilTheLineHasSomethingAndStopsAtOnce) {
+    using namespace std::chrono_literals;
+    using Clock = std::chrono::steady_clock;
+    MessageLog log;
+    ClearQmEventThreadBlock();
+    ASSERT_TRUE(StartQmEventThread(&log, &lib_));
+    std::this_thread::sleep_for(100ms);
+    EXPECT_EQ(log.Count(), 0u);
+
+    DeviceSends("PUTD,  2,  1,100\r\n");
+    EXPECT_EQ(log.WaitFor(1, 1000ms), WM_DEVICE_REPLY);
+    EXPECT_EQ(QueuedLines(), (std::vector<std::string>{"PUTD,  2,  1,100\r\n"}));
+    ConsumeAll();
+    ASSERT_TRUE(SignalQmReplyAlarm());
+    DeviceSends("OK\r\n");
+    EXPECT_EQ(log.WaitFor(2, 1000ms), WM_DEVICE_REPLY);
+    ConsumeAll();
+    ASSERT_TRUE(SignalQmReplyAlarm());
+
+    // Asleep again: the stop wakes it.
+    std::this_thread::sleep_for(50ms);
+    const auto stopBegin = Clock::now();
+    StopQmEventThread();
+    EXPECT_LT(Clock::now() - stopBegin, 200ms);
+    EXPECT_FALSE(IsQmEventThreadRunning());
+    EXPECT_EQ(log.Count(), 2u);
+
+    // Asleep, then the line hangs up: the failure comes at once.
+    ClearQmEventThreadBlock();
+    ASSERT_TRUE(StartQmEventThread(&log, &lib_));
+    std::this_thread::sleep_for(50ms);
+    pty_.HangUp();
+    EXPECT_EQ(log.WaitFor(3, 1000ms), WM_DEVICE_FAILURE);
+    StopQmEventThread();
 }
 
 TEST_F(MervaldoLibOnPty, HangUpEndsTheReader) {

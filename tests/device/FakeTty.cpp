@@ -5,6 +5,8 @@
 #include <chrono>
 #include <cstring>
 
+#include <poll.h>
+
 void FakeTty::FeedInput(std::string_view bytes) {
     {
         std::lock_guard lock(m_mutex);
@@ -182,6 +184,41 @@ int FakeTty::Poll(int /*fd*/, bool wantRead, bool wantWrite, int timeoutMs, TtyR
     ready.writable = wantWrite && m_output.size() < m_outputCapacity;
     ready.hungUp = m_hungUp;
     return 0;
+}
+
+namespace {
+
+bool IsReadable(int fd) {
+    pollfd entry{fd, POLLIN, 0};
+    return fd >= 0 && ::poll(&entry, 1, 0) > 0 && (entry.revents & POLLIN) != 0;
+}
+
+}  // namespace
+
+// The wake-up descriptor is a real one that the fake cannot be told about: it looks at it
+// every millisecond while it waits.
+int FakeTty::WaitForInput(int /*fd*/, int wakeFd, int timeoutMs, TtyReadiness& ready) {
+    constexpr std::chrono::milliseconds kSlice{1};
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(timeoutMs);
+    std::unique_lock lock(m_mutex);
+    ready = {};
+    for (;;) {
+        if (const int error = Failure(Call::Poll)) {
+            return error;
+        }
+        ready.readable = m_hungUp || !m_input.empty();
+        ready.hungUp = m_hungUp;
+        ready.woken = IsReadable(wakeFd);
+        if (ready.readable || ready.woken) {
+            return 0;
+        }
+        const auto now = std::chrono::steady_clock::now();
+        if (timeoutMs >= 0 && now >= deadline) {
+            return 0;
+        }
+        const auto until = timeoutMs >= 0 ? std::min(deadline, now + kSlice) : now + kSlice;
+        m_changed.wait_until(lock, until);
+    }
 }
 
 int FakeTty::Read(int /*fd*/, std::uint8_t* buffer, std::size_t length, std::size_t& got) {

@@ -56,6 +56,8 @@ public:
     int SetModemLines(int fd, bool rts, bool dtr) override;
     int Flush(int fd) override;
     int Poll(int fd, bool wantRead, bool wantWrite, int timeoutMs, TtyReadiness& ready) override;
+    // Also fails as Poll does (FailCall(Call::Poll, ...)).
+    int WaitForInput(int fd, int wakeFd, int timeoutMs, TtyReadiness& ready) override;
     int Read(int fd, std::uint8_t* buffer, std::size_t length, std::size_t& got) override;
     int Write(int fd, const std::uint8_t* buffer, std::size_t length,
               std::size_t& written) override;

@@ -9,6 +9,7 @@
 #include <chrono>
 #include <cstdio>
 #include <functional>
+#include <random>
 #include <thread>
 
 #include "ViewTestSupport.h"
@@ -151,6 +152,72 @@ TEST_F(ViewTest, RenderedMeasurementShowsEveryMetricAndItsTexts) {
     }
     EXPECT_EQ(view.CurrentJumpNumber(), 12);
     EXPECT_EQ(harness.Document().sorter.rows.size(), 12u);
+}
+
+// Each jump repaints only what it changed; the screen must still show exactly what a full redraw
+// of the same state and a full replot of every jump show, in both panel modes, over a long series
+// whose ranges keep widening at first.
+TEST_F(ViewTest, JumpByJumpPaintsEqualAFullRedrawAndAFullReplot) {
+    struct Case {
+        const char* name;
+        uint8_t statisticsType;
+    };
+    const Case cases[] = {{"statistics", SaltaroSettings::kListStatistics},
+                          {"list", SaltaroSettings::kListMeasured}};
+    for (const Case& c : cases) {
+        ViewHarness local;
+        auto& settings = local.Document().settings;
+        settings.subjectNumber = 7;
+        settings.subjectName = "山田 太郎";
+        settings.subjectWeight = 62.5f;
+        settings.trialNumber = 3;
+        settings.measureCount = 400;
+        settings.statisticsType = c.statisticsType;
+        settings.listSortFlag = true;
+        settings.listSortItem = 6;
+        local.Start(1000, 700);
+        CSaltaroQmView& view = local.View();
+        std::mt19937 random(11);
+        std::uniform_int_distribution<uint32_t> contact(120000, 300000);
+        std::uniform_int_distribution<uint32_t> flight(300000, 520000);
+        std::vector<std::pair<uint32_t, uint32_t>> jumps;
+        for (int n = 0; n < 300; ++n) {
+            jumps.push_back({contact(random), flight(random)});
+        }
+        const std::vector<uint32_t> edges = EdgesOf(jumps);
+        const auto paintEverything = [&view] {
+            QElapsedTimer clock;
+            clock.start();
+            while ((view.HasPendingPaint() || clock.elapsed() < 2 * view.kFrameIntervalMs) &&
+                   clock.elapsed() < 5000) {
+                QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
+            }
+        };
+        for (std::size_t e = 0; e + 2 < edges.size(); ++e) {
+            ReplayEdges(view, local.Document(), {edges[e]});
+            view.Repaint(true);
+            QCoreApplication::processEvents();
+        }
+        paintEverything();
+        // The last jump alone: its paint covers its segments, values and panel, not the window.
+        for (std::size_t e = edges.size() - 2; e < edges.size(); ++e) {
+            ReplayEdges(view, local.Document(), {edges[e]});
+            view.Repaint(true);
+        }
+        paintEverything();
+        ASSERT_EQ(local.Document().record.GetJumpCount(), 300u) << c.name;
+        const QRegion whole(view.rect());
+        EXPECT_FALSE(view.LastPaintedRegion().isEmpty()) << c.name;
+        EXPECT_FALSE(whole.subtracted(view.LastPaintedRegion()).isEmpty())
+            << c.name << ": a jump should repaint only what it changed";
+        const QImage painted = view.BackBuffer().copy();
+        const QImage redrawn = view.RenderFrame().copy();
+        EXPECT_TRUE(painted == redrawn)
+            << c.name << ": " << SaveRendered(painted, "painted.png").toStdString();
+        view.Relayout(false);
+        paintEverything();
+        EXPECT_TRUE(view.RenderFrame() == redrawn) << c.name << ": the replot differs";
+    }
 }
 
 TEST_F(ViewTest, SortedListWithHighlightRendered) {

@@ -92,6 +92,12 @@ TEST(GraphConfigurationTest, AutoScaleUpdate) {
         {"widens downwards only", 1.0f, 0.0f, 0.5, -2.0, false, true, 1.0f, -2.0f},
         {"one value resets", 1.0f, -1.0f, 0.5, 0.5, false, true, 0.5f, 0.5f},
         {"force resets", 1.0f, -1.0f, 0.5, 0.25, true, true, 0.5f, 0.25f},
+        // 0.7 becomes a smaller float, -0.7 a larger one: the stored limits stand for them.
+        {"a maximum already stored is no change", 0.7f, -1.0f, 0.7, 0.0, false, false, 0.7f, -1.0f},
+        {"a minimum already stored is no change", 1.0f, -0.7f, 0.5, -0.7, false, false, 1.0f,
+         -0.7f},
+        {"one value already stored is no change", 0.7f, 0.7f, 0.7, 0.7, false, false, 0.7f, 0.7f},
+        {"force resets even to the same limits", 0.7f, 0.0f, 0.7, 0.0, true, true, 0.7f, 0.0f},
     };
     for (const Case& c : cases) {
         SaltaroSettings settings;

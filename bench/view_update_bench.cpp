@@ -1,0 +1,153 @@
+// Per-jump update of the measurement view on the offscreen platform: what the reply intake does
+// after a completed jump (statistics, auto-scale, one plotted jump or a re-layout, the list sort)
+// and the paints that follow, one jump every 5 ms (200 jumps a second, the event loop running in
+// between), measured once N jumps are on the screen; process CPU time per jump. Every shown part
+// takes part: six graphs, the current values and the statistics panel (ViewUpdate) or the list
+// (ViewUpdateList). Run: build/bench/view_update_bench
+#include <benchmark/benchmark.h>
+
+#include <QApplication>
+#include <QCoreApplication>
+#include <QEventLoop>
+#include <QTimer>
+#include <algorithm>
+#include <chrono>
+#include <memory>
+#include <random>
+#include <string>
+
+#include "app/CSaltaroQmDoc.h"
+#include "app/IDocumentShell.h"
+#include "measurement/JumpStatistics.h"
+#include "ui/CSaltaroQmView.h"
+
+namespace {
+
+constexpr int kMeasuredJumps = 200;
+
+class QuietShell : public IDocumentShell {
+public:
+    void ShowMessage(const std::string&, Icon) override {}
+    bool AskYesNo(const std::string&) override { return true; }
+    bool ChooseFile(const FileDialogRequest&, std::string&) override { return false; }
+};
+
+class ViewUnderLoad {
+public:
+    ViewUnderLoad(int jumps, bool list) : m_document(m_shell) {
+        SaltaroSettings& settings = m_document.settings;
+        settings.portNumber = 255;  // nobody registers it: the conditions find no device
+        settings.subjectNumber = 1;
+        settings.subjectName = "Bench";
+        settings.subjectWeight = 65.5f;
+        settings.trialNumber = 1;
+        settings.measureCount = static_cast<uint32_t>(jumps + 2 * kMeasuredJumps + 1000);
+        settings.statisticsType = list ? SaltaroSettings::kListMeasured : settings.statisticsType;
+        m_view = std::make_unique<CSaltaroQmView>(m_document);
+        m_view->SetMessagePresenter([](const std::string&) {});
+        m_view->SetQuestionPresenter([](const std::string&) { return true; });
+        m_view->SetConditionsDialogRunner(
+            [](CSaltaroQmDoc&, CMervaldoLib&, QWidget*) { return false; });
+        m_view->OnInitialUpdate();
+        m_view->resize(1024, 768);
+        QCoreApplication::processEvents();
+        m_document.record.AddTime(m_now);
+        m_document.record.AddTime(m_now += 400000);
+        for (int n = 0; n < jumps; ++n) {
+            AddJumpEdges();
+        }
+        UpdateStatistics();
+        m_view->AutoScaleUpdate(true);
+        m_view->Relayout(false);
+        QCoreApplication::processEvents();
+    }
+
+    // One jump as the intake takes it, then the paint it asked for.
+    void Jump() {
+        AddJumpEdges();
+        UpdateStatistics();
+        if (m_view->AutoScaleUpdate(false)) {
+            m_view->Relayout(false);
+        } else {
+            m_view->PlotJump(m_document.record.GetJumpCount());
+            int32_t error = 0;
+            m_document.sorter.Sort(error);
+        }
+        m_view->Repaint(true);
+        // The rest of the 5 ms the event loop runs: paints happen here.
+        m_next += std::chrono::microseconds(5000);
+        const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(
+            m_next - std::chrono::steady_clock::now());
+        QEventLoop loop;
+        QTimer::singleShot(std::max<int>(0, static_cast<int>(left.count())), &loop,
+                           &QEventLoop::quit);
+        loop.exec();
+    }
+
+    void StartPacing() { m_next = std::chrono::steady_clock::now(); }
+
+private:
+    void AddJumpEdges() {
+        std::uniform_int_distribution<uint32_t> contact(150000, 250000);
+        std::uniform_int_distribution<uint32_t> flight(350000, 450000);
+        m_document.record.AddTime(m_now += contact(m_random));
+        m_document.record.AddTime(m_now += flight(m_random));
+    }
+
+    void UpdateStatistics() {
+        int32_t error = 0;
+        m_document.record.CalcStatistics(m_view->Statistics(), error);
+    }
+
+    QuietShell m_shell;
+    CSaltaroQmDoc m_document;
+    std::unique_ptr<CSaltaroQmView> m_view;
+    std::mt19937 m_random{7};
+    std::chrono::steady_clock::time_point m_next;
+    uint32_t m_now = 1000;
+};
+
+void Run(benchmark::State& state, bool list) {
+    ViewUnderLoad view(static_cast<int>(state.range(0)), list);
+    view.StartPacing();
+    for (auto _ : state) {
+        view.Jump();
+    }
+    state.SetLabel("jumps " + std::to_string(state.range(0)) + ".." +
+                   std::to_string(state.range(0) + kMeasuredJumps) + ", 200/s");
+}
+
+void BM_ViewUpdate(benchmark::State& state) {
+    Run(state, false);
+}
+void BM_ViewUpdateList(benchmark::State& state) {
+    Run(state, true);
+}
+
+BENCHMARK(BM_ViewUpdate)
+    ->Arg(100)
+    ->Arg(1000)
+    ->Arg(10000)
+    ->Iterations(kMeasuredJumps)
+    ->Unit(benchmark::kMicrosecond)
+    ->MeasureProcessCPUTime();
+BENCHMARK(BM_ViewUpdateList)
+    ->Arg(100)
+    ->Arg(1000)
+    ->Arg(10000)
+    ->Iterations(kMeasuredJumps)
+    ->Unit(benchmark::kMicrosecond)
+    ->MeasureProcessCPUTime();
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) {
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    }
+    QApplication application(argc, argv);
+    benchmark::Initialize(&argc, argv);
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
+}

@@ -403,6 +403,9 @@ TEST_P(ControllerExitTest, StopForExitStopsTheDeviceClosesThePortAndKeepsTheJump
             Deliver(Edge(2, 300 + 200 * jump) + Edge(1, 400 + 200 * jump));
         }
         ASSERT_EQ(document.record.GetJumpCount(), static_cast<uint32_t>(c.jumps));
+        // The start command's STAR crosses the pty on its own time; it must not be taken for
+        // a command sent after the stop.
+        ASSERT_TRUE(device.WaitForCommand("STAR", 1s));
     }
     device.ClearCommands();
     host.ClearRecords();

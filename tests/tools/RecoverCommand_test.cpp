@@ -73,14 +73,14 @@ TEST_F(RecoverCommandTest, RecordKilledMidSeriesIsRecoveredAsItsSaveWouldHaveWri
     const size_t edges = kept.edges.size();
     const uint32_t jumps = kept.JumpCount();
 
-    const CliResult again = RunCliToEnd({"record", "--out", Path("other.csv"), "--subject-name",
-                                         "B", "--port", std::to_string(simulator.Port())});
+    const CliResult again = RunCli({"record", "--out", Path("other.csv"), "--subject-name", "B",
+                                    "--port", std::to_string(simulator.Port())});
     EXPECT_EQ(again.exitCode, 1);
     EXPECT_NE(again.errorOutput.find("saltaro-cli recover --out FILE"), std::string::npos)
         << again.errorOutput;
     EXPECT_EQ(Journal().edges, kept.edges) << "a new recording never overwrites it";
 
-    const CliResult recovered = RunCliToEnd({"recover", "--out", Path("recovered.csv")});
+    const CliResult recovered = RunCli({"recover", "--out", Path("recovered.csv")});
     ASSERT_EQ(recovered.exitCode, 0) << recovered.errorOutput;
     EXPECT_NE(recovered.errorOutput.find("recovered " + std::to_string(jumps) + " jumps"),
               std::string::npos)
@@ -93,7 +93,7 @@ TEST_F(RecoverCommandTest, RecordKilledMidSeriesIsRecoveredAsItsSaveWouldHaveWri
     EXPECT_EQ(lines[18].substr(lines[18].find(',')), "," + std::to_string(jumps) + ",");
     EXPECT_FALSE(JournalExists()) << "written out: the journal goes";
 
-    const CliResult nothing = RunCliToEnd({"recover", "--out", Path("again.csv")});
+    const CliResult nothing = RunCli({"recover", "--out", Path("again.csv")});
     EXPECT_EQ(nothing.exitCode, 1);
     EXPECT_NE(nothing.errorOutput.find("there is no unsaved measurement"), std::string::npos);
     EXPECT_EQ(std::count(nothing.errorOutput.begin(), nothing.errorOutput.end(), '\n'), 1);
@@ -108,15 +108,15 @@ TEST_F(RecoverCommandTest, AFailedFinalSaveLeavesTheSeriesInTheJournalAndSaysHow
     // The output file lies on a full disk: every write fails with ENOSPC.
     std::filesystem::create_symlink("/dev/full", Path("full.csv"));
     const CliResult run =
-        RunCliToEnd({"record", "--out", Path("full.csv"), "--count", "4", "--subject-name", "C",
-                     "--weight", "70", "--port", std::to_string(simulator.Port())});
+        RunCli({"record", "--out", Path("full.csv"), "--count", "4", "--subject-name", "C",
+                "--weight", "70", "--port", std::to_string(simulator.Port())});
     EXPECT_NE(run.exitCode, 0);
     EXPECT_NE(run.errorOutput.find("saltaro-cli recover --out OTHER"), std::string::npos)
         << run.errorOutput;
     EXPECT_NE(run.errorOutput.find(environment.JournalPath()), std::string::npos);
     ASSERT_EQ(Journal().JumpCount(), 4u);
 
-    const CliResult recovered = RunCliToEnd({"recover", "--out", Path("other.csv")});
+    const CliResult recovered = RunCli({"recover", "--out", Path("other.csv")});
     ASSERT_EQ(recovered.exitCode, 0) << recovered.errorOutput;
     EXPECT_EQ(JumpScript::LastLines(Path("other.csv"), 4),
               JumpScript::DataLines(JumpScript::Edges(4), 70.0f));
@@ -131,7 +131,7 @@ TEST_F(RecoverCommandTest, RefusesWhileAnotherMeasurementHoldsTheJournal) {
     for (const std::vector<std::string>& arguments :
          {std::vector<std::string>{"recover", "--out", Path("r.csv")},
           std::vector<std::string>{"record", "--out", Path("s.csv"), "--subject-name", "E"}}) {
-        const CliResult run = RunCliToEnd(arguments);
+        const CliResult run = RunCli(arguments);
         EXPECT_EQ(run.exitCode, 1) << arguments[0];
         EXPECT_NE(run.errorOutput.find("another measurement holds the journal"), std::string::npos)
             << run.errorOutput;
@@ -143,7 +143,7 @@ TEST_F(RecoverCommandTest, RefusesWhileAnotherMeasurementHoldsTheJournal) {
 TEST_F(RecoverCommandTest, TornAndDamagedJournalsAreReportedAndNeverLost) {
     PutJournal(9, "F", 60.0f);
     { std::ofstream(environment.JournalPath(), std::ios::binary | std::ios::app) << "\x09\x00"; }
-    const CliResult torn = RunCliToEnd({"recover", "--out", Path("torn.csv")});
+    const CliResult torn = RunCli({"recover", "--out", Path("torn.csv")});
     ASSERT_EQ(torn.exitCode, 0) << torn.errorOutput;
     EXPECT_NE(torn.errorOutput.find("cut short"), std::string::npos) << torn.errorOutput;
     EXPECT_EQ(JumpScript::LastLines(Path("torn.csv"), 3),
@@ -151,7 +151,7 @@ TEST_F(RecoverCommandTest, TornAndDamagedJournalsAreReportedAndNeverLost) {
 
     std::filesystem::create_directories(environment.StateFolder());
     std::ofstream(environment.JournalPath(), std::ios::binary) << "garbage";
-    const CliResult garbage = RunCliToEnd({"recover", "--out", Path("garbage.csv")});
+    const CliResult garbage = RunCli({"recover", "--out", Path("garbage.csv")});
     EXPECT_EQ(garbage.exitCode, 1);
     EXPECT_NE(garbage.errorOutput.find("unreadable"), std::string::npos) << garbage.errorOutput;
     EXPECT_TRUE(JournalExists()) << "left as it is";

@@ -1,8 +1,11 @@
 // What the measurement journal costs. JournalAppendEdge: one accepted edge appended (and a flush
 // requested per completed jump), per edge. IntakeReply/journal:0|1: the reply intake's time for
 // one timed-edge reply (message 1057 with one line queued), with the journal off (its lock held
-// by another program) and on; each reports p50 and p99 in microseconds. The file's write and
-// fdatasync run on the writer's thread, never in the timed part. Run: build/bench/journal_bench
+// by another program) and on; each reports p50 and p99 in microseconds. edges_per_s:0 sends the
+// next edge as soon as the last is taken in (a jump completes every ~0.1 ms, so fdatasync runs
+// without pause on the other core); edges_per_s:400 paces them at 200 jumps a second, the
+// simulator's stress rate and well above what a person can jump. The file's write and fdatasync
+// run on the writer's thread, never in the timed part. Run: build/bench/journal_bench
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
@@ -10,6 +13,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "app/CMeasurementJournal.h"
@@ -62,6 +66,8 @@ bool QueueReplies(CMervaldoLib& lib, int lines) {
 // sends one edge, queues it as the event thread would, and times only the intake.
 void IntakeReply(benchmark::State& state) {
     const bool journaled = state.range(0) != 0;
+    const auto edgeSpacing =
+        state.range(1) > 0 ? std::chrono::nanoseconds(1000000000 / state.range(1)) : 0ns;
     ExclusiveFileLock otherProgram;
     int error = 0;
     if (!journaled) {
@@ -102,7 +108,12 @@ void IntakeReply(benchmark::State& state) {
     uint32_t time = 100000;
     int user = 2;
     char line[64];
+    auto nextEdge = std::chrono::steady_clock::now();
     for (auto _ : state) {
+        if (edgeSpacing > 0ns) {
+            nextEdge += edgeSpacing;
+            std::this_thread::sleep_until(nextEdge);
+        }
         std::snprintf(line, sizeof line, "PUTD,%3d,%3d,%u\r\n", user, 1, time);
         device.Send(line);
         if (!QueueReplies(lib, 1)) {
@@ -130,9 +141,11 @@ void IntakeReply(benchmark::State& state) {
 
 BENCHMARK(JournalAppendEdge)->Unit(benchmark::kNanosecond);
 BENCHMARK(IntakeReply)
-    ->ArgName("journal")
-    ->Arg(0)
-    ->Arg(1)
+    ->ArgNames({"journal", "edges_per_s"})
+    ->Args({0, 0})
+    ->Args({1, 0})
+    ->Args({0, 400})
+    ->Args({1, 400})
     ->UseManualTime()
     ->Unit(benchmark::kMicrosecond)
     ->Iterations(4000);

@@ -14,6 +14,10 @@ namespace {
 constexpr int kWriterNice = 10;
 constexpr std::chrono::milliseconds kPollInterval{5};
 constexpr std::chrono::seconds kActiveSpell{2};
+// fdatasync's disk and journal work shows in the other threads' slowest moments, whatever core it
+// runs on. A person's rebound jump lasts well over 150 ms, so flushing at most every 50 ms still
+// makes each completed jump durable before the next one completes.
+constexpr std::chrono::milliseconds kMinFlushSpacing{50};
 
 std::string FolderOf(const std::string& path) {
     const std::string::size_type slash = path.rfind('/');
@@ -117,7 +121,11 @@ void JournalFileWriter::WriterLoop(std::string folder) {
     bool folderSynced = false;
     std::string batch;
     auto lastWork = std::chrono::steady_clock::now();
-    const auto hasWork = [this] { return !m_pending.empty() || m_flushRequested || m_stop; };
+    auto lastFlush = lastWork - kMinFlushSpacing;
+    const auto flushDue = [&] {
+        return m_flushRequested && std::chrono::steady_clock::now() - lastFlush >= kMinFlushSpacing;
+    };
+    const auto hasWork = [&] { return !m_pending.empty() || flushDue() || m_stop; };
     std::unique_lock<std::mutex> lock(m_mutex);
     for (;;) {
         // While edges come in, look for them every few milliseconds instead of being woken for
@@ -135,8 +143,10 @@ void JournalFileWriter::WriterLoop(std::string folder) {
         lastWork = std::chrono::steady_clock::now();
         batch.swap(m_pending);
         const bool stopping = m_stop;
-        const bool flush = m_flushRequested || (stopping && m_syncAtStop);
-        m_flushRequested = false;
+        const bool flush = flushDue() || (stopping && (m_syncAtStop || m_flushRequested));
+        if (flush) {
+            m_flushRequested = false;
+        }
         lock.unlock();
         if (!batch.empty() && m_error.load() == 0) {
             WriteAll(batch.data(), batch.size());
@@ -145,6 +155,7 @@ void JournalFileWriter::WriterLoop(std::string folder) {
         if (flush) {
             const std::uint64_t written = m_written.load();
             ::fdatasync(m_fd);
+            lastFlush = std::chrono::steady_clock::now();
             m_synced = written;
             if (!folderSynced) {
                 SyncFolder(folder);

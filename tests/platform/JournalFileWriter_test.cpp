@@ -80,6 +80,35 @@ TEST(JournalFileWriter, AppendsAreWrittenAndFlushedByTheirOwnThread) {
     EXPECT_FALSE(writer.Append("x", 1));
 }
 
+TEST(JournalFileWriter, FlushesComeCloseTogetherAreSharedButNoneIsDropped) {
+    TempFolder folder;
+    const std::string path = folder.path + "/j";
+    JournalFileWriter writer;
+    int error = 0;
+    ASSERT_TRUE(writer.Create(path, "HEAD", error)) << error;
+    ASSERT_TRUE(WaitFor([&] { return writer.FlushCount() >= 1; }));
+    // Requested right after the header's flush: it waits for its turn instead of being lost.
+    ASSERT_TRUE(writer.Append("ab", 2));
+    writer.RequestFlush();
+    EXPECT_TRUE(WaitFor([&] { return writer.SyncedBytes() == 6u; }));
+
+    // A burst of requests shares a few flushes, yet the last bytes are made durable.
+    const std::uint64_t before = writer.FlushCount();
+    for (int k = 0; k < 200; ++k) {
+        ASSERT_TRUE(writer.Append("x", 1));
+        writer.RequestFlush();
+    }
+    EXPECT_TRUE(WaitFor([&] { return writer.SyncedBytes() == 206u; }));
+    EXPECT_LT(writer.FlushCount() - before, 200u);
+
+    // A request still waiting for its turn is served by a close without its own sync.
+    ASSERT_TRUE(writer.Append("yz", 2));
+    writer.RequestFlush();
+    writer.Close(false);
+    EXPECT_EQ(writer.SyncedBytes(), 208u);
+    EXPECT_EQ(ReadBytes(path).size(), 208u);
+}
+
 TEST(JournalFileWriter, AFullDiskIsReportedAndLaterAppendsFail) {
     // /dev/full accepts the open and refuses every write with ENOSPC.
     JournalFileWriter writer;

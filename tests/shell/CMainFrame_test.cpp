@@ -211,6 +211,8 @@ TEST_F(MeasuringFrameTest, ReportWaitsForJumpsAndForTheStop) {
     Controller().OnStartStop(kStopCommand);
     QTRY_VERIFY(Controller().State() == ControllerState::Ready);
     QTRY_VERIFY(report->isEnabled());
+    shell.answerYes = true;  // the series is dropped, so no later test is offered it back
+    EXPECT_TRUE(frame.close());
 }
 
 // Closing during the countdown or a measurement once dropped the jumps and left the device

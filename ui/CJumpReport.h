@@ -30,11 +30,10 @@ public:
     bool RenderPdf(std::string& pdf) const;
     int PageCount() const;
 
-    // The six graphs as the report draws them (frame, grid and plot, without the labels, which
-    // the report writes as text); metric 0..5.
-    QImage GraphImage(int metric) const;
-
 private:
+    // A graph as the view draws it (frame, grid and plot), without the labels, which the report
+    // writes as text; metric 0..5.
+    QImage GraphImage(int metric) const;
     void PaintPage(QPainter& painter, int page) const;
     void PaintHeader(QPainter& painter) const;
     void PaintRunningHead(QPainter& painter) const;

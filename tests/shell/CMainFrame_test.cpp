@@ -58,10 +58,10 @@ TEST_F(MainFrameTest, MenuToolbarStatusBarAndCaption) {
     const QList<QAction*> menus = frame.menuBar()->actions();
     ASSERT_EQ(menus.size(), 3);
     EXPECT_EQ(Texts(menus), (std::vector<std::string>{"ファイル(&F)", "設定(&S)", "ヘルプ(&H)"}));
-    EXPECT_EQ(Texts(menus[0]->menu()->actions()),
-              (std::vector<std::string>{"計測結果の読み込み(&R)...", "計測結果の保存(&S)...",
-                                        "レポートの保存(&P)...", "-",
-                                        "アプリケーションの終了(&X)"}));
+    EXPECT_EQ(
+        Texts(menus[0]->menu()->actions()),
+        (std::vector<std::string>{"計測結果の読み込み(&R)...", "計測結果の保存(&S)...",
+                                  "レポートの保存(&P)...", "-", "アプリケーションの終了(&X)"}));
     EXPECT_EQ(Texts(menus[1]->menu()->actions()),
               (std::vector<std::string>{"条件設定ダイアログ...(&C)", "-", "スタート(&S)   Enter/F1",
                                         "ストップ(&E)   Space/F2"}));

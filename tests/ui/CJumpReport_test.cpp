@@ -273,6 +273,26 @@ TEST_F(ReportTest, LongSeriesSpillsOntoASecondPageWithPageNumbers) {
     EXPECT_TRUE(HasPageNumber(PdfTools::Text(pdfPath, 2, 2), "2/2"));
 }
 
+// A graph with manual limits shows them on its axis, as the view does.
+TEST_F(ReportTest, GraphsKeepTheirConfiguredRanges) {
+    CJumpResultIo record;
+    record.subjectNumber = 1;
+    record.bodyWeight = 60.5f;
+    record.trialNumber = 1;
+    for (std::uint32_t time : {300000u, 1000000u, 1250000u, 1750000u, 1960000u, 2480000u}) {
+        record.AddTime(time);
+    }
+    constexpr std::size_t kPower = 5;
+    settings.graphRangeTypes[kPower] = SaltaroSettings::kRangeManual;
+    settings.graphRangeUppers[kPower] = 1500.0f;
+    settings.graphRangeLowers[kPower] = 500.0f;
+    ASSERT_TRUE(settings.ApplyRangeType(kPower));
+    WriteReport(record);
+    const std::vector<std::string> lines = PdfTools::Lines(PdfTools::Text(pdfPath));
+    EXPECT_TRUE(HasLineContaining(lines, "1500.000"));
+    EXPECT_TRUE(HasLineContaining(lines, "500.000"));
+}
+
 // Every jump lands on exactly one page, in order, and no page holds more than it has room for.
 TEST(ReportLayoutTest, JumpsShareThePagesInOrder) {
     const std::uint32_t first = static_cast<std::uint32_t>(ReportLayout::FirstPageRows());

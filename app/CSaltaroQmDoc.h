@@ -57,6 +57,8 @@ public:
     // Enabling of command 32772.
     bool CanSaveResults() const { return !resultsSaved; }
 
+    // The message boxes and file dialogs the document's commands use.
+    IDocumentShell& Shell() { return m_shell; }
     const std::string& GetTitle() const { return m_title; }
     const std::string& GetSettingsFolder() const { return settingsFolder; }
     // True when the settings file exists but could not be opened at start: this session runs on

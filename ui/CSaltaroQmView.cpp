@@ -19,6 +19,7 @@
 #include "device/CMervaldoLib.h"
 #include "ui/CCommDlg.h"
 #include "ui/GraphConfiguration.h"
+#include "ui/TitleLineText.h"
 #include "ui/ViewFont.h"
 
 namespace {
@@ -311,9 +312,7 @@ void CSaltaroQmView::OnDraw(const QRegion& region) {
 
 std::string CSaltaroQmView::TitleLineText() const {
     const SaltaroSettings& s = m_document.settings;
-    return FormatText("番号：%d %s (%.2f kg) 試技番号：%d", static_cast<int>(s.subjectNumber),
-                      s.subjectName.c_str(), static_cast<double>(s.subjectWeight),
-                      static_cast<int>(s.trialNumber));
+    return ::TitleLineText(s.subjectNumber, s.subjectName, s.subjectWeight, s.trialNumber);
 }
 
 std::array<std::string, 3> CSaltaroQmView::CurrentValueTexts() const {

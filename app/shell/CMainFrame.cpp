@@ -10,11 +10,13 @@
 #include <QToolBar>
 
 #include "app/CSaltaroQmDoc.h"
+#include "app/SaveReportCommand.h"
 #include "app/shell/CAboutDlg.h"
 #include "app/shell/FrameworkProfile.h"
 #include "app/shell/VisualStyle.h"
 #include "control/CMeasurementController.h"
 #include "ui/CCommDlg.h"
+#include "ui/CJumpReport.h"
 #include "ui/CSaltaroQmView.h"
 
 namespace {
@@ -74,6 +76,14 @@ void CMainFrame::CreateActions() {
             m_document.SaveResults();
         }
     });
+    connect(AddCommand(kSaveReport, "レポートの保存(&P)...", "計測結果のレポートをPDFで保存"),
+            &QAction::triggered, this, [this] {
+                SaveReportCommand::Run(m_document, [this](std::string& pdf) {
+                    return CJumpReport(m_document.record, m_document.settings,
+                                       m_document.plannedJumpCount)
+                        .RenderPdf(pdf);
+                });
+            });
     connect(AddCommand(kExit, "アプリケーションの終了(&X)"), &QAction::triggered, this,
             &QWidget::close);
     QAction* conditions =
@@ -96,6 +106,7 @@ void CMainFrame::CreateMenuBar() {
     QMenu* file = menuBar()->addMenu("ファイル(&F)");
     file->addAction(Action(kLoadResults));
     file->addAction(Action(kSaveResults));
+    file->addAction(Action(kSaveReport));
     file->addSeparator();
     file->addAction(Action(kExit));
     QMenu* settings = menuBar()->addMenu("設定(&S)");
@@ -168,6 +179,8 @@ void CMainFrame::UpdateCommands() {
     Action(kStart)->setEnabled(enabling.start);
     Action(kStop)->setEnabled(enabling.stop);
     Action(kSaveResults)->setEnabled(m_document.CanSaveResults());
+    Action(kSaveReport)
+        ->setEnabled(enabling.replaceDocument && SaveReportCommand::CanRun(m_document));
     for (const uint32_t id : {kLoadResults, kOpenDocument, kNewDocument}) {
         Action(id)->setEnabled(enabling.replaceDocument);
     }

@@ -24,6 +24,7 @@ public:
     static constexpr uint32_t kStart = 32776;
     static constexpr uint32_t kStop = 32778;
     static constexpr uint32_t kLoadResults = 32788;
+    static constexpr uint32_t kSaveReport = 32792;
     static constexpr uint32_t kNewDocument = 57600;
     static constexpr uint32_t kOpenDocument = 57601;
     static constexpr uint32_t kSaveDocument = 57603;

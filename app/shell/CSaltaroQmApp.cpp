@@ -10,6 +10,7 @@
 
 #include "app/CSaltaroQmDoc.h"
 #include "app/shell/CMainFrame.h"
+#include "app/shell/HeadlessReport.h"
 #include "measurement/CTextFileQm.h"
 #include "ui/CSaltaroQmView.h"
 
@@ -81,9 +82,14 @@ void CSaltaroQmApp::ProcessCommandLine() {
         "Measures rebound jumps with the Veltrax timing device (window program).\n"
         "Exit codes: 0 normal end, or another copy was already running (its window is raised);\n"
         "1 the settings file could not be read or the window could not be made;\n"
-        "2 a bad command-line option.");
+        "2 a bad command-line option.\n"
+        "With --report IN.csv OUT.pdf it writes the PDF report of a result file without a\n"
+        "window and ends: 0 written; 1 IN unreadable or OUT not written; 2 wrong arguments.");
     parser.addHelpOption();
     parser.addVersionOption();
+    parser.addOption(QCommandLineOption(
+        QString::fromUtf8(HeadlessReport::kOption).mid(2),
+        "Write the PDF report of the result file IN.csv to OUT.pdf without a window."));
     if (!parser.parse(QApplication::arguments())) {
         std::fprintf(stderr, "SaltaroQm: %s\n", parser.errorText().toLocal8Bit().constData());
         std::exit(2);

@@ -58,9 +58,10 @@ TEST_F(MainFrameTest, MenuToolbarStatusBarAndCaption) {
     const QList<QAction*> menus = frame.menuBar()->actions();
     ASSERT_EQ(menus.size(), 3);
     EXPECT_EQ(Texts(menus), (std::vector<std::string>{"ファイル(&F)", "設定(&S)", "ヘルプ(&H)"}));
-    EXPECT_EQ(Texts(menus[0]->menu()->actions()),
-              (std::vector<std::string>{"計測結果の読み込み(&R)...", "計測結果の保存(&S)...", "-",
-                                        "アプリケーションの終了(&X)"}));
+    EXPECT_EQ(
+        Texts(menus[0]->menu()->actions()),
+        (std::vector<std::string>{"計測結果の読み込み(&R)...", "計測結果の保存(&S)...",
+                                  "レポートの保存(&P)...", "-", "アプリケーションの終了(&X)"}));
     EXPECT_EQ(Texts(menus[1]->menu()->actions()),
               (std::vector<std::string>{"条件設定ダイアログ...(&C)", "-", "スタート(&S)   Enter/F1",
                                         "ストップ(&E)   Space/F2"}));
@@ -188,6 +189,30 @@ TEST_F(MeasuringFrameTest, LoadingAndNewDocumentAreDisabledFromTheStartUntilTheS
     for (uint32_t id : replacing) {
         QTRY_VERIFY(frame.Action(id)->isEnabled());
     }
+}
+
+// A report needs jumps, and none is drawn from a series still growing.
+TEST_F(MeasuringFrameTest, ReportWaitsForJumpsAndForTheStop) {
+    QAction* report = frame.Action(CMainFrame::kSaveReport);
+    ASSERT_NE(report, nullptr);
+    EXPECT_FALSE(report->isEnabled());
+    Start();
+    QTRY_VERIFY(Controller().IsMeasurementRunning());
+    EXPECT_FALSE(report->isEnabled());
+    QTRY_VERIFY_WITH_TIMEOUT(Controller().State() == ControllerState::Measuring, 8000);
+    std::string edges = Edge(2, 100) + Edge(1, 200);
+    for (int jump = 0; jump < 3; ++jump) {
+        edges += Edge(2, 300 + 200 * jump) + Edge(1, 400 + 200 * jump);
+    }
+    device.Send(edges);
+    QTRY_COMPARE(document.record.GetJumpCount(), 3u);
+    QTest::qWait(250);  // more than two rounds of the command update
+    EXPECT_FALSE(report->isEnabled());
+    Controller().OnStartStop(kStopCommand);
+    QTRY_VERIFY(Controller().State() == ControllerState::Ready);
+    QTRY_VERIFY(report->isEnabled());
+    shell.answerYes = true;  // the series is dropped, so no later test is offered it back
+    EXPECT_TRUE(frame.close());
 }
 
 // Closing during the countdown or a measurement once dropped the jumps and left the device

@@ -1,0 +1,110 @@
+#include "app/shell/HeadlessReport.h"
+
+#include <sys/stat.h>
+#include <QGuiApplication>
+#include <QStringList>
+#include <cstdio>
+#include <cstring>
+
+#include "app/CSaltaroQmDoc.h"
+#include "app/SaveReportCommand.h"
+#include "measurement/CJumpResultIo.h"
+#include "platform/UserFolders.h"
+#include "ui/CJumpReport.h"
+#include "ui/GraphConfiguration.h"
+
+namespace {
+
+constexpr const char* kUsage = "usage: SaltaroQm --report IN.csv OUT.pdf\n";
+
+void PrintCodedError(std::int32_t code) {
+    std::string text;
+    if (!CJumpResultIo::GetErrorText(code, text)) {
+        text = "Error No. [" + std::to_string(code) + "]";
+    }
+    std::fprintf(stderr, "%s\n", text.c_str());
+}
+
+// The result file as the load command reads it.
+bool Load(CJumpResultIo& record, const std::string& path, std::int32_t& error) {
+    const bool ok = record.Open(path, CJumpResultIo::kOpenRead, error) &&
+                    record.ReadHeader(error) && record.Read(error);
+    record.Close();
+    return ok;
+}
+
+bool FileExists(const std::string& path) {
+    struct stat info {};
+    return !path.empty() && ::stat(path.c_str(), &info) == 0;
+}
+
+}  // namespace
+
+bool HeadlessReport::IsRequested(int argc, char** argv) {
+    for (int i = 1; i < argc; ++i) {
+        if (std::strcmp(argv[i], kOption) == 0) {
+            return true;
+        }
+    }
+    return false;
+}
+
+int HeadlessReport::Main(int argc, char** argv) {
+    // No window is made: the report needs fonts and painting only, which run without a display.
+    qputenv("QT_QPA_PLATFORM", "offscreen");
+    QGuiApplication application(argc, argv);
+    QStringList arguments = QGuiApplication::arguments();
+    arguments.removeFirst();
+    arguments.removeAll(QString::fromUtf8(kOption));
+    if (arguments.size() != 2 || arguments.front().startsWith('-') ||
+        arguments.back().startsWith('-')) {
+        std::fputs(kUsage, stderr);
+        return 2;
+    }
+    HeadlessReport report;
+    return report.Run(arguments.front().toStdString(), arguments.back().toStdString());
+}
+
+int HeadlessReport::Run(const std::string& in, const std::string& out) {
+    CSaltaroQmDoc document(*this);
+    CJumpResultIo& record = document.record;
+    std::int32_t error = 0;
+    if (!Load(record, in, error)) {
+        PrintCodedError(error);
+        return 1;
+    }
+    // Only an existing settings file is read; a first start's "cannot open" is no news here.
+    if (FileExists(UserFolders::SettingsFolder() + std::string(CSaltaroQmDoc::kSettingsFileName))) {
+        document.OnNewDocument();
+    }
+    JumpStatisticsSet statistics{};
+    if (!record.CalcStatistics(statistics, error)) {
+        PrintCodedError(error);
+        return 1;
+    }
+    // The ranges a load gives the view: auto-scaled graphs fit the series.
+    std::uint32_t planned = record.GetJumpCount();
+    GraphConfiguration::AutoScaleUpdate(document.settings, planned, record.GetJumpCount(),
+                                        statistics, true);
+    const SaltaroSettings& settings = document.settings;
+    const bool written = SaveReportCommand::RenderAndWrite(*this, out, [&](std::string& pdf) {
+        return CJumpReport(record, settings, planned).RenderPdf(pdf);
+    });
+    return written ? 0 : 1;
+}
+
+void HeadlessReport::ShowMessage(const std::string& text, Icon) {
+    std::string line = text;
+    for (std::size_t at = line.find("\r\n"); at != std::string::npos; at = line.find("\r\n", at)) {
+        line.replace(at, 2, " ");
+    }
+    std::fprintf(stderr, "%s\n", line.c_str());
+}
+
+bool HeadlessReport::AskYesNo(const std::string&) {
+    return false;
+}
+
+bool HeadlessReport::ChooseFile(const FileDialogRequest&, std::string&) {
+    return false;
+}

@@ -1,0 +1,100 @@
+#include <gtest/gtest.h>
+
+#include <QFile>
+#include <QProcess>
+#include <QProcessEnvironment>
+#include <QTemporaryDir>
+#include <string>
+#include <vector>
+
+#include "tests/measurement/ExampleResultFile.h"
+
+namespace {
+
+struct Outcome {
+    int exitCode = -1;
+    std::string errors;
+};
+
+// The window program as a user runs it from a terminal without a display.
+Outcome RunSaltaroQm(const QStringList& arguments) {
+    QProcess process;
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.remove("DISPLAY");
+    environment.remove("WAYLAND_DISPLAY");
+    environment.remove("QT_QPA_PLATFORM");
+    process.setProcessEnvironment(environment);
+    process.start(SALTARO_QM_PATH, arguments);
+    if (!process.waitForFinished(60000) || process.exitStatus() != QProcess::NormalExit) {
+        return {};
+    }
+    return {process.exitCode(), process.readAllStandardError().toStdString()};
+}
+
+class HeadlessReportTest : public ::testing::Test {
+protected:
+    void SetUp() override { ASSERT_TRUE(folder.isValid()); }
+
+    QString WriteResultFile(const QString& name, const std::vector<std::string>& lines) {
+        const QString path = folder.filePath(name);
+        QFile file(path);
+        EXPECT_TRUE(file.open(QIODevice::WriteOnly));
+        const std::string bytes = FileBytes(lines);
+        file.write(bytes.data(), static_cast<qint64>(bytes.size()));
+        return path;
+    }
+
+    QTemporaryDir folder;
+};
+
+TEST_F(HeadlessReportTest, WritesTheReportOfAResultFileWithoutADisplay) {
+    const QString in = WriteResultFile("example.csv", kExampleLines);
+    const QString out = folder.filePath("example.pdf");
+    const Outcome outcome = RunSaltaroQm({"--report", in, out});
+    EXPECT_EQ(outcome.exitCode, 0) << outcome.errors;
+    QFile pdf(out);
+    ASSERT_TRUE(pdf.open(QIODevice::ReadOnly));
+    EXPECT_TRUE(pdf.read(5) == "%PDF-");
+    QProcess text;
+    text.start("pdftotext", {"-layout", "-enc", "UTF-8", out, "-"});
+    ASSERT_TRUE(text.waitForFinished(60000));
+    const std::string extracted = text.readAllStandardOutput().toStdString();
+    EXPECT_NE(extracted.find("番号：12 テスト (60.50 kg) 試技番号：3"), std::string::npos);
+    // Nothing of a window program's start was left behind: no settings file was written.
+    EXPECT_FALSE(
+        QFile::exists(qEnvironmentVariable("XDG_CONFIG_HOME") + "/Veltrax/Saltaro/Saltaro.ini"));
+}
+
+// A file the loader refuses ends the run with its coded message, and no report is written.
+TEST_F(HeadlessReportTest, RefusedInputAndUnwritableOutputEndWithTheirMessages) {
+    std::vector<std::string> damaged = kExampleLines;
+    damaged.back().pop_back();  // a data line without its final comma
+    const QString bad = WriteResultFile("damaged.csv", damaged);
+    const QString good = WriteResultFile("example.csv", kExampleLines);
+    const QString out = folder.filePath("out.pdf");
+    const QString missingFolder = folder.filePath("missing/out.pdf");
+    struct Case {
+        QStringList arguments;
+        int exitCode;
+        std::string message;
+    };
+    const Case cases[] = {
+        {{"--report", bad, out}, 1, "Error No. [-2118] : 計測データ行の書式が不正です。\n"},
+        {{"--report", folder.filePath("none.csv"), out},
+         1,
+         "Error No. [-1005] : 読み込みファイルのオープンに失敗しました。\n"},
+        {{"--report", good, missingFolder},
+         1,
+         "書き込みファイル (" + missingFolder.toStdString() + ") がオープンできません。[-1006]\n"},
+        {{"--report", good}, 2, "usage: SaltaroQm --report IN.csv OUT.pdf\n"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.arguments.join(' ').toStdString());
+        const Outcome outcome = RunSaltaroQm(c.arguments);
+        EXPECT_EQ(outcome.exitCode, c.exitCode);
+        EXPECT_NE(outcome.errors.find(c.message), std::string::npos) << outcome.errors;
+        EXPECT_FALSE(QFile::exists(out));
+    }
+}
+
+}  // namespace

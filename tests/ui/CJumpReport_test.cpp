@@ -1,0 +1,330 @@
+#include "ui/CJumpReport.h"
+
+#include <gtest/gtest.h>
+
+#include <QFile>
+#include <QRegion>
+#include <QTemporaryDir>
+#include <algorithm>
+#include <cstdlib>
+#include <string>
+#include <vector>
+
+#include "PdfTools.h"
+#include "ViewTestSupport.h"
+#include "measurement/CJumpResultIo.h"
+#include "tests/measurement/ExampleResultFile.h"
+#include "ui/CJumpGraph.h"
+#include "ui/GraphConfiguration.h"
+#include "ui/JumpGraphMath.h"
+#include "ui/ReportLayout.h"
+
+namespace {
+
+// pdftoppm at this resolution gives eight pixels to the millimetre: two to a graph pixel.
+constexpr double kDotsPerInch = 203.2;
+constexpr double kPixelsPerMm = 8.0;
+
+// A result-file line as a reader of the report sees its row: the cells without the empty ones,
+// one blank apart ("平均,,,0.230,0.510," reads "平均 0.230 0.510").
+std::string Row(const std::string& fileLine) {
+    std::string row;
+    std::size_t from = 0;
+    while (from <= fileLine.size()) {
+        std::size_t comma = fileLine.find(',', from);
+        if (comma == std::string::npos) {
+            comma = fileLine.size();
+        }
+        const std::string cell = fileLine.substr(from, comma - from);
+        if (!cell.empty()) {
+            row += (row.empty() ? "" : " ") + cell;
+        }
+        from = comma + 1;
+    }
+    return row;
+}
+
+bool HasLine(const std::vector<std::string>& lines, const std::string& line) {
+    return std::find(lines.begin(), lines.end(), line) != lines.end();
+}
+
+bool HasLineContaining(const std::vector<std::string>& lines, const std::string& part) {
+    return std::any_of(lines.begin(), lines.end(), [&](const std::string& line) {
+        return line.find(part) != std::string::npos;
+    });
+}
+
+// Page numbers read "1 / 2"; a text extractor may drop the blanks of so short a line.
+bool HasPageNumber(const std::string& text, const std::string& number) {
+    const std::vector<std::string> lines = PdfTools::Lines(text);
+    return std::any_of(lines.begin(), lines.end(), [&](std::string line) {
+        line.erase(std::remove(line.begin(), line.end(), ' '), line.end());
+        return line == number;
+    });
+}
+
+// A record's report as the load command leaves the view: auto-scaled ranges fitted to the series.
+class ReportTest : public ::testing::Test {
+protected:
+    void WriteReport(CJumpResultIo& record) {
+        ASSERT_TRUE(folder.isValid());
+        JumpStatisticsSet statistics{};
+        int32_t error = 0;
+        ASSERT_TRUE(record.CalcStatistics(statistics, error));
+        std::uint32_t planned = record.GetJumpCount();
+        GraphConfiguration::AutoScaleUpdate(settings, planned, record.GetJumpCount(), statistics,
+                                            true);
+        std::string pdf;
+        ASSERT_TRUE(CJumpReport(record, settings, planned).RenderPdf(pdf));
+        pdfPath = folder.filePath("report.pdf");
+        QFile file(pdfPath);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write(pdf.data(), static_cast<qint64>(pdf.size()));
+    }
+
+    QTemporaryDir folder;
+    SaltaroSettings settings;
+    QString pdfPath;
+};
+
+class ExampleReportTest : public ReportTest {
+protected:
+    void SetUp() override {
+        ASSERT_TRUE(folder.isValid());
+        const QString csv = folder.filePath("example.csv");
+        QFile file(csv);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        const std::string bytes = FileBytes(kExampleLines);
+        file.write(bytes.data(), static_cast<qint64>(bytes.size()));
+        file.close();
+        int32_t error = 0;
+        ASSERT_TRUE(record.Open(csv.toStdString(), CJumpResultIo::kOpenRead, error) &&
+                    record.ReadHeader(error) && record.Read(error))
+            << error;
+        record.Close();
+        WriteReport(record);
+    }
+
+    CJumpResultIo record;
+};
+
+TEST_F(ExampleReportTest, TextHoldsTheSubjectEveryStatisticAndEveryJumpRow) {
+    const std::vector<std::string> lines = PdfTools::Lines(PdfTools::Text(pdfPath));
+    ASSERT_FALSE(lines.empty()) << "pdftotext found no text";
+    EXPECT_TRUE(HasLine(lines, "番号：12 テスト (60.50 kg) 試技番号：3"));
+    // The start time as the file has it: "計測開始時刻,24/05/06 07:08:09,".
+    const std::string start = Row(kExampleLines[1]).substr(Row(kExampleLines[1]).find(' ') + 1);
+    EXPECT_TRUE(HasLineContaining(lines, "計測開始時刻：" + start)) << start;
+    // Lines 10 to 17 of the file: the statistics; 22 and 23: the jumps.
+    for (std::size_t i = 9; i < 17; ++i) {
+        EXPECT_TRUE(HasLine(lines, Row(kExampleLines[i]))) << Row(kExampleLines[i]);
+    }
+    for (std::size_t i = 21; i < kExampleLines.size(); ++i) {
+        EXPECT_TRUE(HasLine(lines, Row(kExampleLines[i]))) << Row(kExampleLines[i]);
+    }
+    EXPECT_EQ(PdfTools::PageCount(pdfPath), 1);
+    EXPECT_TRUE(HasPageNumber(PdfTools::Text(pdfPath), "1/1"));
+}
+
+TEST_F(ExampleReportTest, TextIsInTheEmbeddedJapaneseFace) {
+    const std::vector<std::string> fonts = PdfTools::Lines(PdfTools::Fonts(pdfPath));
+    const auto ipa = std::find_if(fonts.begin(), fonts.end(), [](const std::string& line) {
+        return line.rfind("IPAPGothic", 0) == 0;
+    });
+    ASSERT_NE(ipa, fonts.end()) << PdfTools::Fonts(pdfPath);
+    EXPECT_NE(ipa->find(" yes "), std::string::npos) << *ipa;  // embedded
+}
+
+// A rasteriser places and smooths an image to within a pixel; a colour within this distance of
+// the graph's own counts as it.
+bool Near(QRgb pixel, QRgb colour) {
+    constexpr int kTolerance = 48;
+    return std::abs(qRed(pixel) - qRed(colour)) <= kTolerance &&
+           std::abs(qGreen(pixel) - qGreen(colour)) <= kTolerance &&
+           std::abs(qBlue(pixel) - qBlue(colour)) <= kTolerance;
+}
+
+int Distance(QRgb a, QRgb b) {
+    return std::abs(qRed(a) - qRed(b)) + std::abs(qGreen(a) - qGreen(b)) +
+           std::abs(qBlue(a) - qBlue(b));
+}
+
+// Smoothing blends a thin line into the white around it: a pixel counts as the line's when it is
+// nearer to its colour than to any other colour the graph uses.
+bool NearestIs(QRgb pixel, QRgb colour, std::initializer_list<QRgb> others) {
+    return std::all_of(others.begin(), others.end(), [&](QRgb other) {
+        return Distance(pixel, colour) < Distance(pixel, other);
+    });
+}
+
+// Points along the line from (x, y) by (dx, dy) per step that have the colour within `slack`
+// pixels across the line.
+int PointsOnLine(const QImage& image, int x, int y, int dx, int dy, int steps, int slack,
+                 QRgb colour) {
+    int found = 0;
+    for (int i = 0; i < steps; ++i) {
+        bool hit = false;
+        for (int d = -slack; d <= slack && !hit; ++d) {
+            const int px = x + i * dx + (dy != 0 ? d : 0);
+            const int py = y + i * dy + (dx != 0 ? d : 0);
+            hit = image.rect().contains(px, py) && Near(image.pixel(px, py), colour);
+        }
+        found += hit ? 1 : 0;
+    }
+    return found;
+}
+
+TEST_F(ExampleReportTest, PageShowsTheSixGraphFramesWithTheirSeries) {
+    const QImage page = PdfTools::Page(pdfPath, 1, kDotsPerInch);
+    // A4 at eight pixels to the millimetre (its height in whole points is a little over 297 mm).
+    ASSERT_EQ(page.width(), 1680);
+    ASSERT_NEAR(page.height(), 2376, 2);
+    const QImage rgb = page.convertToFormat(QImage::Format_RGB32);
+    const QRgb frame = CJumpGraph::FrameColor().rgb();
+    const double scale = ReportLayout::kGraphPixelMm * kPixelsPerMm;  // page pixels per graph pixel
+    const int left = JumpGraphMath::kPlotLeft - 1;
+    const int top = JumpGraphMath::kPlotTop;
+    const int width = static_cast<int>((ReportLayout::kPlotWidthPx + 1) * scale);
+    const int height = static_cast<int>(ReportLayout::kPlotHeightPx * scale);
+    constexpr int kSlack = 2;
+    QRegion frames;
+    for (int metric = 0; metric < 6; ++metric) {
+        SCOPED_TRACE(metric);
+        const ReportLayout::Box box = ReportLayout::Graph(metric);
+        const int x = static_cast<int>(box.left * kPixelsPerMm + left * scale);
+        const int y = static_cast<int>(box.top * kPixelsPerMm + top * scale);
+        EXPECT_EQ(PointsOnLine(rgb, x, y, 1, 0, width, kSlack, frame), width);
+        EXPECT_EQ(PointsOnLine(rgb, x, y + height, 1, 0, width, kSlack, frame), width);
+        EXPECT_EQ(PointsOnLine(rgb, x, y, 0, 1, height, kSlack, frame), height);
+        EXPECT_EQ(PointsOnLine(rgb, x + width, y, 0, 1, height, kSlack, frame), height);
+        // Nothing of the frame colour in the middle of the plot.
+        EXPECT_EQ(PointsOnLine(rgb, x + 10, y + height / 2, 1, 0, width - 20, 0, frame), 0);
+        // The series in its own colour inside the frame: at least a line's length of it.
+        const QRgb series = CJumpGraph::SeriesColor(GraphConfiguration::Series(metric)).rgb();
+        int seriesPixels = 0;
+        for (int py = y + 4; py < y + height - 4; ++py) {
+            for (int px = x + 4; px < x + width - 4; ++px) {
+                seriesPixels +=
+                    NearestIs(rgb.pixel(px, py), series,
+                              {qRgb(255, 255, 255), frame, CJumpGraph::GridColor().rgb()})
+                        ? 1
+                        : 0;
+            }
+        }
+        EXPECT_GT(seriesPixels, width / 2);
+        frames += QRect(x - 2 * kSlack, y - 2 * kSlack, width + 4 * kSlack, height + 4 * kSlack);
+    }
+    // Six frames and no more: the frame colour appears nowhere else on the page.
+    int elsewhere = 0;
+    for (int y = 0; y < rgb.height(); ++y) {
+        for (int x = 0; x < rgb.width(); ++x) {
+            elsewhere += !frames.contains(QPoint(x, y)) && Near(rgb.pixel(x, y), frame) ? 1 : 0;
+        }
+    }
+    EXPECT_EQ(elsewhere, 0);
+    SaveRendered(rgb, "report-page-1.png");
+}
+
+// A series longer than the first page's list goes on over the next page.
+TEST_F(ReportTest, LongSeriesSpillsOntoASecondPageWithPageNumbers) {
+    CJumpResultIo record;
+    record.subjectNumber = 7;
+    record.SetSubjectName("長い列");
+    record.bodyWeight = 55.0f;
+    record.trialNumber = 2;
+    record.startTime = {24, 6, 1, 10, 20, 30};
+    const std::uint32_t jumps = static_cast<std::uint32_t>(ReportLayout::FirstPageRows()) + 12;
+    std::uint32_t now = 400000;
+    record.AddTime(0);
+    record.AddTime(now);
+    for (std::uint32_t n = 0; n < jumps; ++n) {
+        now += 180000 + 1000 * (n % 7);
+        record.AddTime(now);
+        now += 450000 + 2000 * (n % 5);
+        record.AddTime(now);
+    }
+    ASSERT_EQ(record.GetJumpCount(), jumps);
+    WriteReport(record);
+    ASSERT_EQ(PdfTools::PageCount(pdfPath), 2);
+
+    const std::vector<std::string> first = PdfTools::Lines(PdfTools::Text(pdfPath, 1, 1));
+    const std::vector<std::string> second = PdfTools::Lines(PdfTools::Text(pdfPath, 2, 2));
+    std::uint32_t onFirst = 0;
+    for (std::uint32_t n = 1; n <= jumps; ++n) {
+        std::string line;
+        int32_t error = 0;
+        ASSERT_TRUE(record.GetDataLine(n, line, error));
+        const std::string row = Row(line);
+        const long a = std::count(first.begin(), first.end(), row);
+        const long b = std::count(second.begin(), second.end(), row);
+        EXPECT_EQ(a + b, 1) << row;
+        // The first page holds the beginning of the list, the second the rest.
+        if (a == 1) {
+            EXPECT_EQ(onFirst, n - 1) << row;
+            ++onFirst;
+        }
+    }
+    EXPECT_GT(onFirst, 0u);
+    EXPECT_LT(onFirst, jumps);
+    EXPECT_TRUE(HasLineContaining(second, "番号：7 長い列 (55.00 kg) 試技番号：2"));
+    EXPECT_TRUE(HasLine(
+        second, "No. 着地時間 離地時間 接地時間 滞空時間 接地滞空比 跳躍高 ＲＪ指数 パワー"));
+    EXPECT_TRUE(HasPageNumber(PdfTools::Text(pdfPath, 1, 1), "1/2"));
+    EXPECT_TRUE(HasPageNumber(PdfTools::Text(pdfPath, 2, 2), "2/2"));
+}
+
+// A graph with manual limits shows them on its axis, as the view does.
+TEST_F(ReportTest, GraphsKeepTheirConfiguredRanges) {
+    CJumpResultIo record;
+    record.subjectNumber = 1;
+    record.bodyWeight = 60.5f;
+    record.trialNumber = 1;
+    for (std::uint32_t time : {300000u, 1000000u, 1250000u, 1750000u, 1960000u, 2480000u}) {
+        record.AddTime(time);
+    }
+    constexpr std::size_t kPower = 5;
+    settings.graphRangeTypes[kPower] = SaltaroSettings::kRangeManual;
+    settings.graphRangeUppers[kPower] = 1500.0f;
+    settings.graphRangeLowers[kPower] = 500.0f;
+    ASSERT_TRUE(settings.ApplyRangeType(kPower));
+    WriteReport(record);
+    const std::vector<std::string> lines = PdfTools::Lines(PdfTools::Text(pdfPath));
+    EXPECT_TRUE(HasLineContaining(lines, "1500.000"));
+    EXPECT_TRUE(HasLineContaining(lines, "500.000"));
+}
+
+// Every jump lands on exactly one page, in order, and no page holds more than it has room for.
+TEST(ReportLayoutTest, JumpsShareThePagesInOrder) {
+    const std::uint32_t first = static_cast<std::uint32_t>(ReportLayout::FirstPageRows());
+    const std::uint32_t later = static_cast<std::uint32_t>(ReportLayout::LaterPageRows());
+    ASSERT_GT(first, 0u);
+    ASSERT_GT(later, first);
+    struct Case {
+        std::uint32_t jumps;
+        int pages;
+    };
+    const Case cases[] = {
+        {0, 1}, {1, 1}, {first, 1}, {first + 1, 2}, {first + later, 2}, {first + later + 1, 3}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.jumps);
+        EXPECT_EQ(ReportLayout::PageCount(c.jumps), c.pages);
+        std::uint32_t next = 1;
+        for (int page = 0; page < c.pages; ++page) {
+            const ReportLayout::JumpSpan span = ReportLayout::JumpsOnPage(page, c.jumps);
+            EXPECT_EQ(span.first, next);
+            EXPECT_LE(span.count, page == 0 ? first : later);
+            next += span.count;
+        }
+        EXPECT_EQ(next, c.jumps + 1);
+    }
+    // The list's last row ends above the page number, inside the page.
+    for (int page : {0, 1}) {
+        const int rows = ReportLayout::kListHeadingRows +
+                         (page == 0 ? static_cast<int>(first) : static_cast<int>(later));
+        const ReportLayout::Box last = ReportLayout::ListCell(page, rows - 1, 8);
+        EXPECT_LE(last.Bottom(), ReportLayout::PageNumber().top);
+        EXPECT_LE(last.Right(), ReportLayout::kPageWidth - ReportLayout::kMargin + 1e-9);
+    }
+}
+
+}  // namespace

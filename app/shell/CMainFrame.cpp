@@ -15,6 +15,7 @@
 #include "app/shell/VisualStyle.h"
 #include "control/CMeasurementController.h"
 #include "ui/CCommDlg.h"
+#include "ui/CHistoryDlg.h"
 #include "ui/CSaltaroQmView.h"
 
 namespace {
@@ -74,6 +75,8 @@ void CMainFrame::CreateActions() {
             m_document.SaveResults();
         }
     });
+    connect(AddCommand(kHistory, "履歴(&H)...", "被験者ごとの試技の推移"), &QAction::triggered,
+            this, &CMainFrame::OnHistory);
     connect(AddCommand(kExit, "アプリケーションの終了(&X)"), &QAction::triggered, this,
             &QWidget::close);
     QAction* conditions =
@@ -96,6 +99,7 @@ void CMainFrame::CreateMenuBar() {
     QMenu* file = menuBar()->addMenu("ファイル(&F)");
     file->addAction(Action(kLoadResults));
     file->addAction(Action(kSaveResults));
+    file->addAction(Action(kHistory));
     file->addSeparator();
     file->addAction(Action(kExit));
     QMenu* settings = menuBar()->addMenu("設定(&S)");
@@ -155,6 +159,21 @@ void CMainFrame::CreateAccelerators() {
     save->setShortcut(QKeySequence::Save);
     connect(save, &QAction::triggered, Action(kSaveResults), &QAction::trigger);
     addActions({fileNew, open, save});
+}
+
+// Modeless, so that a trial loaded from it can be looked at beside the history.
+void CMainFrame::OnHistory() {
+    if (m_history == nullptr) {
+        m_history = new CHistoryDlg(this);
+        connect(m_history, &CHistoryDlg::FolderChosen, this,
+                [this](const QString& folder) { m_profile.SetHistoryFolder(folder); });
+        connect(m_history, &CHistoryDlg::TrialActivated, this,
+                [this](const std::string& path) { m_document.LoadResultsFrom(path); });
+        m_history->SetFolder(m_profile.HistoryFolder());
+    }
+    m_history->show();
+    m_history->raise();
+    m_history->activateWindow();
 }
 
 QAction* CMainFrame::Action(uint32_t commandId) const {

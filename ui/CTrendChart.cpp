@@ -166,7 +166,9 @@ void CTrendChart::DrawTimeLabels(QPainter& painter, const QRect& plot) const {
     for (const std::int64_t seconds : marks) {
         const int x = PixelX(seconds, plot);
         painter.drawLine(x, plot.bottom(), x, plot.bottom() + 4);
-        painter.drawText(QRect(x - 50, plot.bottom() + 6, 100, 16), Qt::AlignHCenter | Qt::AlignTop,
+        // Kept whole inside the widget at either end.
+        const int left = std::clamp(x - 50, 0, std::max(0, width() - 100));
+        painter.drawText(QRect(left, plot.bottom() + 6, 100, 16), Qt::AlignHCenter | Qt::AlignTop,
                          DateText(seconds));
     }
 }

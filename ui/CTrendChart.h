@@ -24,7 +24,7 @@ public:
     static constexpr QRgb kMeanColor = 0x0000C0;
     static constexpr QRgb kBestColor = 0xD00000;
     static constexpr int kLeftMargin = 64;
-    static constexpr int kRightMargin = 20;
+    static constexpr int kRightMargin = 40;
     static constexpr int kTopMargin = 28;
     static constexpr int kBottomMargin = 40;
 

@@ -150,8 +150,10 @@ bool CHistoryDlg::IsReading() const {
 
 void CHistoryDlg::OnReadFinished(bool ok, const QString& errorText,
                                  std::shared_ptr<TrialHistory> history) {
-    m_progress->setRange(0, 1);
-    m_progress->setValue(1);
+    if (m_progress->maximum() == 0) {
+        m_progress->setRange(0, 1);  // nothing was counted: an empty or unreadable folder
+    }
+    m_progress->setValue(m_progress->maximum());
     m_history = ok ? std::move(history) : std::make_shared<TrialHistory>();
     m_model->SetTrials(m_history->Trials());
     m_failures->clear();

@@ -12,6 +12,7 @@
 #include <QTimer>
 #include <cmath>
 #include <filesystem>
+#include <memory>
 
 #include "app/CSaltaroQmDoc.h"
 #include "app/IDocumentShell.h"
@@ -104,7 +105,9 @@ TEST_F(HistoryDialog, ChosenFolderFillsTheTableInTimeOrderAndListsTheDamagedFile
     ChooseFolder();
     EXPECT_EQ(m_chosen, std::vector<QString>{m_dir.path()});
     EXPECT_EQ(m_dialog.Folder(), m_dir.path());
-    EXPECT_EQ(m_dialog.ProgressBar()->value(), m_dialog.ProgressBar()->maximum());
+    // Counted over the five trials and the damaged file.
+    EXPECT_EQ(m_dialog.ProgressBar()->maximum(), 6);
+    EXPECT_EQ(m_dialog.ProgressBar()->value(), 6);
     const std::vector<GeneratedTrial> trials = GeneratedTrials();
     ASSERT_EQ(Table().model()->rowCount(), static_cast<int>(trials.size()));
     for (int row = 0; row < static_cast<int>(trials.size()); ++row) {
@@ -222,6 +225,28 @@ TEST_F(HistoryDialog, DoubleClickLoadsTheTrialThroughTheDocumentsLoadCommand) {
     EXPECT_EQ(document.record.subjectNumber, 7);
     EXPECT_EQ(document.record.trialNumber, 1);
     EXPECT_EQ(document.record.GetJumpCount(), 6u);
+}
+
+TEST_F(HistoryDialog, AFolderChosenWhileAnotherIsReadReplacesThatRead) {
+    QTemporaryDir other;
+    ASSERT_TRUE(other.isValid());
+    GeneratedTrials()[3].WriteInto(other.path().toStdString());
+    int shown = 0;
+    QObject::connect(&m_dialog, &CHistoryDlg::HistoryShown, [&shown] { ++shown; });
+    m_dialog.SetFolder(m_dir.path());
+    m_dialog.SetFolderChooser([&other](QWidget*, const QString&) { return other.path(); });
+    ChooseFolder();
+    QApplication::processEvents();
+    EXPECT_EQ(shown, 1) << "the first read is dropped";
+    EXPECT_EQ(Column(0), std::vector<QString>{"2024-01-02 08:00:00"});
+    EXPECT_EQ(m_dialog.FailureList()->count(), 0);
+
+    // A window closed in the middle of a read waits for its thread and reports nothing.
+    auto reading = std::make_unique<CHistoryDlg>();
+    reading->SetFolder(m_dir.path());
+    EXPECT_TRUE(reading->IsReading());
+    reading.reset();
+    QApplication::processEvents();
 }
 
 TEST_F(HistoryDialog, AFolderThatCannotBeReadLeavesAnEmptyTable) {

@@ -214,6 +214,20 @@ TEST_F(HistoryCommand, AFolderOfGoodFilesExitsZero) {
     EXPECT_EQ(result.out.find("not loaded"), std::string::npos);
 }
 
+TEST_F(HistoryCommand, ATrialWithoutJumpsHasEmptyMeansAndBests) {
+    fs::remove_all(m_dir / "trials");
+    fs::create_directory(m_dir / "trials");
+    GeneratedTrial empty = GeneratedTrials().back();
+    empty.contacts.clear();
+    empty.flights.clear();
+    empty.WriteInto(m_dir / "trials");
+    const RunResult result = Run({Folder(), "--csv"});
+    EXPECT_EQ(result.status, 0) << result.err;
+    const std::vector<std::string> lines = Split(result.out, '\n');
+    ASSERT_EQ(lines.size(), 2u) << result.out;
+    EXPECT_EQ(lines[1], empty.startText + ",12,鈴木,2,0,,,,,,,,,,,,");
+}
+
 TEST_F(HistoryCommand, BadArgumentsAndUnreadableFoldersExitOneWithAMessage) {
     const struct {
         std::vector<std::string> args;

@@ -124,6 +124,7 @@ TEST_F(HistoryDialog, ChosenFolderFillsTheTableInTimeOrderAndListsTheDamagedFile
     ASSERT_EQ(m_dialog.FailureList()->count(), 1);
     EXPECT_EQ(m_dialog.FailureList()->item(0)->text().toStdString(),
               std::string(kDamagedFileName) + ": " + kDamagedFileMessage);
+    QApplication::processEvents();  // the status line's new width
     SaveRendered(m_dialog.grab().toImage(), "history-window-all.png");
 }
 

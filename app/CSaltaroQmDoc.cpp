@@ -471,18 +471,31 @@ bool CSaltaroQmDoc::ChooseResultFile(bool forSaving, std::string& path) {
 }
 
 void CSaltaroQmDoc::LoadResults() {
-    if (!CanReplaceResults()) {
-        m_shell.ShowMessage(kLoadWhileMeasuring, IDocumentShell::Icon::kWarning);
-        return;
-    }
-    if (!resultsSaved && !m_shell.AskYesNo(kLoadUnsavedQuestion)) {
+    if (!MayReplaceResults()) {
         return;
     }
     std::string path;
     if (!ChooseResultFile(false, path)) {
         return;
     }
-    path = WithResultExtension(path);
+    ReadAndShowResults(WithResultExtension(path));
+}
+
+void CSaltaroQmDoc::LoadResultsFrom(const std::string& path) {
+    if (MayReplaceResults()) {
+        ReadAndShowResults(path);
+    }
+}
+
+bool CSaltaroQmDoc::MayReplaceResults() {
+    if (!CanReplaceResults()) {
+        m_shell.ShowMessage(kLoadWhileMeasuring, IDocumentShell::Icon::kWarning);
+        return false;
+    }
+    return resultsSaved || m_shell.AskYesNo(kLoadUnsavedQuestion);
+}
+
+void CSaltaroQmDoc::ReadAndShowResults(const std::string& path) {
     // Read into a fresh record: a file that fails half-way leaves the measurement, the view and
     // the flags exactly as they were.
     CJumpResultIo loaded;

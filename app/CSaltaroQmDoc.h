@@ -44,6 +44,8 @@ public:
     // Command 32788: reads a result file chosen by the user. Refused with a message while the
     // view's measurement runs.
     void LoadResults();
+    // The same for a file chosen elsewhere (the history): no file dialog, the path as given.
+    void LoadResultsFrom(const std::string& path);
     // Enabling of command 32788 and of the new-document command.
     bool CanReplaceResults() const { return m_view == nullptr || !m_view->IsMeasurementRunning(); }
     // Command 32772: writes the measurement to a result file chosen by the user.
@@ -108,6 +110,9 @@ private:
     void WriteSettingsFile();
     bool ChooseResultFile(bool forSaving, std::string& path);
     bool ReadResultFile(CJumpResultIo& into, const std::string& path);
+    // Refused while measuring; asks before unsaved results are replaced.
+    bool MayReplaceResults();
+    void ReadAndShowResults(const std::string& path);
     void ApplyLoadedStatistics(const JumpStatisticsSet& statistics);
     void ShowError(const std::string& text);
 

@@ -17,6 +17,7 @@
 #include "control/CMeasurementController.h"
 #include "ui/CCommDlg.h"
 #include "ui/CJumpReport.h"
+#include "ui/CHistoryDlg.h"
 #include "ui/CSaltaroQmView.h"
 
 namespace {
@@ -84,6 +85,8 @@ void CMainFrame::CreateActions() {
                         .RenderPdf(pdf);
                 });
             });
+    connect(AddCommand(kHistory, "履歴(&H)...", "被験者ごとの試技の推移"), &QAction::triggered,
+            this, &CMainFrame::OnHistory);
     connect(AddCommand(kExit, "アプリケーションの終了(&X)"), &QAction::triggered, this,
             &QWidget::close);
     QAction* conditions =
@@ -107,6 +110,7 @@ void CMainFrame::CreateMenuBar() {
     file->addAction(Action(kLoadResults));
     file->addAction(Action(kSaveResults));
     file->addAction(Action(kSaveReport));
+    file->addAction(Action(kHistory));
     file->addSeparator();
     file->addAction(Action(kExit));
     QMenu* settings = menuBar()->addMenu("設定(&S)");
@@ -166,6 +170,21 @@ void CMainFrame::CreateAccelerators() {
     save->setShortcut(QKeySequence::Save);
     connect(save, &QAction::triggered, Action(kSaveResults), &QAction::trigger);
     addActions({fileNew, open, save});
+}
+
+// Modeless, so that a trial loaded from it can be looked at beside the history.
+void CMainFrame::OnHistory() {
+    if (m_history == nullptr) {
+        m_history = new CHistoryDlg(this);
+        connect(m_history, &CHistoryDlg::FolderChosen, this,
+                [this](const QString& folder) { m_profile.SetHistoryFolder(folder); });
+        connect(m_history, &CHistoryDlg::TrialActivated, this,
+                [this](const std::string& path) { m_document.LoadResultsFrom(path); });
+        m_history->SetFolder(m_profile.HistoryFolder());
+    }
+    m_history->show();
+    m_history->raise();
+    m_history->activateWindow();
 }
 
 QAction* CMainFrame::Action(uint32_t commandId) const {

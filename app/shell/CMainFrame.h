@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <map>
 
+class CHistoryDlg;
 class CSaltaroQmDoc;
 class CSaltaroQmView;
 class FrameworkProfile;
@@ -25,6 +26,7 @@ public:
     static constexpr uint32_t kStop = 32778;
     static constexpr uint32_t kLoadResults = 32788;
     static constexpr uint32_t kSaveReport = 32792;
+    static constexpr uint32_t kHistory = 32793;
     static constexpr uint32_t kNewDocument = 57600;
     static constexpr uint32_t kOpenDocument = 57601;
     static constexpr uint32_t kSaveDocument = 57603;
@@ -46,6 +48,8 @@ public:
     QString ReplyText() const;
 
     CSaltaroQmView& View() { return *m_view; }
+    // The history window; nullptr until the menu item opened it once.
+    CHistoryDlg* HistoryDialog() const { return m_history; }
     QAction* Action(uint32_t commandId) const;
     QToolBar* ToolBar() const { return m_toolBar; }
     // A later copy of the program asked for this window.
@@ -72,11 +76,13 @@ private:
     void CreateAccelerators();
     void UpdateCommands();
     void OnAbout();
+    void OnHistory();
 
     CSaltaroQmDoc& m_document;
     FrameworkProfile& m_profile;
     CSaltaroQmView* m_view = nullptr;
     QToolBar* m_toolBar = nullptr;
+    CHistoryDlg* m_history = nullptr;
     QLabel* m_replyPane = nullptr;
     QTimer m_commandUpdate;
     std::map<uint32_t, QAction*> m_actions;

@@ -7,6 +7,7 @@ namespace {
 constexpr const char* kLookKey = "ApplicationLook";
 constexpr const char* kGeometryKey = "Workspace/MainFrameGeometry";
 constexpr const char* kToolBarKey = "Workspace/ToolBarState";
+constexpr const char* kHistoryFolderKey = "History/Folder";
 
 }  // namespace
 
@@ -33,5 +34,14 @@ QByteArray FrameworkProfile::ToolBarState() const {
 void FrameworkProfile::SaveWindow(const QByteArray& geometry, const QByteArray& toolBarState) {
     m_settings.setValue(kGeometryKey, geometry);
     m_settings.setValue(kToolBarKey, toolBarState);
+    m_settings.sync();
+}
+
+QString FrameworkProfile::HistoryFolder() const {
+    return m_settings.value(kHistoryFolderKey).toString();
+}
+
+void FrameworkProfile::SetHistoryFolder(const QString& folder) {
+    m_settings.setValue(kHistoryFolderKey, folder);
     m_settings.sync();
 }

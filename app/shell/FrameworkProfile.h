@@ -3,8 +3,9 @@
 #include <QByteArray>
 #include <QSettings>
 
-// The window framework's own per-user profile: window placement, toolbar layout and the visual
-// style number. The settings of the measurement live in the settings file, not here.
+// The window framework's own per-user profile: window placement, toolbar layout, the visual
+// style number and the history window's folder. The settings of the measurement live in the
+// settings file, not here.
 class FrameworkProfile {
 public:
     static constexpr const char* kProfileKey =
@@ -20,6 +21,10 @@ public:
     QByteArray WindowGeometry() const;
     QByteArray ToolBarState() const;
     void SaveWindow(const QByteArray& geometry, const QByteArray& toolBarState);
+
+    // The folder the history window reads; empty until one was chosen.
+    QString HistoryFolder() const;
+    void SetHistoryFolder(const QString& folder);
 
     // Where the profile lives (for tests and the README).
     QString FileName() const { return m_settings.fileName(); }

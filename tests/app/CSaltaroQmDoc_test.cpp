@@ -651,6 +651,56 @@ TEST_F(CSaltaroQmDocResults, LoadWhileAMeasurementRunsIsRefusedWithAMessage) {
     EXPECT_EQ(doc.record.GetJumpCount(), 2u) << "after the stop the same file loads";
 }
 
+// The history window's double click: the load command's checks and reading, without its dialog.
+TEST_F(CSaltaroQmDocResults, LoadFromAGivenPathKeepsTheLoadCommandsChecks) {
+    MeasureTwoJumps();
+    shell.chosenPath = ResultPath("series");
+    doc.SaveResults();
+    ASSERT_TRUE(doc.resultsSaved);
+    const struct {
+        const char* name;
+        bool measuring;
+        bool unsaved;
+        bool answerYes;
+        bool loads;
+        std::size_t questions;
+        std::size_t messages;
+    } kCases[] = {
+        {"nothing unsaved", false, false, false, true, 0, 0},
+        {"unsaved, Yes", false, true, true, true, 1, 0},
+        {"unsaved, No", false, true, false, false, 1, 0},
+        {"measuring", true, true, true, false, 0, 1},
+    };
+    for (const auto& c : kCases) {
+        doc.record.Clear();
+        doc.record.AddTime(100u);
+        doc.resultsSaved = !c.unsaved;
+        view.measurementRunning = c.measuring;
+        shell.answerYes = c.answerYes;
+        shell.questions.clear();
+        shell.messages.clear();
+        shell.fileRequests.clear();
+        view.relayouts.clear();
+        doc.LoadResultsFrom(ResultPath("series.csv"));
+        EXPECT_EQ(doc.record.GetJumpCount(), c.loads ? 2u : 0u) << c.name;
+        EXPECT_EQ(doc.record.subjectNumber, c.loads ? 7 : 0) << c.name;
+        EXPECT_EQ(view.relayouts, c.loads ? std::vector<bool>{true} : std::vector<bool>{})
+            << c.name;
+        EXPECT_EQ(shell.questions.size(), c.questions) << c.name;
+        EXPECT_EQ(shell.messages.size(), c.messages) << c.name;
+        EXPECT_TRUE(shell.fileRequests.empty()) << c.name;
+        EXPECT_EQ(doc.resultsSaved, c.loads ? false : !c.unsaved) << c.name;
+    }
+    view.measurementRunning = false;
+    // The path is taken as given: no extension is added, and a missing file says so.
+    shell.messages.clear();
+    doc.resultsSaved = true;
+    doc.LoadResultsFrom(ResultPath("series"));
+    EXPECT_EQ(MessageTexts(),
+              std::vector<std::string>{"読込みファイル\r\n(" + ResultPath("series") +
+                                       ")\r\nがオープンできません。[-1005]"});
+}
+
 TEST_F(CSaltaroQmDocResults, LoadFailuresAreReportedAndLeaveTheFlagsAndView) {
     WriteFileBytes(ResultPath("broken.csv"), FileBytes({"#V1.00.01", "計測開始時刻,bad"}));
     const struct {

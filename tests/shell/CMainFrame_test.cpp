@@ -8,7 +8,12 @@
 #include <QLabel>
 #include <QMenuBar>
 #include <QMessageBox>
+#include <QMouseEvent>
+#include <QPushButton>
+#include <QSignalSpy>
 #include <QStatusBar>
+#include <QTableView>
+#include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
 #include <QToolBar>
@@ -27,6 +32,8 @@
 #include "app/shell/VisualStyle.h"
 #include "control/CMeasurementController.h"
 #include "tests/control/ScriptedDevice.h"
+#include "tests/measurement/GeneratedTrialFolder.h"
+#include "ui/CHistoryDlg.h"
 #include "ui/CSaltaroQmView.h"
 
 namespace {
@@ -58,10 +65,10 @@ TEST_F(MainFrameTest, MenuToolbarStatusBarAndCaption) {
     const QList<QAction*> menus = frame.menuBar()->actions();
     ASSERT_EQ(menus.size(), 3);
     EXPECT_EQ(Texts(menus), (std::vector<std::string>{"ファイル(&F)", "設定(&S)", "ヘルプ(&H)"}));
-    EXPECT_EQ(
-        Texts(menus[0]->menu()->actions()),
-        (std::vector<std::string>{"計測結果の読み込み(&R)...", "計測結果の保存(&S)...",
-                                  "レポートの保存(&P)...", "-", "アプリケーションの終了(&X)"}));
+    EXPECT_EQ(Texts(menus[0]->menu()->actions()),
+              (std::vector<std::string>{"計測結果の読み込み(&R)...", "計測結果の保存(&S)...",
+                                        "レポートの保存(&P)...", "履歴(&H)...", "-",
+                                        "アプリケーションの終了(&X)"}));
     EXPECT_EQ(Texts(menus[1]->menu()->actions()),
               (std::vector<std::string>{"条件設定ダイアログ...(&C)", "-", "スタート(&S)   Enter/F1",
                                         "ストップ(&E)   Space/F2"}));
@@ -87,6 +94,46 @@ TEST_F(MainFrameTest, MenuToolbarStatusBarAndCaption) {
     EXPECT_EQ(pane->width(), 400);
     EXPECT_EQ(pane->text().toStdString(), "返信情報");
     EXPECT_EQ(frame.statusBar()->currentMessage().toStdString(), "レディ");
+}
+
+TEST_F(MainFrameTest, HistoryOpensOnTheRememberedFolderKeepsTheChosenOneAndLoadsATrial) {
+    QTemporaryDir first;
+    QTemporaryDir second;
+    ASSERT_TRUE(first.isValid() && second.isValid());
+    WriteGeneratedTrialFolder(second.path().toStdString());
+    profile.SetHistoryFolder(first.path());
+    EXPECT_EQ(frame.HistoryDialog(), nullptr);
+    frame.Action(CMainFrame::kHistory)->trigger();
+    CHistoryDlg* history = frame.HistoryDialog();
+    ASSERT_NE(history, nullptr);
+    EXPECT_TRUE(history->isVisible());
+    EXPECT_FALSE(history->isModal());
+    EXPECT_EQ(history->Folder(), first.path());
+
+    history->SetFolderChooser([&second](QWidget*, const QString&) { return second.path(); });
+    QSignalSpy shown(history, &CHistoryDlg::HistoryShown);
+    history->ChooseButton()->click();
+    ASSERT_TRUE(shown.wait(20000));
+    EXPECT_EQ(profile.HistoryFolder(), second.path());
+    EXPECT_EQ(FrameworkProfile().HistoryFolder(), second.path()) << "kept for the next start";
+
+    // The last row is subject 12's second trial; nothing waits to be saved, so no question.
+    QTableView* table = history->Table();
+    ASSERT_EQ(table->model()->rowCount(), 5);
+    const QPoint at = table->visualRect(table->model()->index(4, 2)).center();
+    for (const QEvent::Type type : {QEvent::MouseButtonPress, QEvent::MouseButtonRelease,
+                                    QEvent::MouseButtonDblClick, QEvent::MouseButtonRelease}) {
+        QMouseEvent event(type, QPointF(at), QPointF(table->viewport()->mapToGlobal(at)),
+                          Qt::LeftButton, Qt::LeftButton, Qt::NoModifier);
+        QApplication::sendEvent(table->viewport(), &event);
+    }
+    EXPECT_TRUE(shell.questions.empty());
+    EXPECT_EQ(document.record.subjectNumber, 12);
+    EXPECT_EQ(document.record.trialNumber, 2);
+    EXPECT_EQ(frame.View().Controller().IsMeasurementRunning(), false);
+    frame.Action(CMainFrame::kHistory)->trigger();
+    EXPECT_EQ(frame.HistoryDialog(), history) << "one history window";
+    history->close();
 }
 
 TEST_F(MainFrameTest, ReplyTextsReachThePaneAndCommandsFollowTheState) {

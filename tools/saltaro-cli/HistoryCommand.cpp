@@ -1,0 +1,245 @@
+// saltaro-cli history DIR [--subject N] [--csv]: one row per result file of a folder, in
+// start-time order, with each metric's mean and best jump; files that do not load are listed
+// after the rows with the loader's message.
+
+#include <algorithm>
+#include <cerrno>
+#include <climits>
+#include <cstdint>
+#include <cstdio>
+#include <cstdlib>
+#include <string>
+#include <vector>
+
+#include "measurement/MetricCatalogue.h"
+#include "measurement/ResultFileText.h"
+#include "measurement/TrialHistory.h"
+#include "tools/saltaro-cli/CliCommand.h"
+#include "tools/saltaro-cli/TerminalTextWidth.h"
+
+namespace {
+
+constexpr const char* kUsage =
+    "history DIR [--subject N] [--csv]   trials of a folder of result files, oldest first";
+
+constexpr const char* kHelp =
+    "Reads every result file (*.csv) directly in DIR, not in its sub-folders, and prints one row\n"
+    "per trial in start-time order: start time, subject number and name, trial number, number\n"
+    "of jumps, and for each metric the mean and the best jump (the highest; the lowest for the\n"
+    "contact time and the ratio). The ratio is in percent, the height in centimetres. Files that\n"
+    "do not load are listed after the rows with the loader's message, whatever --subject asks\n"
+    "for. A trial without a jump has empty means and bests. Two-digit years 69-99 are read as\n"
+    "1969-1999, 00-68 as 2000-2068.\n"
+    "\n"
+    "options:\n"
+    "  --subject N  only the trials of subject number N\n"
+    "  --csv        UTF-8 CSV with a header line on stdout; files that did not load go to stderr\n"
+    "\n"
+    "exit codes:\n"
+    "  0  every file loaded\n"
+    "  1  wrong arguments, or DIR cannot be read\n"
+    "  2  the rows were printed, but some files did not load (listed)\n";
+
+struct Options {
+    std::string folder;
+    bool csv = false;
+    bool bySubject = false;
+    std::int32_t subject = 0;
+};
+
+bool ParseSubject(const std::string& text, std::int32_t& subject) {
+    errno = 0;
+    char* end = nullptr;
+    const long value = std::strtol(text.c_str(), &end, 10);
+    if (text.empty() || *end != '\0' || errno != 0 || value < INT32_MIN || value > INT32_MAX) {
+        return false;
+    }
+    subject = static_cast<std::int32_t>(value);
+    return true;
+}
+
+bool ParseOptions(const std::vector<std::string>& args, Options& options) {
+    for (std::size_t i = 0; i < args.size(); ++i) {
+        const std::string& arg = args[i];
+        if (arg == "--csv") {
+            options.csv = true;
+        } else if (arg == "--subject") {
+            if (i + 1 == args.size() || !ParseSubject(args[i + 1], options.subject)) {
+                std::fprintf(stderr, "saltaro-cli history: --subject needs a subject number\n");
+                return false;
+            }
+            options.bySubject = true;
+            ++i;
+        } else if (!arg.empty() && arg[0] == '-') {
+            std::fprintf(stderr, "saltaro-cli history: unknown option \"%s\"\n", arg.c_str());
+            return false;
+        } else if (options.folder.empty()) {
+            options.folder = arg;
+        } else {
+            std::fprintf(stderr, "saltaro-cli history: only one folder, please\n");
+            return false;
+        }
+    }
+    if (options.folder.empty()) {
+        std::fprintf(stderr, "usage: saltaro-cli %s\n", kUsage);
+        return false;
+    }
+    return true;
+}
+
+std::string Fixed3(double value) {
+    std::string text;
+    ResultFileText::AppendFixed3(text, value);
+    return text;
+}
+
+// The cells of one trial; a trial without a jump has no means and bests.
+std::vector<std::string> Cells(const TrialSummary& trial) {
+    std::vector<std::string> cells{trial.StartTimeText(), std::to_string(trial.subjectNumber),
+                                   trial.subjectName, std::to_string(trial.trialNumber),
+                                   std::to_string(trial.jumpCount)};
+    for (std::size_t i = 0; i < MetricCatalogue::kMetricCount; ++i) {
+        cells.push_back(trial.jumpCount == 0 ? std::string() : Fixed3(trial.mean[i]));
+        cells.push_back(trial.jumpCount == 0 ? std::string() : Fixed3(trial.best[i]));
+    }
+    return cells;
+}
+
+constexpr std::size_t kLeadingColumns = 5;
+
+std::string MetricHeading(std::size_t metric) {
+    const MetricCatalogue::MetricInfo& info = MetricCatalogue::Info(metric);
+    // " m/s" -> "(m/s)"
+    return std::string(info.cliName) + " (" + std::string(info.cliUnit).substr(1) + ")";
+}
+
+std::string Padded(const std::string& text, std::size_t width, bool right) {
+    const std::size_t used = TerminalTextWidth::Of(text);
+    const std::string pad(width > used ? width - used : 0, ' ');
+    return right ? pad + text : text + pad;
+}
+
+// Two heading lines (the metric names span their mean and best columns), then the rows.
+void PrintTable(const std::vector<TrialSummary>& trials) {
+    std::vector<std::string> heading{"start time", "subject", "name", "trial", "jumps"};
+    for (std::size_t i = 0; i < MetricCatalogue::kMetricCount; ++i) {
+        heading.insert(heading.end(), {"mean", "best"});
+    }
+    std::vector<std::vector<std::string>> rows;
+    for (const TrialSummary& trial : trials) {
+        rows.push_back(Cells(trial));
+    }
+    std::vector<std::size_t> widths(heading.size());
+    for (std::size_t c = 0; c < heading.size(); ++c) {
+        widths[c] = TerminalTextWidth::Of(heading[c]);
+        for (const auto& row : rows) {
+            widths[c] = std::max(widths[c], TerminalTextWidth::Of(row[c]));
+        }
+    }
+    // A metric's name must fit over its two columns, which are made equally wide.
+    for (std::size_t i = 0; i < MetricCatalogue::kMetricCount; ++i) {
+        std::size_t& mean = widths[kLeadingColumns + 2 * i];
+        std::size_t& best = widths[kLeadingColumns + 2 * i + 1];
+        const std::size_t half = (MetricHeading(i).size() - 2 + 1) / 2;
+        mean = best = std::max({mean, best, half});
+    }
+    std::string groups;
+    for (std::size_t c = 0; c < kLeadingColumns; ++c) {
+        groups += std::string(widths[c] + 2, ' ');
+    }
+    for (std::size_t i = 0; i < MetricCatalogue::kMetricCount; ++i) {
+        const std::size_t span =
+            widths[kLeadingColumns + 2 * i] + 2 + widths[kLeadingColumns + 2 * i + 1];
+        groups += Padded(MetricHeading(i), span, true) + "  ";
+    }
+    while (!groups.empty() && groups.back() == ' ') {
+        groups.pop_back();
+    }
+    std::printf("%s\n", groups.c_str());
+    const auto printRow = [&widths](const std::vector<std::string>& cells) {
+        std::string line;
+        for (std::size_t c = 0; c < cells.size(); ++c) {
+            // Texts to the left, numbers to the right.
+            const bool right = c != 0 && c != 2;
+            line += Padded(cells[c], widths[c], right);
+            line += c + 1 < cells.size() ? "  " : "";
+        }
+        while (!line.empty() && line.back() == ' ') {
+            line.pop_back();
+        }
+        std::printf("%s\n", line.c_str());
+    };
+    printRow(heading);
+    for (const auto& row : rows) {
+        printRow(row);
+    }
+}
+
+// RFC 4180: a field with a comma, a quote or a line break is quoted, its quotes doubled.
+std::string CsvField(const std::string& text) {
+    if (text.find_first_of(",\"\r\n") == std::string::npos) {
+        return text;
+    }
+    std::string quoted = "\"";
+    for (const char c : text) {
+        quoted += c == '"' ? "\"\"" : std::string(1, c);
+    }
+    return quoted + "\"";
+}
+
+void PrintCsv(const std::vector<TrialSummary>& trials) {
+    std::string header = "start time,subject number,subject name,trial number,jumps";
+    for (std::size_t i = 0; i < MetricCatalogue::kMetricCount; ++i) {
+        const MetricCatalogue::MetricInfo& info = MetricCatalogue::Info(i);
+        const std::string unit = std::string(info.cliUnit).substr(1);
+        header += std::string(",") + info.cliName + " mean (" + unit + ")";
+        header += std::string(",") + info.cliName + " best (" + unit + ")";
+    }
+    std::printf("%s\n", header.c_str());
+    for (const TrialSummary& trial : trials) {
+        std::string line;
+        for (const std::string& cell : Cells(trial)) {
+            line += (line.empty() ? "" : ",") + CsvField(cell);
+        }
+        // An empty first cell cannot happen: the start time is always there.
+        std::printf("%s\n", line.c_str());
+    }
+}
+
+void PrintFailures(const std::vector<TrialReadFailure>& failures, std::FILE* out) {
+    if (failures.empty()) {
+        return;
+    }
+    std::fprintf(out, "\n%zu %s not loaded:\n", failures.size(),
+                 failures.size() == 1 ? "file was" : "files were");
+    for (const TrialReadFailure& failure : failures) {
+        std::fprintf(out, "  %s: %s\n", failure.fileName.c_str(), failure.message.c_str());
+    }
+}
+
+int RunHistory(const std::vector<std::string>& args) {
+    Options options;
+    if (!ParseOptions(args, options)) {
+        return 1;
+    }
+    TrialHistory history;
+    std::string errorText;
+    if (!history.ReadFolder(options.folder, errorText)) {
+        std::fprintf(stderr, "saltaro-cli history: cannot read the folder %s\n", errorText.c_str());
+        return 1;
+    }
+    const std::vector<TrialSummary> trials =
+        options.bySubject ? history.TrialsOfSubject(options.subject) : history.Trials();
+    if (options.csv) {
+        PrintCsv(trials);
+    } else {
+        PrintTable(trials);
+    }
+    std::fflush(stdout);
+    PrintFailures(history.Failures(), options.csv ? stderr : stdout);
+    return history.Failures().empty() ? 0 : 2;
+}
+
+const CliCommandRegistration kRegistration({"history", kUsage, RunHistory, kHelp});
+
+}  // namespace

@@ -1,0 +1,206 @@
+#include "ui/CTrendChart.h"
+
+#include <QDateTime>
+#include <QPainter>
+#include <QTimeZone>
+#include <algorithm>
+#include <cmath>
+
+#include "measurement/MetricCatalogue.h"
+
+namespace {
+
+constexpr std::int64_t kSecondsPerDay = 86400;
+constexpr int kMarkerRadius = 3;
+constexpr int kTargetGridLines = 5;
+
+QString DateText(std::int64_t seconds) {
+    // The start times are wall-clock times held as if they were UTC.
+    return QDateTime::fromSecsSinceEpoch(seconds, QTimeZone::utc()).toString("yyyy/MM/dd");
+}
+
+}  // namespace
+
+CTrendChart::CTrendChart(QWidget* parent) : QWidget(parent) {
+    setObjectName("TrendChart");
+    setMinimumSize(320, 160);
+    setAutoFillBackground(true);
+    QPalette colors = palette();
+    colors.setColor(QPalette::Window, Qt::white);
+    setPalette(colors);
+}
+
+void CTrendChart::SetTrials(const std::vector<TrialSummary>& trials, std::size_t metric) {
+    m_metric = metric;
+    m_mean.clear();
+    m_best.clear();
+    for (const TrialSummary& trial : trials) {
+        if (trial.jumpCount == 0) {
+            continue;
+        }
+        m_mean.push_back({trial.StartSeconds(), trial.mean[metric], {}});
+        m_best.push_back({trial.StartSeconds(), trial.best[metric], {}});
+    }
+    ComputeRanges();
+    PlacePoints();
+    update();
+}
+
+void CTrendChart::Clear() {
+    m_mean.clear();
+    m_best.clear();
+    update();
+}
+
+QRect CTrendChart::PlotRect() const {
+    return QRect(kLeftMargin, kTopMargin, std::max(1, width() - kLeftMargin - kRightMargin),
+                 std::max(1, height() - kTopMargin - kBottomMargin));
+}
+
+void CTrendChart::ComputeRanges() {
+    if (m_mean.empty()) {
+        return;
+    }
+    const auto [firstPoint, lastPoint] =
+        std::minmax_element(m_mean.begin(), m_mean.end(),
+                            [](const Point& a, const Point& b) { return a.seconds < b.seconds; });
+    m_first = firstPoint->seconds;
+    m_last = lastPoint->seconds;
+    if (m_first == m_last) {
+        // One day either side keeps a single trial in the middle.
+        m_first -= kSecondsPerDay;
+        m_last += kSecondsPerDay;
+    }
+    double low = m_mean.front().value;
+    double high = low;
+    for (const auto* series : {&m_mean, &m_best}) {
+        for (const Point& p : *series) {
+            low = std::min(low, p.value);
+            high = std::max(high, p.value);
+        }
+    }
+    const double span = high - low;
+    const double pad = span > 0.0 ? span * 0.08 : std::max(std::abs(high) * 0.1, 1.0);
+    m_lower = low - pad;
+    m_upper = high + pad;
+}
+
+void CTrendChart::PlacePoints() {
+    const QRect plot = PlotRect();
+    for (auto* series : {&m_mean, &m_best}) {
+        for (Point& p : *series) {
+            p.pixel = QPoint(PixelX(p.seconds, plot), PixelY(p.value, plot));
+        }
+    }
+}
+
+int CTrendChart::PixelX(std::int64_t seconds, const QRect& plot) const {
+    const double share =
+        static_cast<double>(seconds - m_first) / static_cast<double>(m_last - m_first);
+    return plot.left() + static_cast<int>(std::lround(share * (plot.width() - 1)));
+}
+
+int CTrendChart::PixelY(double value, const QRect& plot) const {
+    const double share = (value - m_lower) / (m_upper - m_lower);
+    return plot.bottom() - static_cast<int>(std::lround(share * (plot.height() - 1)));
+}
+
+double CTrendChart::NiceStep(double span) {
+    const double raw = span / kTargetGridLines;
+    const double magnitude = std::pow(10.0, std::floor(std::log10(raw)));
+    for (const double factor : {1.0, 2.0, 5.0}) {
+        if (raw <= factor * magnitude) {
+            return factor * magnitude;
+        }
+    }
+    return 10.0 * magnitude;
+}
+
+void CTrendChart::resizeEvent(QResizeEvent* event) {
+    QWidget::resizeEvent(event);
+    PlacePoints();
+}
+
+void CTrendChart::paintEvent(QPaintEvent* /*event*/) {
+    QPainter painter(this);
+    const QRect plot = PlotRect();
+    const MetricCatalogue::MetricInfo& info = MetricCatalogue::Info(m_metric);
+    painter.setPen(Qt::black);
+    painter.drawText(QRect(0, 4, width(), kTopMargin - 8), Qt::AlignHCenter | Qt::AlignVCenter,
+                     QString::fromUtf8(info.title) + " " + QString::fromUtf8(info.fileUnit));
+    if (m_mean.empty()) {
+        painter.drawText(plot, Qt::AlignCenter, "被験者を選ぶと推移が表示されます");
+        return;
+    }
+    DrawGrid(painter, plot);
+    DrawTimeLabels(painter, plot);
+    DrawSeries(painter, m_best, kBestColor, true);
+    DrawSeries(painter, m_mean, kMeanColor, false);
+    DrawLegend(painter, plot);
+}
+
+void CTrendChart::DrawGrid(QPainter& painter, const QRect& plot) const {
+    const double step = NiceStep(m_upper - m_lower);
+    const int decimals = std::max(0, -static_cast<int>(std::floor(std::log10(step))));
+    painter.setPen(QColor(0xD0, 0xD0, 0xD0));
+    for (double v = std::ceil(m_lower / step) * step; v <= m_upper; v += step) {
+        const int y = PixelY(v, plot);
+        painter.setPen(QColor(0xD0, 0xD0, 0xD0));
+        painter.drawLine(plot.left(), y, plot.right(), y);
+        painter.setPen(Qt::black);
+        painter.drawText(QRect(0, y - 8, kLeftMargin - 6, 16), Qt::AlignRight | Qt::AlignVCenter,
+                         QString::number(v, 'f', decimals));
+    }
+    painter.setPen(Qt::black);
+    painter.drawLine(plot.bottomLeft(), plot.bottomRight());
+    painter.drawLine(plot.bottomLeft(), plot.topLeft());
+}
+
+void CTrendChart::DrawTimeLabels(QPainter& painter, const QRect& plot) const {
+    // The first and last trial's dates, and one between when there is room.
+    std::vector<std::int64_t> marks{m_mean.front().seconds, m_mean.back().seconds};
+    if (plot.width() > 360 && m_mean.size() > 2) {
+        marks.push_back(m_mean[m_mean.size() / 2].seconds);
+    }
+    painter.setPen(Qt::black);
+    for (const std::int64_t seconds : marks) {
+        const int x = PixelX(seconds, plot);
+        painter.drawLine(x, plot.bottom(), x, plot.bottom() + 4);
+        // Kept whole inside the widget at either end.
+        const int left = std::clamp(x - 50, 0, std::max(0, width() - 100));
+        painter.drawText(QRect(left, plot.bottom() + 6, 100, 16), Qt::AlignHCenter | Qt::AlignTop,
+                         DateText(seconds));
+    }
+}
+
+void CTrendChart::DrawSeries(QPainter& painter, const std::vector<Point>& points, QRgb color,
+                             bool squares) const {
+    painter.setPen(QPen(QColor(color), 1));
+    for (std::size_t i = 1; i < points.size(); ++i) {
+        painter.drawLine(points[i - 1].pixel, points[i].pixel);
+    }
+    painter.setBrush(QColor(color));
+    for (const Point& p : points) {
+        const QRect marker(p.pixel.x() - kMarkerRadius, p.pixel.y() - kMarkerRadius,
+                           2 * kMarkerRadius, 2 * kMarkerRadius);
+        if (squares) {
+            painter.drawRect(marker);
+        } else {
+            painter.drawEllipse(marker);
+        }
+    }
+    painter.setBrush(Qt::NoBrush);
+}
+
+void CTrendChart::DrawLegend(QPainter& painter, const QRect& plot) const {
+    int x = plot.right() - 120;
+    const int y = 4;
+    for (const auto& [text, color] :
+         {std::pair{"平均", kMeanColor}, std::pair{"最良", kBestColor}}) {
+        painter.fillRect(x, y + 6, 12, 8, QColor(color));
+        painter.setPen(Qt::black);
+        painter.drawText(QRect(x + 16, y, 40, 20), Qt::AlignLeft | Qt::AlignVCenter,
+                         QString::fromUtf8(text));
+        x += 60;
+    }
+}

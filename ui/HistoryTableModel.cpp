@@ -1,0 +1,108 @@
+#include "ui/HistoryTableModel.h"
+
+#include "measurement/MetricCatalogue.h"
+
+namespace {
+
+constexpr int kLeadingColumns = HistoryTableModel::kFirstMetricColumn;
+const char* const kLeadingTitles[kLeadingColumns] = {"開始時刻", "被験者番号", "被験者名",
+                                                     "試技番号", "跳躍数"};
+
+// Column of a metric's mean or best: which metric, and whether it is the best.
+std::size_t MetricOf(int column) {
+    return static_cast<std::size_t>(column - kLeadingColumns) / 2;
+}
+bool IsBest(int column) {
+    return (column - kLeadingColumns) % 2 == 1;
+}
+
+}  // namespace
+
+HistoryTableModel::HistoryTableModel(QObject* parent) : QAbstractTableModel(parent) {}
+
+void HistoryTableModel::SetTrials(std::vector<TrialSummary> trials) {
+    beginResetModel();
+    m_trials = std::move(trials);
+    endResetModel();
+}
+
+int HistoryTableModel::rowCount(const QModelIndex& parent) const {
+    return parent.isValid() ? 0 : static_cast<int>(m_trials.size());
+}
+
+int HistoryTableModel::columnCount(const QModelIndex& parent) const {
+    return parent.isValid() ? 0 : kLeadingColumns + 2 * int{MetricCatalogue::kMetricCount};
+}
+
+QVariant HistoryTableModel::data(const QModelIndex& index, int role) const {
+    if (!index.isValid() || index.row() >= rowCount()) {
+        return {};
+    }
+    const TrialSummary& trial = m_trials[static_cast<std::size_t>(index.row())];
+    switch (role) {
+        case Qt::DisplayRole:
+            return Text(trial, index.column());
+        case kSortRole:
+            return SortValue(trial, index.column());
+        case Qt::TextAlignmentRole:
+            return index.column() == 0 || index.column() == 2
+                       ? QVariant(Qt::AlignLeft | Qt::AlignVCenter)
+                       : QVariant(Qt::AlignRight | Qt::AlignVCenter);
+        case Qt::ToolTipRole:
+            return QString::fromStdString(trial.path);
+        default:
+            return {};
+    }
+}
+
+QVariant HistoryTableModel::Text(const TrialSummary& trial, int column) const {
+    switch (column) {
+        case 0:
+            return QString::fromStdString(trial.StartTimeText());
+        case 1:
+            return QString::number(trial.subjectNumber);
+        case 2:
+            return QString::fromStdString(trial.subjectName);
+        case 3:
+            return QString::number(trial.trialNumber);
+        case 4:
+            return QString::number(trial.jumpCount);
+        default:
+            if (trial.jumpCount == 0) {
+                return QString();  // no jump, no mean and no best
+            }
+            return QString::number(
+                IsBest(column) ? trial.best[MetricOf(column)] : trial.mean[MetricOf(column)], 'f',
+                3);
+    }
+}
+
+QVariant HistoryTableModel::SortValue(const TrialSummary& trial, int column) const {
+    switch (column) {
+        case 0:
+            return QVariant::fromValue<qint64>(trial.StartSeconds());
+        case 1:
+            return trial.subjectNumber;
+        case 2:
+            return QString::fromStdString(trial.subjectName);
+        case 3:
+            return trial.trialNumber;
+        case 4:
+            return trial.jumpCount;
+        default:
+            return IsBest(column) ? trial.best[MetricOf(column)] : trial.mean[MetricOf(column)];
+    }
+}
+
+QVariant HistoryTableModel::headerData(int section, Qt::Orientation orientation, int role) const {
+    if (role != Qt::DisplayRole || orientation != Qt::Horizontal || section < 0 ||
+        section >= columnCount()) {
+        return QAbstractTableModel::headerData(section, orientation, role);
+    }
+    if (section < kLeadingColumns) {
+        return QString::fromUtf8(kLeadingTitles[section]);
+    }
+    const MetricCatalogue::MetricInfo& info = MetricCatalogue::Info(MetricOf(section));
+    return QString::fromUtf8(info.title) + (IsBest(section) ? " 最良" : " 平均") +
+           QString::fromUtf8(info.fileUnit);
+}

@@ -16,8 +16,8 @@
 #include "app/shell/VisualStyle.h"
 #include "control/CMeasurementController.h"
 #include "ui/CCommDlg.h"
-#include "ui/CJumpReport.h"
 #include "ui/CHistoryDlg.h"
+#include "ui/CJumpReport.h"
 #include "ui/CSaltaroQmView.h"
 
 namespace {

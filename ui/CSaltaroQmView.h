@@ -109,7 +109,7 @@ public:
 
     // IMeasurementDisplay and IDocumentView
     // Whoever takes the statistics to change them changes the panel.
-    std::array<JumpStatistics, 6>& Statistics() override;
+    JumpStatisticsSet& Statistics() override;
     void ClearStatistics() override;
     void ResetPlot() override;
     void ClearPlots() override;
@@ -189,10 +189,10 @@ private:
     const QFont& CurrentValueFont() const;
 
     CSaltaroQmDoc& m_document;
-    std::array<CJumpGraph, 6> m_graphs;
-    std::array<bool, 6> m_graphShown{};
-    std::array<PlotState, 6> m_plotStates;
-    std::array<JumpStatistics, 6> m_statistics{};
+    MetricCatalogue::PerMetric<CJumpGraph> m_graphs;
+    MetricCatalogue::PerMetric<bool> m_graphShown{};
+    MetricCatalogue::PerMetric<PlotState> m_plotStates;
+    JumpStatisticsSet m_statistics{};
     int m_currentJump = 0;
     double m_currentLandingTime = 0.0;
     double m_currentHeight = 0.0;
@@ -209,7 +209,7 @@ private:
     bool m_replotting = false;
     bool m_statisticsTouched = false;
     bool m_statisticsMarked = false;
-    std::array<std::array<std::string, 6>, StatisticsPanelLayout::kStatisticsEntries>
+    std::array<MetricCatalogue::PerMetric<std::string>, StatisticsPanelLayout::kStatisticsEntries>
         m_markedStatisticsTexts;
     // Repaint requests closer together than a frame share one paint.
     QRegion m_pendingPaint;

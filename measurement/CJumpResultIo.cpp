@@ -733,8 +733,9 @@ bool CJumpResultIo::SetDataLine(const std::string& text, std::int32_t& error) {
     const std::int32_t jump = ResultFileText::IntegerPrefix(line.substr(0, comma));
 
     // Only the landing time, the take-off time and the flight time (0, 1, 3) are used; the
-    // other columns are recomputed from the rebuilt edge times. A line must hold the eight columns
-    // every file written so far has; a file with a metric more still loads.
+    // other columns are recomputed from the rebuilt edge times. A line needs the eight columns
+    // every file has had; later ones are not read, so files written before a metric was added
+    // still load.
     constexpr std::size_t kFields = 8;
     double values[kFields] = {};
     for (std::size_t i = 0; i < kFields; ++i) {

@@ -5,6 +5,7 @@
 
 #include "app/SettingsKeys.h"
 #include "app/SettingsValueText.h"
+#include "measurement/MetricCatalogue.h"
 
 namespace {
 
@@ -193,7 +194,7 @@ bool CSaltaroIniIo::SetMetronomeListDefaults(int32_t& error) {
 }
 
 bool CSaltaroIniIo::SetGraphDefaults(int32_t& error) {
-    if (!SetGraphCount(6, error)) {
+    if (!SetGraphCount(static_cast<uint32_t>(MetricCatalogue::kMetricCount), error)) {
         return false;
     }
     for (uint32_t k = 1; k <= GetGraphCount(); ++k) {
@@ -464,7 +465,7 @@ bool CSaltaroIniIo::SetListSortFlag(bool value, int32_t& error) {
 }
 
 bool CSaltaroIniIo::SetListSortItem(uint32_t value, int32_t& error) {
-    if (value > 6) {
+    if (value > MetricCatalogue::kMetricCount) {
         return Reject(kErrorListSortItem, error);
     }
     return StoreUnsigned(SettingsKeys::kListSortItem, value, kErrorListSortItem, error);

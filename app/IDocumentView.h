@@ -1,8 +1,6 @@
 #pragma once
 
-#include <array>
-
-struct JumpStatistics;
+#include "measurement/JumpStatistics.h"
 
 // What the document needs of the measurement view after it has loaded a result file or restored
 // a measurement from its journal. The
@@ -11,8 +9,8 @@ class IDocumentView {
 public:
     virtual ~IDocumentView() = default;
 
-    // The view's six statistics records, in metric order.
-    virtual std::array<JumpStatistics, 6>& Statistics() = 0;
+    // The view's statistics records, one per metric.
+    virtual JumpStatisticsSet& Statistics() = 0;
     // Lays out all graphs anew, replots every measured jump, re-sorts the list, requests a repaint.
     virtual void Relayout(bool erase) = 0;
     // True from the start command until the stop has completed (countdown included): a file

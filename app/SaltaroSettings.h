@@ -5,6 +5,8 @@
 #include <cstdint>
 #include <string>
 
+#include "measurement/MetricCatalogue.h"
+
 // Every setting the document holds, one value each, named after its key in SettingsKeys. The
 // member initialisers are what the document holds after a first start without a settings file:
 // the values of a new file, with the start buzzer and the metronome off (they are never taken
@@ -13,7 +15,7 @@ struct SaltaroSettings {
     static constexpr std::size_t kMaxPulses = 12;
     static constexpr std::size_t kMaxTones = 3;
     static constexpr std::size_t kMaxDurations = 3;
-    static constexpr std::size_t kMaxGraphs = 6;
+    static constexpr std::size_t kMaxGraphs = MetricCatalogue::kMetricCount;  // one per metric
 
     static constexpr uint8_t kMeasureByCount = 1;  // 測定タイプ
     static constexpr uint8_t kMeasureByTime = 2;
@@ -60,16 +62,18 @@ struct SaltaroSettings {
     std::array<uint32_t, kMaxDurations> durations{250, 500, 750};  // メトロノーム継続時間(ms)n
     uint8_t durationType = 2;  // メトロノーム継続時間タイプ
 
-    // Graphs, in metric order (contact time, flight time, ratio, height, RJ index, power). The
-    // manual limits are in display units; the effective range is not persisted.
-    uint8_t graphCount = 6;                                                       // グラフ数
-    std::array<bool, kMaxGraphs> graphFlags{true, true, true, true, true, true};  // グラフフラグk
-    std::array<uint8_t, kMaxGraphs> graphRangeTypes{1, 1, 1, 1, 1, 1};  // グラフレンジタイプk
-    std::array<float, kMaxGraphs> graphRangeUppers{10, 10, 10, 10, 10, 10};  // グラフレンジ上k
-    std::array<float, kMaxGraphs> graphRangeLowers{-10, -10, -10,
-                                                   -10, -10, -10};  // グラフレンジ下k
-    std::array<float, kMaxGraphs> effectiveUppers{1, 1, 1, 1, 1, 1};
-    std::array<float, kMaxGraphs> effectiveLowers{-1, -1, -1, -1, -1, -1};
+    // Graphs, in metric order (MetricCatalogue). The manual limits are in display units; the
+    // effective range is not persisted.
+    uint8_t graphCount = kMaxGraphs;                                               // グラフ数
+    std::array<bool, kMaxGraphs> graphFlags = MetricCatalogue::EveryMetric(true);  // グラフフラグk
+    std::array<uint8_t, kMaxGraphs> graphRangeTypes =
+        MetricCatalogue::EveryMetric<uint8_t>(1);  // グラフレンジタイプk
+    std::array<float, kMaxGraphs> graphRangeUppers =
+        MetricCatalogue::EveryMetric(10.0f);  // グラフレンジ上k
+    std::array<float, kMaxGraphs> graphRangeLowers =
+        MetricCatalogue::EveryMetric(-10.0f);  // グラフレンジ下k
+    std::array<float, kMaxGraphs> effectiveUppers = MetricCatalogue::EveryMetric(1.0f);
+    std::array<float, kMaxGraphs> effectiveLowers = MetricCatalogue::EveryMetric(-1.0f);
 
     // Display
     bool showCurrentValues = true;             // 現在値表示フラグ
@@ -79,7 +83,7 @@ struct SaltaroSettings {
     uint8_t listRowCount = 8;                  // 計測値情報時の一覧表示数
     uint8_t listOrderType = kOrderAscending;   // 計測値情報時の順番タイプ
     bool listSortFlag = false;                 // 計測値情報時のソートフラグ
-    uint8_t listSortItem = 5;          // 計測値情報時のソート項目 (1..6, metric order)
+    uint8_t listSortItem = 5;          // 計測値情報時のソート項目 (metric index + 1)
     int32_t statisticsFontPoint = 10;  // 統計情報表示フォントポイント
     std::string fontName = "ＭＳ Ｐゴシック";  // フォント名称 (UTF-8)
 

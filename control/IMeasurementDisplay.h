@@ -1,10 +1,9 @@
 #pragma once
 
-#include <array>
 #include <cstdint>
 #include <string>
 
-struct JumpStatistics;
+#include "measurement/JumpStatistics.h"
 
 // What the controller and the reply intake need of the measurement view's display. The Qt view
 // implements it; the command line and the tests implement it without a toolkit.
@@ -12,11 +11,11 @@ class IMeasurementDisplay {
 public:
     virtual ~IMeasurementDisplay() = default;
 
-    // The view's six statistics records, in metric order; the intake computes them after every
+    // The view's statistics records, one per metric; the intake computes them after every
     // completed jump and the auto-scale update and the panels read them.
-    virtual std::array<JumpStatistics, 6>& Statistics() = 0;
+    virtual JumpStatisticsSet& Statistics() = 0;
 
-    // Zeroes the six statistics and the current jump number, landing time and height.
+    // Zeroes the statistics and the current jump number, landing time and height.
     virtual void ClearStatistics() = 0;
     // Restarts every graph's plot state and empties the sorter's rows.
     virtual void ResetPlot() = 0;

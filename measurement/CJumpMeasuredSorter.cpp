@@ -28,10 +28,10 @@ constexpr std::ptrdiff_t kMaxInsertedRows = 16;
 // Strictly-less on the metric, with NaN (0/0 from a zero contact and flight time) placed after
 // every number so that the ordering stays a strict weak order.
 struct ByMetric {
-    std::size_t index;
+    double MetricValues::*value;
     bool operator()(const MeasuredRow& a, const MeasuredRow& b) const {
-        const double x = a.Metric(index);
-        const double y = b.Metric(index);
+        const double x = a.*value;
+        const double y = b.*value;
         if (std::isnan(y)) {
             return !std::isnan(x);
         }
@@ -68,7 +68,7 @@ bool CJumpMeasuredSorter::Sort(std::int32_t& error) {
         error = kErrorSortSettings;
         return false;
     }
-    if (sortItem < 1 || sortItem > JumpMetrics::kMetricCount) {
+    if (sortItem < 1 || sortItem > MetricCatalogue::kMetricCount) {
         error = kErrorSortSettings;
         return false;
     }
@@ -77,7 +77,7 @@ bool CJumpMeasuredSorter::Sort(std::int32_t& error) {
         return false;
     }
     if (sortFlag == kSortByItem) {
-        StableSortMostlySorted(rows, ByMetric{static_cast<std::size_t>(sortItem - 1)});
+        StableSortMostlySorted(rows, ByMetric{MetricCatalogue::Info(sortItem - 1u).value});
     } else {
         StableSortMostlySorted(rows, ByJumpNumber{});
     }

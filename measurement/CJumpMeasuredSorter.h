@@ -25,8 +25,8 @@ public:
     virtual ~CJumpMeasuredSorter() = default;
 
     // Stable ascending sort of the rows by the sort item (sort flag 1) or by jump number.
-    // -2305: order type not 1-2 or sort item not 1-6; -2306: fewer than two rows. On failure the
-    // rows are untouched.
+    // -2305: order type not 1-2 or sort item not 1..kMetricCount; -2306: fewer than two rows. On
+    // failure the rows are untouched.
     bool Sort(std::int32_t& error);
 
     // "Error No. [code] : text" for -2306..-2301, "Error No. [code] : GetLastError" for every other
@@ -35,6 +35,6 @@ public:
 
     std::uint8_t orderType = 0;
     std::uint8_t sortFlag = 0;
-    std::uint8_t sortItem = 0;  // 1 contact time ... 6 power (metric order)
+    std::uint8_t sortItem = 0;  // metric index + 1 (1 contact time, ...)
     std::vector<MeasuredRow> rows;
 };

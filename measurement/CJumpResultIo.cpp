@@ -20,10 +20,8 @@ constexpr const char* kSuccessText = "成功";
 constexpr double kMicrosecondsPerSecond = 1000000.0;
 constexpr double kHeightFactor = 1.22625;  // 9.81 / 8: height = g t^2 / 8
 constexpr double kGravity = 9.81;
-constexpr double kDisplayScale = 100.0;  // fraction -> percent, metres -> centimetres
 
-// Ratio and height are shown multiplied by 100 (their standard deviation is not).
-constexpr bool kScaledMetric[JumpMetrics::kMetricCount] = {false, false, true, true, false, false};
+using MetricCatalogue::kMetricCount;
 
 constexpr std::size_t kStartTimeValueBytes = 17;  // "yy/mm/dd hh:mm:ss"
 constexpr int kStatisticsLines = 10;              // titles, units and eight statistics lines
@@ -83,9 +81,9 @@ constexpr StatisticsLine kStatisticsLayout[] = {
     {"最小値時間", StatisticsField::kMinimumTime},
 };
 
+// Values are written in display units; the standard deviation stays unscaled.
 void AppendStatistic(std::string& line, const JumpStatistics& s, StatisticsField field,
-                     bool scaled) {
-    const double scale = scaled ? kDisplayScale : 1.0;
+                     double scale) {
     switch (field) {
         case StatisticsField::kMean:
             ResultFileText::AppendFixed3(line, s.mean * scale);
@@ -141,13 +139,20 @@ bool ToEdgeTime(double microseconds, std::uint32_t& edge) {
     return true;
 }
 
-void MetricValues(const JumpMetrics& m, double (&values)[JumpMetrics::kMetricCount]) {
-    values[0] = m.contactTime;
-    values[1] = m.flightTime;
-    values[2] = m.ratio;
-    values[3] = m.height;
-    values[4] = m.rjIndex;
-    values[5] = m.power;
+void ValuesInOrder(const MetricValues& m, double (&values)[kMetricCount]) {
+    for (std::size_t i = 0; i < kMetricCount; ++i) {
+        values[i] = m.*MetricCatalogue::Info(i).value;
+    }
+}
+
+// A header line: the leading cells, then one cell per metric from the catalogue.
+std::string TitleLine(const char* leading, const char* MetricCatalogue::MetricInfo::*text) {
+    std::string line = leading;
+    for (const MetricCatalogue::MetricInfo& info : MetricCatalogue::kMetrics) {
+        line += info.*text;
+        line += ',';
+    }
+    return line;
 }
 
 // A count or a jump number: after white space, an optional sign and at least one digit.
@@ -324,7 +329,7 @@ const std::vector<JumpMetrics>& CJumpResultIo::UpdatedJumpCache() const {
 }
 
 bool CJumpResultIo::CalcStatistics(JumpStatisticsSet& statistics, std::int32_t& error) const {
-    constexpr std::size_t kCount = JumpMetrics::kMetricCount;
+    constexpr std::size_t kCount = kMetricCount;
     const std::vector<JumpMetrics>& jumps = UpdatedJumpCache();
     JumpStatisticsSet result{};
     if (jumps.empty()) {
@@ -345,7 +350,7 @@ bool CJumpResultIo::CalcStatistics(JumpStatisticsSet& statistics, std::int32_t& 
     }
     for (std::size_t k = 1; k <= jumps.size(); ++k) {
         const JumpMetrics& m = jumps[k - 1];
-        MetricValues(m, values);
+        ValuesInOrder(m, values);
         for (std::size_t i = 0; i < kCount; ++i) {
             JumpStatistics& s = result[i];
             sums[i] += values[i];
@@ -368,7 +373,7 @@ bool CJumpResultIo::CalcStatistics(JumpStatisticsSet& statistics, std::int32_t& 
     }
     double squares[kCount] = {};
     for (const JumpMetrics& m : jumps) {
-        MetricValues(m, values);
+        ValuesInOrder(m, values);
         for (std::size_t i = 0; i < kCount; ++i) {
             const double deviation = values[i] - result[i].mean;
             squares[i] += deviation * deviation;
@@ -454,13 +459,14 @@ std::vector<std::string> CJumpResultIo::SubjectLines() const {
 
 std::vector<std::string> CJumpResultIo::StatisticsLines(const JumpStatisticsSet& statistics) {
     std::vector<std::string> lines = {
-        "名称,,,接地時間,滞空時間,接地滞空比,跳躍高,ＲＪ指数,パワー,",
-        ",,,(sec),(sec),(%),(cm),,(W),",
+        TitleLine("名称,,,", &MetricCatalogue::MetricInfo::title),
+        TitleLine(",,,", &MetricCatalogue::MetricInfo::fileUnit),
     };
     for (const StatisticsLine& layout : kStatisticsLayout) {
         std::string line = std::string(layout.label) + ",,,";
-        for (std::size_t i = 0; i < JumpMetrics::kMetricCount; ++i) {
-            AppendStatistic(line, statistics[i], layout.field, kScaledMetric[i]);
+        for (std::size_t i = 0; i < kMetricCount; ++i) {
+            AppendStatistic(line, statistics[i], layout.field,
+                            MetricCatalogue::Info(i).displayScale);
             line += ',';
         }
         lines.push_back(std::move(line));
@@ -491,8 +497,8 @@ bool CJumpResultIo::WriteHeader(std::int32_t& error) {
     const std::vector<std::string> dataTitles = {
         "",
         count,
-        "No.,着地時間,離地時間,接地時間,滞空時間,接地滞空比,跳躍高,ＲＪ指数,パワー,",
-        ",(sec),(sec),(sec),(sec),(%),(cm),,(W),",
+        TitleLine("No.,着地時間,離地時間,", &MetricCatalogue::MetricInfo::title),
+        TitleLine(",(sec),(sec),", &MetricCatalogue::MetricInfo::fileUnit),
     };
     if (!WriteLines(dataTitles, error)) {
         return Fail("WriteHeader", error, error);
@@ -516,22 +522,18 @@ bool CJumpResultIo::GetDataLine(std::uint32_t jump, std::string& text, std::int3
     if (!GetJumpMetrics(jump, m, error)) {
         return Fail("GetDataLine", error, error);
     }
-    const double values[] = {m.landingTime,
-                             m.takeOffTime,
-                             m.contactTime,
-                             m.flightTime,
-                             m.ratio * kDisplayScale,
-                             m.height * kDisplayScale,
-                             m.rjIndex,
-                             m.power};
     // Formatted in one buffer: this runs for every jump of a save.
-    constexpr std::size_t kValues = sizeof values / sizeof values[0];
+    constexpr std::size_t kValues = 2 + kMetricCount;
     char buffer[24 + kValues * (ResultFileText::kMaxFixed3Length + 1) + 1];
     const auto number = std::to_chars(buffer, buffer + 24, jump);
     char* end = number.ptr;
-    for (double value : values) {
+    for (double value : {m.landingTime, m.takeOffTime}) {
         *end++ = ',';
         end = ResultFileText::WriteFixed3(end, value);
+    }
+    for (std::size_t i = 0; i < kMetricCount; ++i) {
+        *end++ = ',';
+        end = ResultFileText::WriteFixed3(end, MetricCatalogue::DisplayValue(m, i));
     }
     *end++ = ',';
     text.assign(buffer, end);
@@ -731,7 +733,9 @@ bool CJumpResultIo::SetDataLine(const std::string& text, std::int32_t& error) {
     const std::int32_t jump = ResultFileText::IntegerPrefix(line.substr(0, comma));
 
     // Only the landing time, the take-off time and the flight time (0, 1, 3) are used; the
-    // other columns are recomputed from the rebuilt edge times.
+    // other columns are recomputed from the rebuilt edge times. A line needs the eight columns
+    // every file has had; later ones are not read, so files written before a metric was added
+    // still load.
     constexpr std::size_t kFields = 8;
     double values[kFields] = {};
     for (std::size_t i = 0; i < kFields; ++i) {

@@ -2,9 +2,9 @@
 
 #include <array>
 
-#include "measurement/JumpMetrics.h"
+#include "measurement/MetricCatalogue.h"
 
-// Statistics of one metric over a whole series. Units are those of JumpMetrics; the jump numbers
+// Statistics of one metric over a whole series. Units are those of MetricValues; the jump numbers
 // are 1-based and held as doubles (shown truncated to integers).
 struct JumpStatistics {
     double mean = 0.0;
@@ -18,4 +18,4 @@ struct JumpStatistics {
 };
 
 // One JumpStatistics per metric, in metric order.
-using JumpStatisticsSet = std::array<JumpStatistics, JumpMetrics::kMetricCount>;
+using JumpStatisticsSet = MetricCatalogue::PerMetric<JumpStatistics>;

@@ -18,6 +18,7 @@
 #include "app/CSaltaroQmDoc.h"
 #include "device/DeviceDiscovery.h"
 #include "measurement/Cp932Text.h"
+#include "measurement/MetricCatalogue.h"
 #include "ui/CommDlgControlTable.h"
 #include "ui/CommDlgNumberText.h"
 #include "ui/CommDlgUnits.h"
@@ -31,13 +32,8 @@ constexpr const char* kApplicationTitle = "SaltaroQm";
 // 8 points at the 96 dots per inch the dialog units were laid out for.
 constexpr int kFontCharHeight = 11;
 
-constexpr const char* kSortItemNames[6] = {"接地時間", "滞空時間", "接地滞空比",
-                                           "跳躍高",   "RJ指数",   "パワー"};
-
-constexpr const char* kGraphRangeMessages[6] = {
-    "接地時間のグラフレンジが正しくありません。",   "滞空時間のグラフレンジが正しくありません。",
-    "接地滞空比のグラフレンジが正しくありません。", "跳躍高のグラフレンジが正しくありません。",
-    "ＲＪ指数のグラフレンジが正しくありません。",   "パワーのグラフレンジが正しくありません。"};
+constexpr int kGraphRows = static_cast<int>(MetricCatalogue::kMetricCount);
+constexpr const char* kGraphRangeMessageSuffix = "のグラフレンジが正しくありません。";
 
 std::string FormatInt(long long value) {
     return std::to_string(value);
@@ -156,7 +152,7 @@ void CCommDlg::ConnectRules() {
     onClick(Ids::kByCount, [this] { ApplyMeasureTypeRule(); });
     onClick(Ids::kByTime, [this] { ApplyMeasureTypeRule(); });
     onClick(Ids::kMetronome, [this] { ApplyMetronomeRule(); });
-    for (int g = 0; g < 6; ++g) {
+    for (int g = 0; g < kGraphRows; ++g) {
         onClick(Ids::GraphCheck(g), [this, g] { ApplyGraphRule(g); });
         onClick(Ids::GraphAutoScale(g), [this, g] { ApplyManualRule(g); });
         onClick(Ids::GraphManual(g), [this, g] { ApplyManualRule(g); });
@@ -215,7 +211,7 @@ void CCommDlg::InitMetronome() {
 }
 
 void CCommDlg::InitGraphs() {
-    for (int g = 0; g < 6; ++g) {
+    for (int g = 0; g < kGraphRows; ++g) {
         SetText(Ids::GraphLower(g), FormatFixed2(m_settings.graphRangeLowers[g]));
         SetText(Ids::GraphUpper(g), FormatFixed2(m_settings.graphRangeUppers[g]));
         const bool autoScale = m_settings.graphRangeTypes[g] == SaltaroSettings::kRangeAutoScale;
@@ -242,12 +238,12 @@ void CCommDlg::InitDisplay() {
 void CCommDlg::InitSortItems() {
     auto* combo = static_cast<QComboBox*>(Control(Ids::kSortItem));
     combo->clear();
-    for (int item = 1; item <= 6; ++item) {
-        combo->addItem(
-            QString("%1: %2").arg(item).arg(QString::fromUtf8(kSortItemNames[item - 1])));
+    for (int item = 1; item <= kGraphRows; ++item) {
+        const char* name = MetricCatalogue::Info(static_cast<std::size_t>(item - 1)).sortName;
+        combo->addItem(QString("%1: %2").arg(item).arg(QString::fromUtf8(name)));
     }
     const int item = m_settings.listSortItem;
-    combo->setCurrentIndex(item >= 1 && item <= 6 ? item - 1 : -1);
+    combo->setCurrentIndex(item >= 1 && item <= kGraphRows ? item - 1 : -1);
 }
 
 // ---- enabling rules -----------------------------------------------------------------------
@@ -456,7 +452,7 @@ std::string CCommDlg::CheckMetronomeRhythm() {
 }
 
 std::string CCommDlg::ReadGraphs() {
-    for (int g = 0; g < 6; ++g) {
+    for (int g = 0; g < kGraphRows; ++g) {
         if (std::string failure = ReadGraph(g); !failure.empty()) {
             return failure;
         }
@@ -478,7 +474,8 @@ std::string CCommDlg::ReadGraph(int graph) {
     const auto lower = CommDlgNumberText::ReadDecimal(Text(Ids::GraphLower(graph)));
     const auto upper = CommDlgNumberText::ReadDecimal(Text(Ids::GraphUpper(graph)));
     if (!lower || !upper || *lower >= *upper) {
-        return kGraphRangeMessages[graph];
+        return MetricCatalogue::Info(static_cast<std::size_t>(graph)).title +
+               std::string(kGraphRangeMessageSuffix);
     }
     m_settings.graphRangeLowers[graph] = *lower;
     m_settings.graphRangeUppers[graph] = *upper;

@@ -17,6 +17,7 @@
 #include "control/CommandEnablingTable.h"
 #include "control/FormatText.h"
 #include "device/CMervaldoLib.h"
+#include "measurement/MetricCatalogue.h"
 #include "ui/CCommDlg.h"
 #include "ui/GraphConfiguration.h"
 #include "ui/TitleLineText.h"
@@ -139,7 +140,7 @@ void CSaltaroQmView::PrepareSorter() {
         ShowMessage(text);
     }
     sorter.sortFlag = settings.listSortFlag ? 1 : 0;
-    if (settings.listSortItem >= 1 && settings.listSortItem <= 6) {
+    if (settings.listSortItem >= 1 && settings.listSortItem <= MetricCatalogue::kMetricCount) {
         sorter.sortItem = settings.listSortItem;
     } else {
         CJumpMeasuredSorter::GetErrorText(CJumpMeasuredSorter::kErrorSortItemFormat, text);
@@ -163,7 +164,7 @@ void CSaltaroQmView::CreateSurfaces() {
 bool CSaltaroQmView::LayoutGraphs() {
     const SaltaroSettings& settings = m_document.settings;
     const std::size_t graphCount = std::min<std::size_t>(settings.graphCount, m_graphs.size());
-    std::array<bool, 6> shown{};
+    MetricCatalogue::PerMetric<bool> shown{};
     for (std::size_t k = 0; k < graphCount; ++k) {
         shown[k] = settings.graphFlags[k];
     }
@@ -316,8 +317,10 @@ std::string CSaltaroQmView::TitleLineText() const {
 }
 
 std::array<std::string, 3> CSaltaroQmView::CurrentValueTexts() const {
-    return {FormatText("%d 回", m_currentJump), FormatText("%.1f 秒", m_currentLandingTime),
-            FormatText("%.3f cm ", m_currentHeight * 100.0)};
+    return {
+        FormatText("%d 回", m_currentJump), FormatText("%.1f 秒", m_currentLandingTime),
+        FormatText("%.3f cm ",
+                   m_currentHeight * MetricCatalogue::Info(MetricCatalogue::kHeight).displayScale)};
 }
 
 void CSaltaroQmView::DrawTitleLine(QPainter& painter) const {
@@ -515,7 +518,7 @@ void CSaltaroQmView::RequestFrame() {
     m_sinceFrame.start();
 }
 
-std::array<JumpStatistics, 6>& CSaltaroQmView::Statistics() {
+JumpStatisticsSet& CSaltaroQmView::Statistics() {
     m_statisticsTouched = true;
     return m_statistics;
 }
@@ -533,7 +536,7 @@ void CSaltaroQmView::MarkChangedStatisticsRows() {
     const int bandWidth = std::max(width(), m_backBuffer.width());
     for (int entry = 0; entry < StatisticsPanelLayout::kStatisticsEntries; ++entry) {
         bool differs = !m_statisticsMarked;
-        for (int metric = 0; metric < 6; ++metric) {
+        for (int metric = 0; metric < static_cast<int>(m_statistics.size()); ++metric) {
             std::string text =
                 StatisticsPanelLayout::StatisticsText(metric, entry, m_statistics[metric]);
             std::string& marked = m_markedStatisticsTexts[entry][metric];

@@ -32,6 +32,9 @@ class CMeasurementController;
 class CSaltaroQmDoc;
 class QTimer;
 
+// Each metric's graph draws in a series colour of its own.
+static_assert(MetricCatalogue::kMetricCount <= static_cast<std::size_t>(CJumpGraph::kSeriesCount));
+
 // The measurement view: title line, one strip chart per shown metric, the current values and the
 // statistics or list table, or the full-window countdown. It owns the measurement controller and
 // serves as its display, its window services, the worker threads' message sink and the reply
@@ -109,7 +112,7 @@ public:
 
     // IMeasurementDisplay and IDocumentView
     // Whoever takes the statistics to change them changes the panel.
-    std::array<JumpStatistics, 6>& Statistics() override;
+    JumpStatisticsSet& Statistics() override;
     void ClearStatistics() override;
     void ResetPlot() override;
     void ClearPlots() override;
@@ -189,10 +192,10 @@ private:
     const QFont& CurrentValueFont() const;
 
     CSaltaroQmDoc& m_document;
-    std::array<CJumpGraph, 6> m_graphs;
-    std::array<bool, 6> m_graphShown{};
-    std::array<PlotState, 6> m_plotStates;
-    std::array<JumpStatistics, 6> m_statistics{};
+    MetricCatalogue::PerMetric<CJumpGraph> m_graphs;
+    MetricCatalogue::PerMetric<bool> m_graphShown{};
+    MetricCatalogue::PerMetric<PlotState> m_plotStates;
+    JumpStatisticsSet m_statistics{};
     int m_currentJump = 0;
     double m_currentLandingTime = 0.0;
     double m_currentHeight = 0.0;
@@ -209,7 +212,7 @@ private:
     bool m_replotting = false;
     bool m_statisticsTouched = false;
     bool m_statisticsMarked = false;
-    std::array<std::array<std::string, 6>, StatisticsPanelLayout::kStatisticsEntries>
+    std::array<MetricCatalogue::PerMetric<std::string>, StatisticsPanelLayout::kStatisticsEntries>
         m_markedStatisticsTexts;
     // Repaint requests closer together than a frame share one paint.
     QRegion m_pendingPaint;

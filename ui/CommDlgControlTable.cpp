@@ -1,5 +1,10 @@
 #include "ui/CommDlgControlTable.h"
 
+#include <algorithm>
+#include <iterator>
+#include <string>
+#include <vector>
+
 namespace {
 
 using Kind = CommDlgControl::Kind;
@@ -24,16 +29,52 @@ constexpr CommDlgControl Check(int id, const char* text, int x, int y, int w, bo
     return {id, Kind::kCheckBox, text, x, y, w, 10, hidden};
 }
 
-// One graph row: check box, auto-scale / manual radios, lower ～ upper edits. The rows differ
-// in their y positions by a pixel here and there; they are kept as given.
-#define GRAPH_ROW(g, text, checkWidth, yCheck, yAuto, yManual, ySlash, yEdit, yTilde)    \
-    Check(1045 + (g), text, 11, yCheck, checkWidth),                                     \
-        Radio(1021 + 4 * (g), "オートスケール", 115, yAuto, 59), Mark("/", 175, ySlash), \
-        Radio(1022 + 4 * (g), "マニュアル", 183, yManual, 46),                           \
-        Edit(1023 + 4 * (g), 229, yEdit, 40), Mark("～", 271, yTilde),                   \
-        Edit(1024 + 4 * (g), 283, yEdit, 40)
+constexpr CommDlgControl Shifted(CommDlgControl control, int dy) {
+    control.y += dy;
+    return control;
+}
 
-constexpr CommDlgControl kControls[] = {
+// Where the controls of one graph row sit. The laid-out rows differ in their y positions by a
+// pixel here and there; they are kept as given.
+struct GraphRowLayout {
+    int checkWidth;
+    int yCheck;
+    int yAuto;
+    int yManual;
+    int ySlash;
+    int yEdit;
+    int yTilde;
+};
+
+constexpr GraphRowLayout kLaidOutRows[] = {
+    {94, 121, 120, 120, 121, 118, 121},  {94, 136, 134, 135, 136, 133, 136},
+    {102, 151, 150, 150, 151, 148, 151}, {86, 166, 165, 165, 165, 163, 166},
+    {89, 181, 180, 180, 181, 178, 182},  {81, 196, 195, 195, 196, 193, 197},
+};
+static_assert(std::size(kLaidOutRows) == CommDlgControlTable::kLaidOutGraphRows);
+
+// Rows beyond the laid-out ones repeat the last row kGraphRowPitch lower each, with room for the
+// widest check box text.
+constexpr GraphRowLayout RowLayout(std::size_t g) {
+    constexpr std::size_t kLast = std::size(kLaidOutRows) - 1;
+    if (g <= kLast) {
+        return kLaidOutRows[g];
+    }
+    GraphRowLayout row = kLaidOutRows[kLast];
+    const int dy = CommDlgControlTable::kGraphRowPitch * static_cast<int>(g - kLast);
+    for (int* y : {&row.yCheck, &row.yAuto, &row.yManual, &row.ySlash, &row.yEdit, &row.yTilde}) {
+        *y += dy;
+    }
+    for (const GraphRowLayout& laidOut : kLaidOutRows) {
+        row.checkWidth = std::max(row.checkWidth, laidOut.checkWidth);
+    }
+    return row;
+}
+
+constexpr int kBelowRows = CommDlgControlTable::kAddedGraphRowsHeight;
+
+// The controls above the graph rows.
+constexpr CommDlgControl kHead[] = {
     Label("Commポート：", 201, 7, 43, 8, true),
     {1000, Kind::kDropDownList, "", 147, 16, 185, 53, true},
     Label("被験者番号：", 19, 11, 45, 8),
@@ -49,12 +90,10 @@ constexpr CommDlgControl kControls[] = {
     Edit(1007, 112, 81, 53),
     Radio(1006, "測定時間(sec)：", 33, 98, 68),
     Edit(1009, 112, 96, 53),
-    GRAPH_ROW(0, "接地時間のグラフレンジ：", 94, 121, 120, 120, 121, 118, 121),
-    GRAPH_ROW(1, "滞空時間のグラフレンジ：", 94, 136, 134, 135, 136, 133, 136),
-    GRAPH_ROW(2, "接地滞空比のグラフレンジ：", 102, 151, 150, 150, 151, 148, 151),
-    GRAPH_ROW(3, "跳躍高のグラフレンジ：", 86, 166, 165, 165, 165, 163, 166),
-    GRAPH_ROW(4, "ＲＪ指数のグラフレンジ：", 89, 181, 180, 180, 181, 178, 182),
-    GRAPH_ROW(5, "パワーのグラフレンジ：", 81, 196, 195, 195, 196, 193, 197),
+};
+
+// The controls below the graph rows, moved down by the rows beyond the laid-out ones.
+constexpr CommDlgControl kBelow[] = {
     Check(1051, "現在値の表示：", 11, 211, 67),
     Label("フォントサイズ：", 115, 213, 46, 8),
     Edit(1052, 163, 211, 40),
@@ -72,6 +111,10 @@ constexpr CommDlgControl kControls[] = {
     Radio(1058, "降順", 225, 269, 32),
     Check(1061, "ソート：", 176, 285, 38),
     {1059, Kind::kDropDownList, "", 218, 283, 97, 53},
+};
+
+// The start buzzer and metronome controls: hidden, and above the graph rows.
+constexpr CommDlgControl kHidden[] = {
     Check(1008, "スタートブザー", 137, 36, 59, true),
     Check(1010, "メトロノーム", 137, 50, 51, true),
     Label("リズム：", 117, 28, 23, 8, true),
@@ -89,33 +132,111 @@ constexpr CommDlgControl kControls[] = {
     Radio(1017, "短", 239, 55, 24, true),
     Radio(1018, "中", 267, 55, 24, true),
     Radio(1019, "長", 295, 55, 24, true),
+};
+
+constexpr CommDlgControl kButtons[] = {
     {1, Kind::kButton, "OK", 207, 310, 50, 14, false, true},
     {2, Kind::kButton, "キャンセル", 259, 310, 50, 14},
 };
 
-#undef GRAPH_ROW
-
-constexpr std::array<int, 4> kRadioGroups[] = {
-    {1005, 1006, 0, 0}, {1021, 1022, 0, 0}, {1025, 1026, 0, 0},    {1029, 1030, 0, 0},
-    {1033, 1034, 0, 0}, {1037, 1038, 0, 0}, {1041, 1042, 0, 0},    {1054, 1055, 0, 0},
-    {1057, 1058, 0, 0}, {1012, 1013, 0, 0}, {1014, 1015, 1016, 0}, {1017, 1018, 1019, 0},
+constexpr std::array<int, 4> kRadioGroupsAbove[] = {{1005, 1006, 0, 0}};
+constexpr std::array<int, 4> kRadioGroupsBelow[] = {
+    {1054, 1055, 0, 0},    {1057, 1058, 0, 0},    {1012, 1013, 0, 0},
+    {1014, 1015, 1016, 0}, {1017, 1018, 1019, 0},
 };
+
+// The fixed ids stay below the graph rows' blocks, whatever the number of metrics.
+constexpr bool FixedIdsBelowGraphRows() {
+    using Part = std::span<const CommDlgControl>;
+    for (Part part : {Part(kHead), Part(kBelow), Part(kHidden), Part(kButtons)}) {
+        for (const CommDlgControl& control : part) {
+            if (control.id >= CommDlgControlTable::kGraphRowBase) {
+                return false;
+            }
+        }
+    }
+    return true;
+}
+static_assert(FixedIdsBelowGraphRows(), "a fixed id collides with the graph rows");
+
+constexpr const char* kGraphRowSuffix = "のグラフレンジ：";
+
+// The whole template in creation (tab) order, with one graph row per metric.
+class Template {
+public:
+    Template(const Template&) = delete;
+    Template& operator=(const Template&) = delete;
+    // The controls point into m_labels, so the template stays where it was made.
+    Template() {
+        for (std::size_t g = 0; g < MetricCatalogue::kMetricCount; ++g) {
+            m_labels[g] = std::string(MetricCatalogue::Info(g).title) + kGraphRowSuffix;
+        }
+        m_controls.assign(std::begin(kHead), std::end(kHead));
+        for (std::size_t g = 0; g < MetricCatalogue::kMetricCount; ++g) {
+            AppendGraphRow(static_cast<int>(g));
+        }
+        for (const CommDlgControl& control : kBelow) {
+            m_controls.push_back(Shifted(control, kBelowRows));
+        }
+        m_controls.insert(m_controls.end(), std::begin(kHidden), std::end(kHidden));
+        for (const CommDlgControl& control : kButtons) {
+            m_controls.push_back(Shifted(control, kBelowRows));
+        }
+
+        m_radioGroups.assign(std::begin(kRadioGroupsAbove), std::end(kRadioGroupsAbove));
+        for (std::size_t g = 0; g < MetricCatalogue::kMetricCount; ++g) {
+            const int row = static_cast<int>(g);
+            m_radioGroups.push_back({CommDlgControlTable::GraphAutoScale(row),
+                                     CommDlgControlTable::GraphManual(row), 0, 0});
+        }
+        m_radioGroups.insert(m_radioGroups.end(), std::begin(kRadioGroupsBelow),
+                             std::end(kRadioGroupsBelow));
+    }
+
+    std::span<const CommDlgControl> Controls() const { return m_controls; }
+    std::span<const std::array<int, 4>> RadioGroups() const { return m_radioGroups; }
+
+private:
+    // Check box, auto-scale / manual radios, lower ～ upper edits.
+    void AppendGraphRow(int g) {
+        using Ids = CommDlgControlTable;
+        const GraphRowLayout row = RowLayout(static_cast<std::size_t>(g));
+        const char* label = m_labels[static_cast<std::size_t>(g)].c_str();
+        m_controls.insert(
+            m_controls.end(),
+            {Check(Ids::GraphCheck(g), label, 11, row.yCheck, row.checkWidth),
+             Radio(Ids::GraphAutoScale(g), "オートスケール", 115, row.yAuto, 59),
+             Mark("/", 175, row.ySlash),
+             Radio(Ids::GraphManual(g), "マニュアル", 183, row.yManual, 46),
+             Edit(Ids::GraphLower(g), 229, row.yEdit, 40), Mark("～", 271, row.yTilde),
+             Edit(Ids::GraphUpper(g), 283, row.yEdit, 40)});
+    }
+
+    MetricCatalogue::PerMetric<std::string> m_labels;
+    std::vector<CommDlgControl> m_controls;
+    std::vector<std::array<int, 4>> m_radioGroups;
+};
+
+const Template& TheTemplate() {
+    static const Template kTemplate;
+    return kTemplate;
+}
 
 }  // namespace
 
 std::span<const CommDlgControl> CommDlgControlTable::Controls() {
-    return kControls;
+    return TheTemplate().Controls();
 }
 
 std::span<const std::array<int, 4>> CommDlgControlTable::RadioGroups() {
-    return kRadioGroups;
+    return TheTemplate().RadioGroups();
 }
 
 const CommDlgControl* CommDlgControlTable::Find(int id) {
     if (id < 0) {
         return nullptr;
     }
-    for (const CommDlgControl& control : kControls) {
+    for (const CommDlgControl& control : Controls()) {
         if (control.id == id) {
             return &control;
         }

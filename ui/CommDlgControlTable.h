@@ -4,6 +4,8 @@
 #include <cstddef>
 #include <span>
 
+#include "measurement/MetricCatalogue.h"
+
 // The conditions dialog's template: every control with its id, kind, text and geometry in dialog
 // units, in creation order (which is also the tab order), and the radio-button groups.
 struct CommDlgControl {
@@ -22,9 +24,18 @@ struct CommDlgControl {
 
 class CommDlgControlTable {
 public:
+    // The template is laid out for six graph rows; a row for each further metric goes
+    // kGraphRowPitch lower and moves everything below the rows down with it.
+    static constexpr int kLaidOutGraphRows = 6;
+    static constexpr int kGraphRowPitch = 15;
+    static constexpr int kAddedGraphRowsHeight =
+        MetricCatalogue::kMetricCount > kLaidOutGraphRows
+            ? kGraphRowPitch* static_cast<int>(MetricCatalogue::kMetricCount - kLaidOutGraphRows)
+            : 0;
+
     // Dialog frame in dialog units, caption and font.
     static constexpr int kWidth = 339;
-    static constexpr int kHeight = 331;
+    static constexpr int kHeight = 331 + kAddedGraphRowsHeight;
     static constexpr const char* kCaption = "条件設定ダイアログ";
     static constexpr const char* kFontFace = "MS Shell Dlg";
     static constexpr int kFontPoints = 8;
@@ -53,11 +64,6 @@ public:
     static constexpr int kDurationMiddle = 1018;
     static constexpr int kDurationLong = 1019;
     static constexpr int kStatisticsFont = 1020;
-    static constexpr int kGraphAutoScaleBase = 1021;  // + 4 g
-    static constexpr int kGraphManualBase = 1022;     // + 4 g
-    static constexpr int kGraphLowerBase = 1023;      // + 4 g
-    static constexpr int kGraphUpperBase = 1024;      // + 4 g
-    static constexpr int kGraphCheckBase = 1045;      // + g
     static constexpr int kCurrentValues = 1051;
     static constexpr int kCurrentValueFont = 1052;
     static constexpr int kStatistics = 1053;
@@ -69,11 +75,16 @@ public:
     static constexpr int kSortItem = 1059;
     static constexpr int kSort = 1061;
 
-    static constexpr int GraphCheck(int g) { return kGraphCheckBase + g; }
-    static constexpr int GraphAutoScale(int g) { return kGraphAutoScaleBase + 4 * g; }
-    static constexpr int GraphManual(int g) { return kGraphManualBase + 4 * g; }
-    static constexpr int GraphLower(int g) { return kGraphLowerBase + 4 * g; }
-    static constexpr int GraphUpper(int g) { return kGraphUpperBase + 4 * g; }
+    // The graph rows, one per metric: each row a block of ids (check box, auto-scale, manual,
+    // lower, upper) kGraphRowStride apart, above every fixed id, so that rows added for more
+    // metrics never reach another control's id.
+    static constexpr int kGraphRowBase = 1100;
+    static constexpr int kGraphRowStride = 10;
+    static constexpr int GraphCheck(int g) { return kGraphRowBase + kGraphRowStride * g; }
+    static constexpr int GraphAutoScale(int g) { return GraphCheck(g) + 1; }
+    static constexpr int GraphManual(int g) { return GraphCheck(g) + 2; }
+    static constexpr int GraphLower(int g) { return GraphCheck(g) + 3; }
+    static constexpr int GraphUpper(int g) { return GraphCheck(g) + 4; }
 
     static std::span<const CommDlgControl> Controls();
     // Groups of mutually exclusive radio buttons, each a list of ids ended by 0.
@@ -81,3 +92,7 @@ public:
     // The control with the id; nullptr for -1 or an unknown id.
     static const CommDlgControl* Find(int id);
 };
+
+static_assert(CommDlgControlTable::GraphUpper(0) - CommDlgControlTable::GraphCheck(0) <
+                  CommDlgControlTable::kGraphRowStride,
+              "the ids of one graph row reach into the next row");

@@ -2,30 +2,32 @@
 
 #include "app/SaltaroSettings.h"
 #include "control/FormatText.h"
+#include "measurement/MetricCatalogue.h"
 #include "ui/JumpGraphMath.h"
 
 namespace GraphConfiguration {
 
 namespace {
 
-constexpr int kPowerMetric = 5;
+bool IsMetric(int metric) {
+    return metric >= 0 && static_cast<std::size_t>(metric) < MetricCatalogue::kMetricCount;
+}
 
-const char* const kTitles[JumpGraphMath::kMetricCount] = {
-    "接地時間", "滞空時間", "接地滞空比", "跳躍高", "ＲＪ指数", "パワー",
-};
+double DisplayScale(int metric) {
+    return IsMetric(metric) ? MetricCatalogue::Info(static_cast<std::size_t>(metric)).displayScale
+                            : 1.0;
+}
 
-// Ratio and height are held as fraction and metres, entered and shown as percent and cm.
-bool InHundredths(int metric) {
-    return metric == 2 || metric == 3;
+// Held in other units than shown and entered (fraction and metres as percent and cm).
+bool IsScaled(int metric) {
+    return DisplayScale(metric) != 1.0;
 }
 
 }  // namespace
 
 float GridStep(int metric) {
-    if (metric == kPowerMetric) {
-        return 100.0f;
-    }
-    return InHundredths(metric) ? 10.0f : 1.0f;
+    return IsMetric(metric) ? MetricCatalogue::Info(static_cast<std::size_t>(metric)).gridStep
+                            : 1.0f;
 }
 
 int Series(int metric) {
@@ -33,13 +35,14 @@ int Series(int metric) {
 }
 
 const char* Title(int metric) {
-    return metric >= 0 && metric < JumpGraphMath::kMetricCount ? kTitles[metric] : "";
+    return IsMetric(metric) ? MetricCatalogue::Info(static_cast<std::size_t>(metric)).title : "";
 }
 
 Range DisplayRange(int metric, std::uint8_t rangeType, float effectiveUpper, float effectiveLower) {
     Range range{effectiveUpper, effectiveLower};
-    if (InHundredths(metric) && rangeType != SaltaroSettings::kRangeManual) {
-        range = {effectiveUpper * 100.0, effectiveLower * 100.0};
+    if (IsScaled(metric) && rangeType != SaltaroSettings::kRangeManual) {
+        const double scale = DisplayScale(metric);
+        range = {effectiveUpper * scale, effectiveLower * scale};
     }
     if (range.upper == range.lower) {
         range.upper += 1.0;
@@ -50,8 +53,9 @@ Range DisplayRange(int metric, std::uint8_t rangeType, float effectiveUpper, flo
 
 Range PlotRange(int metric, const SaltaroSettings& settings) {
     const auto k = static_cast<std::size_t>(metric);
-    if (InHundredths(metric) && settings.graphRangeTypes[k] == SaltaroSettings::kRangeManual) {
-        return {settings.graphRangeUppers[k] / 100.0, settings.graphRangeLowers[k] / 100.0};
+    if (IsScaled(metric) && settings.graphRangeTypes[k] == SaltaroSettings::kRangeManual) {
+        const double scale = DisplayScale(metric);
+        return {settings.graphRangeUppers[k] / scale, settings.graphRangeLowers[k] / scale};
     }
     return {settings.effectiveUppers[k], settings.effectiveLowers[k]};
 }

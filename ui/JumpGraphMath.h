@@ -13,7 +13,6 @@ inline constexpr int kPlotLeft = 60;
 inline constexpr int kPlotTop = 21;
 inline constexpr int kLabelFontHeight = 11;
 inline constexpr int kNoZeroLine = -999;
-inline constexpr int kMetricCount = 6;
 
 struct PlotArea {
     int left = kPlotLeft;

@@ -6,18 +6,21 @@ namespace StatisticsPanelLayout {
 
 namespace {
 
-const char* const kHeadings[kHeadingRows][kColumnCount] = {
-    {"項目", "接地時間", "滞空時間", "接地滞空比", "跳躍高", "ＲＪ指数", "パワー"},
-    {"単位", "(sec)", "(sec)", "(%)", "(cm)", "", "(W)"},
-};
+// First column of the two heading rows; the metric columns show title and unit.
+const char* const kHeadingNames[kHeadingRows] = {"項目", "単位"};
 
 const char* const kRowNames[kStatisticsEntries] = {
     "平均", "標準偏差", "最大値", "最大値回", "最大値時間", "最小値", "最小値回", "最小値時間",
 };
 
-// Ratio and height are held as fraction and metres and shown as percent and centimetres.
-bool ShownTimes100(int metric) {
-    return metric == 2 || metric == 3;
+const MetricCatalogue::MetricInfo& Info(int metric) {
+    return MetricCatalogue::Info(static_cast<std::size_t>(metric));
+}
+
+double DisplayScale(int metric) {
+    const bool known =
+        metric >= 0 && static_cast<std::size_t>(metric) < MetricCatalogue::kMetricCount;
+    return known ? Info(metric).displayScale : 1.0;
 }
 
 double Entry(int entry, const JumpStatistics& s) {
@@ -67,7 +70,7 @@ std::string StatisticsText(int metric, int entry, const JumpStatistics& statisti
         case 0:
         case 2:
         case 5:
-            return FormatText("%.3f", ShownTimes100(metric) ? value * 100.0 : value);
+            return FormatText("%.3f", value * DisplayScale(metric));
         default:
             return FormatText("%.3f", value);
     }
@@ -77,13 +80,16 @@ std::string ListText(int column, const MeasuredRow& row) {
     if (column == 0) {
         return FormatText("%d", static_cast<int>(row.jumpNumber));
     }
-    const int metric = column - 1;
-    const double value = row.Metric(static_cast<std::size_t>(metric));
-    return FormatText("%.3f", ShownTimes100(metric) ? value * 100.0 : value);
+    return FormatText("%.3f",
+                      MetricCatalogue::DisplayValue(row, static_cast<std::size_t>(column - 1)));
 }
 
 const char* HeadingText(int row, int column) {
-    return kHeadings[row][column];
+    if (column == 0) {
+        return kHeadingNames[row];
+    }
+    const MetricCatalogue::MetricInfo& info = Info(column - 1);
+    return row == 0 ? info.title : info.fileUnit;
 }
 
 const char* StatisticsRowName(int entry) {

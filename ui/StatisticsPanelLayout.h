@@ -10,10 +10,11 @@
 
 #include "measurement/JumpStatistics.h"
 #include "measurement/MeasuredRow.h"
+#include "measurement/MetricCatalogue.h"
 
 namespace StatisticsPanelLayout {
 
-inline constexpr int kColumnCount = 7;
+inline constexpr int kColumnCount = 1 + static_cast<int>(MetricCatalogue::kMetricCount);
 inline constexpr int kHeadingRows = 2;
 inline constexpr int kStatisticsEntries = 8;
 
@@ -45,14 +46,15 @@ Geometry Compute(int l, int t, int r, int b, int statisticsTop, bool statisticsM
 // when the list is too short.
 std::optional<std::size_t> ListPosition(int i, std::size_t rowCount, std::uint8_t orderType);
 
-// Column of the sorted metric (1..6) that the first list row highlights, 0 for none.
+// Column of the sorted metric (sort item = column) that the first list row highlights, 0 for
+// none.
 int HighlightColumn(std::uint8_t sortFlag, std::uint8_t sortItem);
 
 // Text of entry e (0..7: mean, deviation, maximum, its jump, its time, minimum, its jump, its
 // time) of metric k. The deviation stays unscaled, as the result file writes it.
 std::string StatisticsText(int metric, int entry, const JumpStatistics& statistics);
 
-// Text of column 0..6 of a list row: the jump number, then the six metrics.
+// Text of a list row's column: 0 the jump number, then one per metric.
 std::string ListText(int column, const MeasuredRow& row);
 
 const char* HeadingText(int row, int column);

@@ -11,8 +11,8 @@ constexpr int kPlotHeightMargin = 26;
 
 }  // namespace
 
-Result Compute(const Rect& client, const std::array<bool, 6>& shown, bool showCurrentValues,
-               bool showStatistics) {
+Result Compute(const Rect& client, const MetricCatalogue::PerMetric<bool>& shown,
+               bool showCurrentValues, bool showStatistics) {
     const int width = client.right - client.left;
     const int height = client.bottom - client.top;
     const int percent = showStatistics ? 60 : 90;

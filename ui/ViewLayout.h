@@ -5,6 +5,8 @@
 #include <array>
 #include <vector>
 
+#include "measurement/MetricCatalogue.h"
+
 namespace ViewLayout {
 
 struct Rect {
@@ -33,8 +35,8 @@ struct Result {
 };
 
 // shown[k]: graph of metric k is below グラフ数 and its flag is on.
-Result Compute(const Rect& client, const std::array<bool, 6>& shown, bool showCurrentValues,
-               bool showStatistics);
+Result Compute(const Rect& client, const MetricCatalogue::PerMetric<bool>& shown,
+               bool showCurrentValues, bool showStatistics);
 
 // The three cells of the current-value panel: jump number, landing time, height.
 std::array<Rect, 3> CurrentValueCells(const Rect& panel);

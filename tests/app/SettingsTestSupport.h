@@ -52,7 +52,7 @@ public:
 
 class FakeDocumentView : public IDocumentView {
 public:
-    std::array<JumpStatistics, 6>& Statistics() override { return statistics; }
+    JumpStatisticsSet& Statistics() override { return statistics; }
     void Relayout(bool erase) override { relayouts.push_back(erase); }
     bool IsMeasurementRunning() const override { return measurementRunning; }
     bool AutoScaleUpdate(bool force) override {
@@ -60,7 +60,7 @@ public:
         return false;
     }
 
-    std::array<JumpStatistics, 6> statistics{};
+    JumpStatisticsSet statistics{};
     std::vector<bool> relayouts;
     std::vector<bool> autoScaleUpdates;
     bool measurementRunning = false;

@@ -21,7 +21,7 @@ public:
     using Dialog = std::function<bool(CSaltaroQmDoc&, CMervaldoLib&)>;
 
     // Display
-    std::array<JumpStatistics, 6>& Statistics() override { return statistics; }
+    JumpStatisticsSet& Statistics() override { return statistics; }
     void ClearStatistics() override {
         statistics = {};
         Log("ClearStatistics");
@@ -103,7 +103,7 @@ public:
     int dialogRuns = 0;
     bool answerYes = true;
     bool autoScaleChanges = false;
-    std::array<JumpStatistics, 6> statistics{};
+    JumpStatisticsSet statistics{};
     std::vector<bool> relayouts;
     std::vector<uint32_t> plottedJumps;
     std::vector<bool> autoScaleCalls;

@@ -10,6 +10,7 @@
 #include <csignal>
 #include <filesystem>
 #include <fstream>
+#include <regex>
 #include <string>
 #include <thread>
 #include <vector>
@@ -73,6 +74,18 @@ TEST_F(RecordCommandTest, FirstRunMeasuresTheScriptSavesItAndKeepsTheDeviceFound
                                  "jump 6: contact 0.175 s", "6 jumps; means"}) {
         EXPECT_NE(run.errorOutput.find(progress), std::string::npos) << progress;
     }
+    // The per-jump line as users read it, and the means in the summary format recalc prints.
+    EXPECT_TRUE(std::regex_search(
+        run.errorOutput,
+        std::regex("\njump 1: contact 0\\.180 s, flight \\d+\\.\\d{3} s, ratio \\d+\\.\\d %, "
+                   "height \\d+\\.\\d cm, RJ index \\d+\\.\\d{3}, power \\d+\\.\\d W\n")))
+        << run.errorOutput;
+    EXPECT_TRUE(std::regex_search(
+        run.errorOutput,
+        std::regex("\n6 jumps; means: contact time \\d+\\.\\d{3} s, flight time \\d+\\.\\d{3} s, "
+                   "ratio \\d+\\.\\d{3} %, height \\d+\\.\\d{3} cm, RJ index \\d+\\.\\d{3} m/s, "
+                   "power \\d+\\.\\d{3} W\n")))
+        << run.errorOutput;
     EXPECT_EQ(JumpScript::LastLines(Path("run.csv"), 6),
               JumpScript::DataLines(JumpScript::Edges(6), 62.5f))
         << "saved under the name with \".csv\" appended";

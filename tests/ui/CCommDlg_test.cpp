@@ -13,6 +13,7 @@
 #include <QRadioButton>
 #include <QTemporaryDir>
 #include <functional>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -158,6 +159,43 @@ TEST_F(CCommDlgLayoutTest, EveryControlOfTheTableWithTextVisibilityAndGeometry) 
     for (int id : {1000, 1008, 1010, 1011, 1012, 1013, 1014, 1015, 1016, 1017, 1018, 1019}) {
         EXPECT_TRUE(dialog->Control(id)->isHidden()) << id;
     }
+}
+
+// Each graph row is a block of its own, so ids never collide (a seventh row once took the
+// current-values check box's id), and the rows and sort items follow the metrics.
+TEST_F(CCommDlgLayoutTest, ControlIdsAreUniqueAndTheGraphRowsFollowTheMetrics) {
+    std::set<int> ids;
+    for (const CommDlgControl& control : Ids::Controls()) {
+        if (control.id >= 0) {
+            EXPECT_TRUE(ids.insert(control.id).second) << "id used twice: " << control.id;
+        }
+    }
+    for (const auto& group : Ids::RadioGroups()) {
+        for (int id : group) {
+            EXPECT_TRUE(id == 0 || ids.count(id) == 1) << id;
+        }
+    }
+    // Rows for more metrics than there are would take ids no control has.
+    for (int g = 6; g < 50; ++g) {
+        for (int id : {Ids::GraphCheck(g), Ids::GraphAutoScale(g), Ids::GraphManual(g),
+                       Ids::GraphLower(g), Ids::GraphUpper(g)}) {
+            EXPECT_EQ(Ids::Find(id), nullptr) << "row " << g << " reaches id " << id;
+        }
+    }
+
+    Open();
+    const char* rows[] = {"接地時間のグラフレンジ：",   "滞空時間のグラフレンジ：",
+                          "接地滞空比のグラフレンジ：", "跳躍高のグラフレンジ：",
+                          "ＲＪ指数のグラフレンジ：",   "パワーのグラフレンジ："};
+    const char* sortItems[] = {"1: 接地時間", "2: 滞空時間", "3: 接地滞空比",
+                               "4: 跳躍高",   "5: RJ指数",   "6: パワー"};
+    auto* combo = Get<QComboBox>(Ids::kSortItem);
+    ASSERT_EQ(combo->count(), 6);
+    for (int g = 0; g < 6; ++g) {
+        EXPECT_EQ(Get<QCheckBox>(Ids::GraphCheck(g))->text().toStdString(), rows[g]);
+        EXPECT_EQ(combo->itemText(g).toStdString(), sortItems[g]);
+    }
+    EXPECT_EQ(dialog->Control(Ids::GraphCheck(6)), nullptr);
 }
 
 TEST_F(CCommDlgLayoutTest, InitialisationFillsTheControlsFromTheSettings) {

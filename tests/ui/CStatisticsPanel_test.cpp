@@ -80,7 +80,7 @@ TEST(StatisticsPanelLayoutTest, StatisticsCellFormats) {
 }
 
 TEST(StatisticsPanelLayoutTest, ListCellFormats) {
-    const MeasuredRow row{12, 0.25, 0.5, 0.5, 0.3065625, 1.22625, 721.77075};
+    const MeasuredRow row{{0.25, 0.5, 0.5, 0.3065625, 1.22625, 721.77075}, 12};
     const char* expected[7] = {"12", "0.250", "0.500", "50.000", "30.656", "1.226", "721.771"};
     for (int column = 0; column < 7; ++column) {
         EXPECT_EQ(StatisticsPanelLayout::ListText(column, row), expected[column]) << column;

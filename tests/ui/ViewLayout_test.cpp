@@ -6,8 +6,8 @@ using ViewLayout::Rect;
 
 namespace {
 
-constexpr std::array<bool, 6> kAllShown{true, true, true, true, true, true};
-constexpr std::array<bool, 6> kNoneShown{};
+constexpr MetricCatalogue::PerMetric<bool> kAllShown{true, true, true, true, true, true};
+constexpr MetricCatalogue::PerMetric<bool> kNoneShown{};
 
 TEST(ViewLayoutTest, ExampleOfSixGraphsWithPanelAndStatistics) {
     const ViewLayout::Result layout = ViewLayout::Compute({0, 0, 1000, 700}, kAllShown, true, true);
@@ -34,7 +34,7 @@ TEST(ViewLayoutTest, ExampleOfSixGraphsWithPanelAndStatistics) {
 
 TEST(ViewLayoutTest, ShownGraphsTakeTheSlotsInMetricOrder) {
     // Flight time and power on, no statistics: g = 630, slot = 630 / 3 = 210.
-    const std::array<bool, 6> shown{false, true, false, false, false, true};
+    const MetricCatalogue::PerMetric<bool> shown{false, true, false, false, false, true};
     const ViewLayout::Result layout = ViewLayout::Compute({0, 0, 800, 700}, shown, true, false);
     ASSERT_EQ(layout.graphs.size(), 2u);
     EXPECT_EQ(layout.graphs[0].metric, 1);

@@ -8,8 +8,8 @@
 #include <vector>
 
 #include "measurement/CJumpResultIo.h"
-#include "measurement/ResultFileText.h"
 #include "tools/saltaro-cli/CliCommand.h"
+#include "tools/saltaro-cli/CliMetricText.h"
 
 namespace {
 
@@ -36,28 +36,6 @@ bool Save(CJumpResultIo& record, const std::string& path, std::int32_t& error) {
     return ok;
 }
 
-// "N jumps; means: ..." with the ratio in percent and the height in centimetres.
-std::string Summary(std::uint32_t jumps, const JumpStatisticsSet& statistics) {
-    struct Column {
-        const char* name;
-        const char* unit;
-        double scale;
-    };
-    static constexpr Column kColumns[JumpMetrics::kMetricCount] = {
-        {"contact time", " s", 1.0}, {"flight time", " s", 1.0}, {"ratio", " %", 100.0},
-        {"height", " cm", 100.0},    {"RJ index", " m/s", 1.0},  {"power", " W", 1.0},
-    };
-    std::string line = std::to_string(jumps) + (jumps == 1 ? " jump" : " jumps") + "; means:";
-    for (std::size_t i = 0; i < JumpMetrics::kMetricCount; ++i) {
-        line += i == 0 ? " " : ", ";
-        line += kColumns[i].name;
-        line += ' ';
-        ResultFileText::AppendFixed3(line, statistics[i].mean * kColumns[i].scale);
-        line += kColumns[i].unit;
-    }
-    return line;
-}
-
 int RunRecalc(const std::vector<std::string>& args) {
     if (args.size() != 2) {
         std::fprintf(stderr, "usage: saltaro-cli recalc IN OUT\n");
@@ -71,7 +49,7 @@ int RunRecalc(const std::vector<std::string>& args) {
         PrintError(error);
         return 1;
     }
-    std::printf("%s\n", Summary(record.GetJumpCount(), statistics).c_str());
+    std::printf("%s\n", CliMetricText::MeansLine(record.GetJumpCount(), statistics).c_str());
     return 0;
 }
 

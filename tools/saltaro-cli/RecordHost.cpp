@@ -7,6 +7,7 @@
 #include "app/CSaltaroQmDoc.h"
 #include "control/ControllerTexts.h"
 #include "device/CMervaldoLib.h"
+#include "tools/saltaro-cli/CliMetricText.h"
 
 namespace {
 
@@ -34,11 +35,7 @@ void RecordHost::ReportNewJumps() {
         if (!m_document->record.GetJumpMetrics(k, m, error)) {
             break;
         }
-        std::fprintf(stderr,
-                     "jump %u: contact %.3f s, flight %.3f s, ratio %.1f %%, height %.1f cm, "
-                     "RJ index %.3f, power %.1f W\n",
-                     k, m.contactTime, m.flightTime, m.ratio * 100.0, m.height * 100.0, m.rjIndex,
-                     m.power);
+        std::fprintf(stderr, "%s\n", CliMetricText::JumpLine(k, m).c_str());
         m_reportedJumps = k;
     }
 }
@@ -47,12 +44,8 @@ void RecordHost::PrintSummary() {
     if (m_document == nullptr) {
         return;
     }
-    const JumpStatisticsSet& s = m_statistics;
-    std::fprintf(stderr,
-                 "%u jumps; means: contact %.3f s, flight %.3f s, ratio %.1f %%, height %.1f cm, "
-                 "RJ index %.3f, power %.1f W\n",
-                 m_document->record.GetJumpCount(), s[0].mean, s[1].mean, s[2].mean * 100.0,
-                 s[3].mean * 100.0, s[4].mean, s[5].mean);
+    std::fprintf(stderr, "%s\n",
+                 CliMetricText::MeansLine(m_document->record.GetJumpCount(), m_statistics).c_str());
 }
 
 void RecordHost::ClearStatistics() {

@@ -36,7 +36,7 @@ public:
     bool DeviceTimedOut() const { return m_deviceTimedOut; }
 
     // Display
-    std::array<JumpStatistics, 6>& Statistics() override { return m_statistics; }
+    JumpStatisticsSet& Statistics() override { return m_statistics; }
     void ClearStatistics() override;
     void ResetPlot() override {}
     void ClearPlots() override {}
@@ -71,7 +71,7 @@ private:
     CSaltaroQmDoc* m_document = nullptr;
     std::optional<SaltaroSettings> m_prepared;
     CControllerEventLoop m_loop;
-    std::array<JumpStatistics, 6> m_statistics{};
+    JumpStatisticsSet m_statistics{};
     uint32_t m_reportedJumps = 0;
     bool m_deviceTimedOut = false;
 };

@@ -30,6 +30,7 @@
 
 class CMeasurementController;
 class CSaltaroQmDoc;
+class IDeviceLink;
 class QTimer;
 
 // The measurement view: title line, one strip chart per shown metric, the current values and the
@@ -47,7 +48,7 @@ class CSaltaroQmView : public QWidget,
 
 public:
     using ConditionsDialogRunner =
-        std::function<bool(CSaltaroQmDoc& document, CMervaldoLib& device, QWidget* parent)>;
+        std::function<bool(CSaltaroQmDoc& document, IDeviceLink& device, QWidget* parent)>;
     using MessagePresenter = std::function<void(const std::string& text)>;
     using QuestionPresenter = std::function<bool(const std::string& text)>;
 
@@ -127,7 +128,7 @@ public:
     void Pause(uint32_t ms) override;
     void ShowMessage(const std::string& text) override;
     bool AskYesNo(const std::string& text) override;
-    bool RunConditionsDialog(CSaltaroQmDoc& document, CMervaldoLib& device) override;
+    bool RunConditionsDialog(CSaltaroQmDoc& document, IDeviceLink& device) override;
     void ServePendingNotices() override;
 
     // IThreadMessageSink, called on worker threads
@@ -156,9 +157,7 @@ private:
         std::promise<void> done;
     };
 
-    void ApplyConditionsToRecord();
-    void ReportRecordError(int32_t code);
-    void PrepareSorter();
+    void ApplyConditions();
     void CreateSurfaces();
     bool LayoutGraphs();
     bool ConfigureGraph(const ViewLayout::GraphPlacement& placement);

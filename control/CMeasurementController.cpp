@@ -15,7 +15,6 @@
 #include "device/CMervaldoLib.h"
 #include "device/DeviceIdentification.h"
 #include "device/IThreadMessageSink.h"
-#include "device/MervaldoProtocol.h"
 #include "device/QmEventThread.h"
 #include "device/QmMetronome.h"
 #include "platform/ManualResetEventHandle.h"
@@ -182,7 +181,7 @@ void CMeasurementController::SendPulseSetup() {
             m_device->SendEdge(static_cast<int>(pulse), settings.edgeModes[pulse - 1]));
         m_host.Pause(kEdgePauseMs);
     }
-    ReportDeviceError(m_device->SendMeasure(MervaldoProtocol::kMeasureTimedEdges));
+    ReportDeviceError(m_device->SendMeasure());
     m_host.Pause(kMeasurePauseMs);
     ReportDeviceError(m_device->SendPrep());
 }

@@ -21,14 +21,13 @@ constexpr uint8_t kTakeOff = MervaldoProtocol::kUserTakeOff;
 
 void CReplyIntake::OnDeviceReply() {
     m_stopFlag = 0;
-    CMervaldoLib& device = m_device;
-    const ReplyNode* node = device.LinkedListReply_First();
+    const ReplyNode* node = m_device.LinkedListReply_First();
     if (node == nullptr) {
         m_display.SetReplyText(ControllerTexts::kEmptyReplyList);
     }
     while (node != nullptr) {
         ReplyRecord reply;
-        const int32_t code = device.ParseReply(node->length, node->data.data(), reply);
+        const int32_t code = CMervaldoLib::ParseReply(node->length, node->data.data(), reply);
         if (code == 0) {
             HandleReply(reply);
         } else {
@@ -38,15 +37,14 @@ void CReplyIntake::OnDeviceReply() {
             CMervaldoLib::GetErrorText(code, text);
             m_display.SetReplyText(text);
         }
-        node = device.LinkedListReply_Next();
+        node = m_device.LinkedListReply_Next();
     }
     ReleaseEventThread();
 }
 
 void CReplyIntake::ReleaseEventThread() {
-    CMervaldoLib& device = m_device;
-    device.LinkedListReply_Clear();
-    device.ExchangePendingReplyCount(0);
+    m_device.LinkedListReply_Clear();
+    m_device.ExchangePendingReplyCount(0);
     SignalQmReplyAlarm();
 }
 

@@ -110,9 +110,10 @@ int32_t CMervaldoLib::SendEdge(int pulse, int mode) {
     return SendCommand(command);
 }
 
-int32_t CMervaldoLib::SendMeasure(int mode) {
+int32_t CMervaldoLib::SendMeasure() {
     char command[32];
-    std::snprintf(command, sizeof command, MervaldoProtocol::kMeasureCommandFormat, mode & 0xFF);
+    std::snprintf(command, sizeof command, MervaldoProtocol::kMeasureCommandFormat,
+                  MervaldoProtocol::kMeasureTimedEdges);
     return SendCommand(command);
 }
 

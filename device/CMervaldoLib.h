@@ -48,7 +48,8 @@ public:
     // The device commands; each returns 0 or the code of the failed send.
     int32_t SendPrep() override;
     int32_t SendEdge(int pulse, int mode);
-    int32_t SendMeasure(int mode);
+    // Sets the device to report every edge with its time (the only mode this program reads).
+    int32_t SendMeasure();
     int32_t SendStart();
     int32_t SetDcbExchange(int port, std::uint32_t baudRate, std::uint32_t parity,
                            std::uint32_t byteSize, std::uint32_t stopBits) override;

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <ctime>
 #include <limits>
+#include <optional>
 
 #include "app/CSaltaroQmDoc.h"
 #include "control/ConditionsApplication.h"
@@ -226,10 +227,10 @@ void CMeasurementController::OnStart() {
 // Every invalid value is reported and the start goes on; a series that cannot be reserved plans
 // no jumps.
 void CMeasurementController::PrepareRecord() {
-    m_document.plannedJumpCount = ConditionsApplication::PrepareRecord(
-                                      m_document.settings, m_document.record,
-                                      [this](const std::string& text) { m_host.ShowMessage(text); })
-                                      .value_or(0);
+    const std::optional<uint32_t> planned = ConditionsApplication::PrepareRecord(
+        m_document.settings, m_document.record,
+        [this](const std::string& text) { m_host.ShowMessage(text); });
+    m_document.plannedJumpCount = planned.value_or(0);
 }
 
 void CMeasurementController::RequestStop() {

@@ -33,6 +33,16 @@ constexpr bool IsCommandEnabled(uint32_t commandId, int32_t state) {
     return false;
 }
 
+// The menu text of a command of the table; empty for any other.
+constexpr const char* MenuText(uint32_t commandId) {
+    for (const CommandEnablingRow& row : kCommandEnablingTable) {
+        if (row.commandId == commandId) {
+            return row.menuText;
+        }
+    }
+    return "";
+}
+
 // The enabling of the three commands in one state, as the window's update step reads it, and of
 // the commands that replace the record or the settings (loading results, a new document): those
 // would mix a file with a running series, so they wait while a measurement runs or stops.

@@ -15,6 +15,7 @@
 #include "app/shell/FrameworkProfile.h"
 #include "app/shell/VisualStyle.h"
 #include "control/CMeasurementController.h"
+#include "control/CommandEnablingTable.h"
 #include "ui/CCommDlg.h"
 #include "ui/CSaltaroQmView.h"
 
@@ -78,13 +79,13 @@ void CMainFrame::CreateActions() {
     connect(AddCommand(kExit, "アプリケーションの終了(&X)"), &QAction::triggered, this,
             &QWidget::close);
     QAction* conditions =
-        AddCommand(kConditionsCommand, "条件設定ダイアログ...(&C)", "条件設定ダイアログを表示");
+        AddCommand(kConditionsCommand, MenuText(kConditionsCommand), "条件設定ダイアログを表示");
     conditions->setIcon(QIcon(":/icons/conditions.xpm"));
     connect(conditions, &QAction::triggered, this, [this] { m_view->Controller().OnConditions(); });
-    for (const auto& [id, text, prompt, icon] :
-         {std::tuple{kStartCommand, "スタート(&S)   Enter/F1", "スタート", ":/icons/start.xpm"},
-          std::tuple{kStopCommand, "ストップ(&E)   Space/F2", "ストップ", ":/icons/stop.xpm"}}) {
-        QAction* action = AddCommand(id, text, prompt);
+    for (const auto& [id, prompt, icon] :
+         {std::tuple{kStartCommand, "スタート", ":/icons/start.xpm"},
+          std::tuple{kStopCommand, "ストップ", ":/icons/stop.xpm"}}) {
+        QAction* action = AddCommand(id, MenuText(id), prompt);
         action->setIcon(QIcon(icon));
         connect(action, &QAction::triggered, this,
                 [this, id = id] { m_view->Controller().OnStartStop(id); });

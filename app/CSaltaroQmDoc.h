@@ -41,14 +41,14 @@ public:
     // The close check: asks about unsaved results, puts every setting into the key store and
     // writes the settings file. False only when the user chose to stay.
     bool SaveModified();
-    // Command 32788: reads a result file chosen by the user. Refused with a message while the
-    // view's measurement runs.
+    // Command kLoadResults: reads a result file chosen by the user. Refused with a message while
+    // the view's measurement runs.
     void LoadResults();
     // The same for a file chosen elsewhere (the history): no file dialog, the path as given.
     void LoadResultsFrom(const std::string& path);
-    // Enabling of command 32788 and of the new-document command.
+    // Enabling of command kLoadResults and of the new-document command.
     bool CanReplaceResults() const { return m_view == nullptr || !m_view->IsMeasurementRunning(); }
-    // Command 32772: writes the measurement to a result file chosen by the user.
+    // Command kSaveResults: writes the measurement to a result file chosen by the user.
     void SaveResults();
     // At start: when the journal holds an unsaved measurement with at least one jump, asks
     // whether to restore it. Yes shows it as if it had just stopped (unsaved); No moves the
@@ -56,7 +56,7 @@ public:
     void OfferRecovery();
     // Puts a journal's measurement into the record and the view as its measurement left them.
     void RestoreMeasurement(const MeasurementJournalFormat::Contents& contents);
-    // Enabling of command 32772.
+    // Enabling of command kSaveResults.
     bool CanSaveResults() const { return !resultsSaved; }
 
     // The message boxes and file dialogs the document's commands use.

@@ -1,6 +1,6 @@
 // What the measurement journal costs. JournalAppendEdge: one accepted edge appended (and a flush
 // requested per completed jump), per edge. IntakeReply/journal:0|1: the reply intake's time for
-// one timed-edge reply (message 1057 with one line queued), with the journal off (its lock held
+// one timed-edge reply (WM_DEVICE_REPLY with one line queued), with the journal off (its lock held
 // by another program) and on; each reports p50 and p99 in microseconds. edges_per_s:0 sends the
 // next edge as soon as the last is taken in (a jump completes every ~0.1 ms, so fdatasync runs
 // without pause on the other core); edges_per_s:400 paces them at 200 jumps a second, the
@@ -84,7 +84,7 @@ void IntakeReply(benchmark::State& state) {
     CMeasurementController controller(document, host, host);
     host.loop.Attach(&controller);
     host.loop.SetIntervalOverride(kCountdownTimer, 1);
-    host.dialog = [&device](CSaltaroQmDoc& doc, CMervaldoLib&) {
+    host.dialog = [&device](CSaltaroQmDoc& doc, IDeviceLink&) {
         doc.settings.portNumber = static_cast<uint8_t>(device.Port());
         doc.settings.baudRate = 256000;
         return true;
@@ -107,15 +107,13 @@ void IntakeReply(benchmark::State& state) {
     std::vector<double> samples;
     uint32_t time = 100000;
     int user = 2;
-    char line[64];
     auto nextEdge = std::chrono::steady_clock::now();
     for (auto _ : state) {
         if (edgeSpacing > 0ns) {
             nextEdge += edgeSpacing;
             std::this_thread::sleep_until(nextEdge);
         }
-        std::snprintf(line, sizeof line, "PUTD,%3d,%3d,%u\r\n", user, 1, time);
-        device.Send(line);
+        device.Send(ScriptedAnswers::Edge(static_cast<unsigned>(user), time));
         if (!QueueReplies(lib, 1)) {
             state.SkipWithError("reply not queued");
             break;

@@ -26,6 +26,7 @@
 #include "control/CMeasurementController.h"
 #include "platform/PseudoTerminal.h"
 #include "platform/VirtualPortRegistry.h"
+#include "tests/device/ScriptedAnswers.h"
 #include "ui/CSaltaroQmView.h"
 
 namespace {
@@ -66,14 +67,14 @@ private:
             }
             pending.append(buffer, static_cast<std::size_t>(n));
             for (std::size_t end; (end = pending.find("\r\n")) != std::string::npos;) {
-                const std::string command = pending.substr(0, end);
+                Send(m_answers.AnswerTo(pending.substr(0, end)));
                 pending.erase(0, end + 2);
-                Send(command == "QMID" ? "MervaldoQm\r\n" : "OK\r\n");
             }
         }
     }
 
     int m_fd;
+    ScriptedAnswers m_answers;
     std::atomic<bool> m_stop{false};
     std::thread m_thread;
 };
@@ -100,9 +101,7 @@ void PumpFor(std::chrono::microseconds span) {
 }
 
 std::string Edge(int user, uint32_t time) {
-    char line[64];
-    std::snprintf(line, sizeof line, "PUTD,%3d,%3d,%u\r\n", user, 1, time);
-    return line;
+    return ScriptedAnswers::Edge(static_cast<unsigned>(user), time);
 }
 
 void BM_EdgeToPaint(benchmark::State& state) {
@@ -126,7 +125,7 @@ void BM_EdgeToPaint(benchmark::State& state) {
     CSaltaroQmView view(document);
     view.SetMessagePresenter([](const std::string&) {});
     view.SetQuestionPresenter([](const std::string&) { return true; });
-    view.SetConditionsDialogRunner([](CSaltaroQmDoc&, CMervaldoLib&, QWidget*) { return true; });
+    view.SetConditionsDialogRunner([](CSaltaroQmDoc&, IDeviceLink&, QWidget*) { return true; });
     // Landing times of the jumps written so far; a paint that shows jump n shows every jump
     // before it too.
     std::vector<Clock::time_point> written;

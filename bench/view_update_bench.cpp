@@ -47,7 +47,7 @@ public:
         m_view->SetMessagePresenter([](const std::string&) {});
         m_view->SetQuestionPresenter([](const std::string&) { return true; });
         m_view->SetConditionsDialogRunner(
-            [](CSaltaroQmDoc&, CMervaldoLib&, QWidget*) { return false; });
+            [](CSaltaroQmDoc&, IDeviceLink&, QWidget*) { return false; });
         m_view->OnInitialUpdate();
         m_view->resize(1024, 768);
         QCoreApplication::processEvents();

@@ -3,9 +3,12 @@
 #include <algorithm>
 #include <ctime>
 #include <limits>
+#include <optional>
 
 #include "app/CSaltaroQmDoc.h"
+#include "control/ConditionsApplication.h"
 #include "control/ControllerTexts.h"
+#include "control/ErrorTexts.h"
 #include "control/FormatText.h"
 #include "control/IControllerHost.h"
 #include "control/IMeasurementDisplay.h"
@@ -20,7 +23,6 @@
 
 namespace {
 
-constexpr uint32_t kIdentifyPauseMs = 200;
 constexpr uint32_t kEdgePauseMs = 50;
 constexpr uint32_t kMeasurePauseMs = 1;
 constexpr uint32_t kStopPauseMs = 200;
@@ -39,13 +41,23 @@ uint32_t SecondsToTimerMs(uint32_t seconds) {
 
 CMeasurementController::CMeasurementController(CSaltaroQmDoc& document,
                                                IMeasurementDisplay& display, IControllerHost& host)
+    : CMeasurementController(document, display, host, std::make_unique<CMervaldoLib>()) {}
+
+CMeasurementController::CMeasurementController(CSaltaroQmDoc& document,
+                                               IMeasurementDisplay& display, IControllerHost& host,
+                                               ITtyDevice& tty)
+    : CMeasurementController(document, display, host, std::make_unique<CMervaldoLib>(tty)) {}
+
+CMeasurementController::CMeasurementController(CSaltaroQmDoc& document,
+                                               IMeasurementDisplay& display, IControllerHost& host,
+                                               std::unique_ptr<CMervaldoLib> device)
     : m_document(document),
       m_display(display),
       m_host(host),
-      m_device(std::make_unique<CMervaldoLib>()),
+      m_device(std::move(device)),
       m_defaultTone(std::make_unique<ToneOutput>()),
       m_tone(m_defaultTone.get()),
-      m_intake(*this) {}
+      m_intake(*m_device, document, display, host, *this) {}
 
 CMeasurementController::~CMeasurementController() {
     // Even a metronome that is only winding down may still post to the window being destroyed.
@@ -100,7 +112,7 @@ void CMeasurementController::OnConditions() {
         return;
     }
     SendPulseSetup();
-    m_edgeLevel = 1;
+    m_intake.AwaitTakeOff();
     m_display.Repaint(true);
 }
 
@@ -114,28 +126,9 @@ void CMeasurementController::CloseLink(bool reportFailure) {
 }
 
 void CMeasurementController::ApplySorterSettings() {
-    const SaltaroSettings& settings = m_document.settings;
-    CJumpMeasuredSorter& sorter = m_document.sorter;
-    sorter.orderType = 0;
-    sorter.sortFlag = 0;
-    sorter.sortItem = 0;
-    sorter.rows.clear();
-    std::string text;
-    if (settings.listOrderType == CJumpMeasuredSorter::kOrderAscending ||
-        settings.listOrderType == CJumpMeasuredSorter::kOrderDescending) {
-        sorter.orderType = settings.listOrderType;
-    } else {
-        // The sorter's own text for unusable order settings, as Sort would report it.
-        CJumpMeasuredSorter::GetErrorText(CJumpMeasuredSorter::kErrorSortSettings, text);
-        m_host.ShowMessage(text);
-    }
-    sorter.sortFlag = settings.listSortFlag ? 1 : 0;
-    if (settings.listSortItem >= 1 && settings.listSortItem <= 6) {
-        sorter.sortItem = settings.listSortItem;
-    } else {
-        CJumpMeasuredSorter::GetErrorText(CJumpMeasuredSorter::kErrorSortItemFormat, text);
-        m_host.ShowMessage(text);
-    }
+    ConditionsApplication::PrepareSorter(
+        m_document.settings, m_document.sorter,
+        [this](const std::string& text) { m_host.ShowMessage(text); });
 }
 
 void CMeasurementController::ApplyGraphRanges() {
@@ -152,22 +145,14 @@ void CMeasurementController::ApplyGraphRanges() {
     }
 }
 
+// Silent: a device that does not answer leaves the controller as it was.
 bool CMeasurementController::IdentifyDevice() {
     const SaltaroSettings& settings = m_document.settings;
-    if (m_device->SetDcbExchange(settings.portNumber, settings.baudRate, settings.parity,
-                                 settings.dataBits, settings.stopBits) != 0) {
-        return false;
-    }
-    m_host.Pause(kIdentifyPauseMs);
-    std::string answer;
-    if (!DeviceIdentification::Ask(
-            *m_device, kIdentifyPauseMs, [this](uint32_t ms) { m_host.Pause(ms); }, answer)) {
-        m_device->Close();
-        return false;
-    }
-    m_host.Pause(kIdentifyPauseMs);
-    m_device->Close();
-    return answer == ControllerTexts::kIdentification;
+    const DeviceLineSettings line{settings.baudRate, settings.parity, settings.dataBits,
+                                  settings.stopBits};
+    ProbeOutcome outcome;
+    return DeviceIdentification::Identify(
+        *m_device, settings.portNumber, line, [this](uint32_t ms) { m_host.Pause(ms); }, outcome);
 }
 
 bool CMeasurementController::ConfigureDevice() {
@@ -197,33 +182,15 @@ void CMeasurementController::SendPulseSetup() {
             m_device->SendEdge(static_cast<int>(pulse), settings.edgeModes[pulse - 1]));
         m_host.Pause(kEdgePauseMs);
     }
-    int32_t error = 0;
-    const std::string measure =
-        FormatText(ControllerTexts::kMeasureCommandFormat, ControllerTexts::kMeasureMode);
-    if (!m_device->SetSendData(measure.c_str(), error)) {
-        ReportDeviceError(error);
-    }
+    ReportDeviceError(m_device->SendMeasure());
     m_host.Pause(kMeasurePauseMs);
     ReportDeviceError(m_device->SendPrep());
 }
 
 void CMeasurementController::ReportDeviceError(int32_t code) {
-    if (code == 0) {
-        return;
+    if (code != 0) {
+        m_host.ShowMessage(DeviceErrorText(code));
     }
-    std::string text;
-    if (!CMervaldoLib::GetErrorText(code, text)) {
-        text = FormatText("Error No. [%d]", code);
-    }
-    m_host.ShowMessage(text);
-}
-
-void CMeasurementController::ReportRecordError(int32_t code) {
-    std::string text;
-    if (!CJumpResultIo::GetErrorText(code, text)) {
-        text = FormatText("Error No. [%d]", code);
-    }
-    m_host.ShowMessage(text);
 }
 
 // ---- Start and stop ---------------------------------------------------------------------------
@@ -248,9 +215,8 @@ void CMeasurementController::OnStart() {
     ClaimJournal();
     m_display.ClearStatistics();
     m_display.ResetPlot();
-    m_document.record.Clear();
-    m_intake.OnMeasurementStart();
     PrepareRecord();
+    m_intake.OnMeasurementStart();
     m_display.ClearPlots();
     m_host.StartTimer(kCountdownTimer, kCountdownIntervalMs);
     m_countdown = kCountdownStartSeconds;
@@ -258,41 +224,13 @@ void CMeasurementController::OnStart() {
     m_display.Repaint(false);
 }
 
-// Copies the subject into the record and reserves the planned series; every invalid value is
-// reported and the start goes on.
-bool CMeasurementController::PrepareRecord() {
-    const SaltaroSettings& settings = m_document.settings;
-    CJumpResultIo& record = m_document.record;
-    bool valid = true;
-    if (settings.subjectNumber == 0) {
-        ReportRecordError(CJumpResultIo::kErrorSubjectNumber);
-        valid = false;
-    } else {
-        record.subjectNumber = settings.subjectNumber;
-    }
-    record.SetSubjectName(settings.subjectName);
-    if (!(settings.subjectWeight > 0.0f)) {
-        ReportRecordError(CJumpResultIo::kErrorBodyWeight);
-        valid = false;
-    } else {
-        record.bodyWeight = settings.subjectWeight;
-    }
-    if (settings.trialNumber == 0) {
-        ReportRecordError(CJumpResultIo::kErrorTrialNumber);
-        valid = false;
-    } else {
-        record.trialNumber = settings.trialNumber;
-    }
-    uint32_t planned = 0;
-    int32_t error = 0;
-    if (!record.ReserveTimes(settings.measureType, settings.measureCount, settings.measureTime,
-                             settings.metronomeFlag ? 1 : 0, settings.rhythmType,
-                             settings.rhythmValue, planned, error)) {
-        ReportRecordError(error);
-        valid = false;
-    }
-    m_document.plannedJumpCount = planned;
-    return valid;
+// Every invalid value is reported and the start goes on; a series that cannot be reserved plans
+// no jumps.
+void CMeasurementController::PrepareRecord() {
+    const std::optional<uint32_t> planned = ConditionsApplication::PrepareRecord(
+        m_document.settings, m_document.record,
+        [this](const std::string& text) { m_host.ShowMessage(text); });
+    m_document.plannedJumpCount = planned.value_or(0);
 }
 
 void CMeasurementController::RequestStop() {
@@ -386,10 +324,7 @@ void CMeasurementController::BeginMeasurement() {
         m_host.StartTimer(kTimeLimitTimer, SecondsToTimerMs(settings.measureTime));
     }
     m_state = ControllerState::Measuring;
-    int32_t error = 0;
-    if (!m_device->SetSendData(ControllerTexts::kStartCommandText, error)) {
-        ReportDeviceError(error);
-    }
+    ReportDeviceError(m_device->SendStart());
 }
 
 void CMeasurementController::StartMetronome() {
@@ -431,7 +366,7 @@ void CMeasurementController::OnStopCompleted() {
     }
     m_host.Pause(kStopPauseMs);
     m_state = ControllerState::Ready;
-    m_edgeLevel = 1;
+    m_intake.AwaitTakeOff();
     m_document.resultsSaved = false;
 }
 
@@ -464,7 +399,7 @@ void CMeasurementController::OnDeviceFailure() {
     }
     if (measurementRunning) {
         // The edges taken so far are kept and wait to be saved.
-        m_edgeLevel = 1;
+        m_intake.AwaitTakeOff();
         m_document.resultsSaved = false;
     }
     m_host.ShowMessage(ControllerTexts::kCommunicationFailure);

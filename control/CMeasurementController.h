@@ -7,6 +7,7 @@
 #include "control/CReplyIntake.h"
 #include "control/CommandEnablingTable.h"
 #include "control/ControllerState.h"
+#include "control/IMeasurementStop.h"
 
 class CMervaldoLib;
 class CSaltaroQmDoc;
@@ -14,31 +15,39 @@ class IControllerHost;
 class IMeasurementDisplay;
 class IThreadMessageSink;
 class IToneSink;
+class ITtyDevice;
 
 // The measurement controller that the view carries: it applies the conditions and configures the
 // device, counts down, starts, limits and stops a measurement, and reacts to the worker threads.
-// It owns the device object; the record, the settings and the results-saved flag are the
-// document's. Every handler runs on the user-interface thread.
-class CMeasurementController {
+// It owns the device object and the measurement's state; the edge level is the reply intake's;
+// the record, the settings and the results-saved flag are the document's. Every handler runs on
+// the user-interface thread.
+class CMeasurementController : public IMeasurementStop {
 public:
+    // The device talks through the system's serial ports.
     CMeasurementController(CSaltaroQmDoc& document, IMeasurementDisplay& display,
                            IControllerHost& host);
+    // The device makes its system calls through tty (a fake in tests); tty must outlive the
+    // controller.
+    CMeasurementController(CSaltaroQmDoc& document, IMeasurementDisplay& display,
+                           IControllerHost& host, ITtyDevice& tty);
     // Stops the worker threads and closes the port without messages, in case the owner has not
     // run ReleaseDevice.
     ~CMeasurementController();
     CMeasurementController(const CMeasurementController&) = delete;
     CMeasurementController& operator=(const CMeasurementController&) = delete;
 
-    // Where the worker threads post messages 1057 to 1060 (the view's window). Without a sink
+    // Where the worker threads post their messages (WM_DEVICE_REPLY to WM_METRONOME_ABORT; the
+    // view's window). Without a sink
     // the event thread and the metronome cannot start.
     void SetMessageSink(IThreadMessageSink* sink) { m_sink = sink; }
     // Where the start tone sounds; nullptr restores the default output device.
     void SetToneSink(IToneSink* tone);
 
-    // Command 32774; also run once at the end of the view's initial update. Ignored while
-    // measuring, as the enabling table disables it.
+    // Command kConditionsCommand; also run once at the end of the view's initial update. Ignored
+    // while measuring, as the enabling table disables it.
     void OnConditions();
-    // Commands 32776 (start) and 32778 (stop). A command the enabling table disables in the
+    // Commands kStartCommand and kStopCommand. A command the enabling table disables in the
     // current state is ignored, so keys cannot bypass the table.
     void OnStartStop(uint32_t commandId);
     // The enabling of the commands in the current state, the countdown included.
@@ -46,9 +55,9 @@ public:
     // True from the start command until the stop has completed: the countdown, the measurement
     // and its stop.
     bool IsMeasurementRunning() const;
-    // Timers 11 (countdown), 12 (time limit), 13 (stop completion).
+    // Timers kCountdownTimer, kTimeLimitTimer and kStopTimer.
     void OnTimer(uint32_t timerId);
-    // Messages 1057 to 1060 of the worker threads.
+    // The worker threads' messages, WM_DEVICE_REPLY to WM_METRONOME_ABORT.
     void OnDeviceReply();
     void OnDeviceFailure();
     void OnMetronomeEnd();
@@ -67,17 +76,19 @@ public:
     // Steps used by the handlers.
     bool IdentifyDevice();
     void StampStartTime();
-    void RequestStop();
+    void RequestStop() override;
+    bool IsStopping() const override { return m_state == ControllerState::Stopping; }
 
     ControllerState State() const { return m_state; }
     bool IsPortOpen() const { return m_portOpen != 0; }
-    uint8_t EdgeLevel() const { return m_edgeLevel; }
+    uint8_t EdgeLevel() const { return m_intake.EdgeLevel(); }
     int32_t Countdown() const { return m_countdown; }
     CMervaldoLib& Device() { return *m_device; }
     CSaltaroQmDoc& Document() { return m_document; }
 
 private:
-    friend class CReplyIntake;
+    CMeasurementController(CSaltaroQmDoc& document, IMeasurementDisplay& display,
+                           IControllerHost& host, std::unique_ptr<CMervaldoLib> device);
 
     void CloseLink(bool reportFailure);
     void ApplySorterSettings();
@@ -85,8 +96,7 @@ private:
     bool ConfigureDevice();
     void SendPulseSetup();
     void ReportDeviceError(int32_t code);
-    void ReportRecordError(int32_t code);
-    bool PrepareRecord();
+    void PrepareRecord();
     void OnStart();
     void OnCountdownTick();
     void BeginMeasurement();
@@ -105,7 +115,6 @@ private:
     IToneSink* m_tone = nullptr;
     IThreadMessageSink* m_sink = nullptr;
     uint8_t m_portOpen = 0;
-    uint8_t m_edgeLevel = 0;
     ControllerState m_state = ControllerState::Disconnected;
     int32_t m_countdown = 0;
     CReplyIntake m_intake;

@@ -1,32 +1,33 @@
 #include "control/CReplyIntake.h"
 
 #include "app/CSaltaroQmDoc.h"
-#include "control/CMeasurementController.h"
 #include "control/ControllerTexts.h"
+#include "control/ErrorTexts.h"
 #include "control/FormatText.h"
 #include "control/IControllerHost.h"
 #include "control/IMeasurementDisplay.h"
+#include "control/IMeasurementStop.h"
 #include "device/CMervaldoLib.h"
+#include "device/MervaldoProtocol.h"
 #include "device/MervaldoReply.h"
 #include "device/QmEventThread.h"
 
 namespace {
 
-constexpr uint8_t kLanding = 1;
-constexpr uint8_t kTakeOff = 2;
+constexpr uint8_t kLanding = MervaldoProtocol::kUserLanding;
+constexpr uint8_t kTakeOff = MervaldoProtocol::kUserTakeOff;
 
 }  // namespace
 
 void CReplyIntake::OnDeviceReply() {
     m_stopFlag = 0;
-    CMervaldoLib& device = m_controller.Device();
-    const ReplyNode* node = device.LinkedListReply_First();
+    const ReplyNode* node = m_device.LinkedListReply_First();
     if (node == nullptr) {
-        m_controller.m_display.SetReplyText(ControllerTexts::kEmptyReplyList);
+        m_display.SetReplyText(ControllerTexts::kEmptyReplyList);
     }
     while (node != nullptr) {
         ReplyRecord reply;
-        const int32_t code = device.ParseReply(node->length, node->data.data(), reply);
+        const int32_t code = CMervaldoLib::ParseReply(node->length, node->data.data(), reply);
         if (code == 0) {
             HandleReply(reply);
         } else {
@@ -34,22 +35,21 @@ void CReplyIntake::OnDeviceReply() {
             // alternation of landings and take-offs and pair the wrong edges into jumps.
             std::string text;
             CMervaldoLib::GetErrorText(code, text);
-            m_controller.m_display.SetReplyText(text);
+            m_display.SetReplyText(text);
         }
-        node = device.LinkedListReply_Next();
+        node = m_device.LinkedListReply_Next();
     }
     ReleaseEventThread();
 }
 
 void CReplyIntake::ReleaseEventThread() {
-    CMervaldoLib& device = m_controller.Device();
-    device.LinkedListReply_Clear();
-    device.ExchangePendingReplyCount(0);
+    m_device.LinkedListReply_Clear();
+    m_device.ExchangePendingReplyCount(0);
     SignalQmReplyAlarm();
 }
 
 void CReplyIntake::HandleReply(const ReplyRecord& reply) {
-    IMeasurementDisplay& display = m_controller.m_display;
+    IMeasurementDisplay& display = m_display;
     switch (reply.kind) {
         case kReplyOkNg:
             display.SetReplyText(FormatText(
@@ -77,10 +77,9 @@ void CReplyIntake::HandleReply(const ReplyRecord& reply) {
 }
 
 void CReplyIntake::HandleTimeout(const ReplyRecord& reply) {
-    m_controller.m_display.SetReplyText(
-        FormatText(ControllerTexts::kReplyTimeoutFormat, int{reply.kind}));
-    m_controller.m_host.ShowMessage(ControllerTexts::kDeviceTimeout);
-    m_controller.RequestStop();
+    m_display.SetReplyText(FormatText(ControllerTexts::kReplyTimeoutFormat, int{reply.kind}));
+    m_host.ShowMessage(ControllerTexts::kDeviceTimeout);
+    m_stop.RequestStop();
 }
 
 void CReplyIntake::HandleTimedEdge(const ReplyRecord& reply) {
@@ -96,56 +95,56 @@ void CReplyIntake::HandleTimedEdge(const ReplyRecord& reply) {
     if (!applied) {
         return;
     }
-    m_controller.m_display.SetReplyText(
-        FormatText(ControllerTexts::kReplyEdgeFormat, int{reply.kind}, int{reply.user},
-                   int{reply.capture}, static_cast<unsigned long>(reply.time)));
-    m_controller.m_display.Repaint(true);
+    m_display.SetReplyText(FormatText(ControllerTexts::kReplyEdgeFormat, int{reply.kind},
+                                      int{reply.user}, int{reply.capture},
+                                      static_cast<unsigned long>(reply.time)));
+    m_display.Repaint(true);
 }
 
 bool CReplyIntake::EdgesRefused() const {
-    return m_controller.m_state == ControllerState::Stopping || m_stopFlag != 0;
+    return m_stop.IsStopping() || m_stopFlag != 0;
 }
 
 bool CReplyIntake::AcceptLanding(uint32_t time) {
-    if (EdgesRefused() || m_controller.m_edgeLevel == 1) {
+    if (EdgesRefused() || m_edgeLevel == 1) {
         return false;
     }
-    m_controller.m_edgeLevel = 1;
-    CJumpResultIo& record = m_controller.m_document.record;
+    m_edgeLevel = 1;
+    CJumpResultIo& record = m_document.record;
     const uint32_t before = record.GetJumpCount();
     record.AddTime(time);
     JournalEdge(time);
     const uint32_t after = record.GetJumpCount();
     if (after > before) {
-        m_controller.m_document.journal.OnJumpCompleted();
+        m_document.journal.OnJumpCompleted();
         OnJumpCompleted(after);
     }
     return true;
 }
 
 bool CReplyIntake::AcceptTakeOff(uint32_t time) {
-    if (EdgesRefused() || m_controller.m_edgeLevel == 0) {
+    if (EdgesRefused() || m_edgeLevel == 0) {
         return false;
     }
-    m_controller.m_edgeLevel = 0;
-    m_controller.m_document.record.AddTime(time);
+    m_edgeLevel = 0;
+    m_document.record.AddTime(time);
     JournalEdge(time);
     return true;
 }
 
 void CReplyIntake::JournalEdge(uint32_t time) {
-    CMeasurementJournal& journal = m_controller.m_document.journal;
+    CMeasurementJournal& journal = m_document.journal;
     journal.AppendEdge(time);
     if (journal.TakeNewFailure()) {
-        m_controller.m_host.ShowMessage(ControllerTexts::kJournalWriteFailed);
+        m_host.ShowMessage(ControllerTexts::kJournalWriteFailed);
     }
 }
 
 void CReplyIntake::OnJumpCompleted(uint32_t jumpCount) {
-    IMeasurementDisplay& display = m_controller.m_display;
+    IMeasurementDisplay& display = m_display;
     int32_t error = 0;
-    if (!m_controller.m_document.record.CalcStatistics(display.Statistics(), error)) {
-        m_controller.ReportRecordError(error);
+    if (!m_document.record.CalcStatistics(display.Statistics(), error)) {
+        m_host.ShowMessage(RecordErrorText(error));
     }
     if (display.AutoScaleUpdate(false)) {
         display.Relayout(false);
@@ -160,22 +159,22 @@ void CReplyIntake::OnJumpCompleted(uint32_t jumpCount) {
 // hold the user-interface thread while the device keeps reporting.
 void CReplyIntake::SortList() {
     int32_t error = 0;
-    if (m_controller.m_document.sorter.Sort(error) ||
-        error == CJumpMeasuredSorter::kErrorTooFewRows || m_sortFailureShown) {
+    if (m_document.sorter.Sort(error) || error == CJumpMeasuredSorter::kErrorTooFewRows ||
+        m_sortFailureShown) {
         return;
     }
     m_sortFailureShown = true;
     std::string text;
     CJumpMeasuredSorter::GetErrorText(error, text);
-    m_controller.m_host.ShowMessage(text);
+    m_host.ShowMessage(text);
 }
 
 void CReplyIntake::CheckJumpCountLimit() {
     m_stopFlag = 0;
-    const SaltaroSettings& settings = m_controller.m_document.settings;
+    const SaltaroSettings& settings = m_document.settings;
     if (settings.measureType == SaltaroSettings::kMeasureByCount &&
-        m_controller.m_document.record.GetJumpCount() >= settings.measureCount) {
+        m_document.record.GetJumpCount() >= settings.measureCount) {
         m_stopFlag = 1;
-        m_controller.RequestStop();
+        m_stop.RequestStop();
     }
 }

@@ -2,23 +2,38 @@
 
 #include <cstdint>
 
-class CMeasurementController;
+class CMervaldoLib;
+class CSaltaroQmDoc;
+class IControllerHost;
+class IMeasurementDisplay;
+class IMeasurementStop;
 struct ReplyRecord;
 
 // Takes in the device replies that the event thread has queued: shows each in the status pane,
 // turns alternating timed edges into edge times of the measurement record, refreshes statistics,
 // graphs and list after every completed jump, ends a count-limited measurement and reacts to the
 // device's time-out. Always releases the event thread at the end of a batch.
+//
+// It holds the edge level; the record, the settings and the journal are the document's, the stop
+// is the controller's.
 class CReplyIntake {
 public:
-    explicit CReplyIntake(CMeasurementController& controller) : m_controller(controller) {}
+    CReplyIntake(CMervaldoLib& device, CSaltaroQmDoc& document, IMeasurementDisplay& display,
+                 IControllerHost& host, IMeasurementStop& stop)
+        : m_device(device), m_document(document), m_display(display), m_host(host), m_stop(stop) {}
 
-    // Handler of message 1057.
+    // Handler of WM_DEVICE_REPLY.
     void OnDeviceReply();
     // Set when the current batch requested the stop because the jump count was reached.
     bool StopFlag() const { return m_stopFlag != 0; }
     // A new measurement begins: failures of the list ordering may be shown again.
     void OnMeasurementStart() { m_sortFailureShown = false; }
+
+    // 1 while the subject stands on the mat, so the next edge taken is a take-off; 0 in the air.
+    uint8_t EdgeLevel() const { return m_edgeLevel; }
+    // After configuring the device and after a measurement: the subject is taken to stand on the
+    // mat, and a landing is not taken before the next take-off.
+    void AwaitTakeOff() { m_edgeLevel = 1; }
 
 private:
     void HandleReply(const ReplyRecord& reply);
@@ -34,7 +49,12 @@ private:
     void CheckJumpCountLimit();
     void ReleaseEventThread();
 
-    CMeasurementController& m_controller;
+    CMervaldoLib& m_device;
+    CSaltaroQmDoc& m_document;
+    IMeasurementDisplay& m_display;
+    IControllerHost& m_host;
+    IMeasurementStop& m_stop;
+    uint8_t m_edgeLevel = 0;
     uint8_t m_stopFlag = 0;
     bool m_sortFailureShown = false;
 };

@@ -3,6 +3,7 @@
 #include <array>
 #include <cstdint>
 
+#include "app/CommandIds.h"
 #include "control/ControllerState.h"
 
 // Which measurement command is available in which controller state. The window enables its menu
@@ -30,6 +31,16 @@ constexpr bool IsCommandEnabled(uint32_t commandId, int32_t state) {
         }
     }
     return false;
+}
+
+// The menu text of a command of the table; empty for any other.
+constexpr const char* MenuText(uint32_t commandId) {
+    for (const CommandEnablingRow& row : kCommandEnablingTable) {
+        if (row.commandId == commandId) {
+            return row.menuText;
+        }
+    }
+    return "";
 }
 
 // The enabling of the three commands in one state, as the window's update step reads it, and of

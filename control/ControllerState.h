@@ -21,10 +21,3 @@ enum ControllerTimerId : uint32_t {
 inline constexpr uint32_t kCountdownIntervalMs = 1000;
 inline constexpr uint32_t kStopTimerIntervalMs = 1;
 inline constexpr int32_t kCountdownStartSeconds = 5;
-
-// Commands of the measurement menu.
-enum ControllerCommandId : uint32_t {
-    kConditionsCommand = 32774,
-    kStartCommand = 32776,
-    kStopCommand = 32778,
-};

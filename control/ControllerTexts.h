@@ -1,6 +1,7 @@
 #pragma once
 
 // Messages and status texts of the controller and the reply intake, exactly as the user sees them.
+// What goes to the device is MervaldoProtocol's (device/).
 namespace ControllerTexts {
 
 inline constexpr char kEventThreadFailed[] = "StartQmEventThread()に失敗しました。";
@@ -18,12 +19,6 @@ inline constexpr char kJournalUnavailableFormat[] =
 inline constexpr char kJournalWriteFailed[] =
     "計測データの保全ファイルへの書き込みに失敗しました。\r\n"
     "計測は続きますが、保存するまで、異常終了で失われる恐れがあります。";
-
-inline constexpr char kIdentification[] = "MervaldoQm";
-inline constexpr char kMeasureCommandFormat[] = "MEAS,%3d";
-inline constexpr int kMeasureMode = 2;
-inline constexpr char kStartCommandText[] = "STAR";
-inline constexpr char kIdentifyCommandText[] = "QMID";
 
 inline constexpr char kReplyOkFormat[] = "Reply[%d], OK";
 inline constexpr char kReplyNgFormat[] = "Reply[%d], NG";

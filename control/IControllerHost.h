@@ -3,8 +3,8 @@
 #include <cstdint>
 #include <string>
 
-class CMervaldoLib;
 class CSaltaroQmDoc;
+class IDeviceLink;
 
 // The window services the controller uses besides the display: timers, pauses, message boxes and
 // the conditions dialog. Everything is called on the user-interface thread.
@@ -24,9 +24,9 @@ public:
     // A Yes/No question with the question icon; true for Yes.
     virtual bool AskYesNo(const std::string& text) = 0;
     // Runs the conditions dialog modally on a copy of the document's settings, handing it the
-    // device object for the device search of its OK button. On OK the edited copy replaces the
+    // device link for the device search of its OK button. On OK the edited copy replaces the
     // document's settings and the result is true; on Cancel the document is untouched.
-    virtual bool RunConditionsDialog(CSaltaroQmDoc& document, CMervaldoLib& device) = 0;
+    virtual bool RunConditionsDialog(CSaltaroQmDoc& document, IDeviceLink& device) = 0;
     // Called every few milliseconds while the controller waits for the event thread to end: the
     // thread may be held by a notice that only the user-interface thread can show or dismiss.
     virtual void ServePendingNotices() {}

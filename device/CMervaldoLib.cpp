@@ -4,14 +4,12 @@
 #include <cstring>
 
 #include "device/IReaderNotice.h"
+#include "device/MervaldoProtocol.h"
 #include "device/ReplyParser.h"
 
 namespace {
 
 constexpr const char* kClassName = "CMervaldoLib";
-constexpr std::uint32_t kResultQueued = 1;
-constexpr std::uint32_t kResultAgain = 260;
-constexpr std::uint32_t kResultFailure = 2;
 
 struct ErrorEntry {
     int32_t code;
@@ -91,18 +89,32 @@ bool CMervaldoLib::SetSendData(std::string_view text, int32_t& error) {
     return true;
 }
 
-int32_t CMervaldoLib::SendPrep() {
+int32_t CMervaldoLib::SendCommand(std::string_view text) {
     int32_t error = 0;
-    SetSendData("PREP", error);
+    SetSendData(text, error);
     return error;
+}
+
+int32_t CMervaldoLib::SendPrep() {
+    return SendCommand(MervaldoProtocol::kPrepCommand);
+}
+
+int32_t CMervaldoLib::SendStart() {
+    return SendCommand(MervaldoProtocol::kStartCommand);
 }
 
 int32_t CMervaldoLib::SendEdge(int pulse, int mode) {
     char command[32];
-    std::snprintf(command, sizeof command, "EDGE,%3d,%3d", pulse & 0xFF, mode & 0xFF);
-    int32_t error = 0;
-    SetSendData(command, error);
-    return error;
+    std::snprintf(command, sizeof command, MervaldoProtocol::kEdgeCommandFormat, pulse & 0xFF,
+                  mode & 0xFF);
+    return SendCommand(command);
+}
+
+int32_t CMervaldoLib::SendMeasure() {
+    char command[32];
+    std::snprintf(command, sizeof command, MervaldoProtocol::kMeasureCommandFormat,
+                  MervaldoProtocol::kMeasureTimedEdges);
+    return SendCommand(command);
 }
 
 int32_t CMervaldoLib::SetDcbExchange(int port, std::uint32_t baudRate, std::uint32_t parity,
@@ -154,15 +166,15 @@ std::uint32_t CMervaldoLib::WaitEvent() {
     std::uint32_t count = 0;
     if (Read(buffer, count) != 0) {
         ShowReaderMessage("NG(1)");
-        return kResultFailure;
+        return kFailure;
     }
     if (count == 0) {
         const int32_t pending = pendingReplyCount_.load();
         if (pending > 0) {
             Trace("WaitEvent", "Pending->OK[" + std::to_string(pending) + "]");
-            return kResultQueued;
+            return kRepliesQueued;
         }
-        return kResultAgain;
+        return kNothingYet;
     }
     return FeedChunk(std::span<const uint8_t>(reinterpret_cast<const uint8_t*>(buffer),
                                               count < kReadBlockSize ? count : kReadBlockSize));
@@ -190,7 +202,7 @@ std::uint32_t CMervaldoLib::FeedChunk(std::span<const uint8_t> chunk) {
         },
         [this] { ReportDroppedReply(); }, &consumed);
     if (!fed && !holding_) {
-        return kResultFailure;
+        return kFailure;
     }
     if (holding_) {
         // The complete line stays in the assembler; the unread rest waits with it.
@@ -198,10 +210,10 @@ std::uint32_t CMervaldoLib::FeedChunk(std::span<const uint8_t> chunk) {
     }
     const int32_t pending = pendingReplyCount_.load();
     if (pending > 0) {
-        return kResultQueued;
+        return kRepliesQueued;
     }
     Trace("WaitEvent", "Pending2[" + std::to_string(pending) + "]");
-    return kResultAgain;
+    return kNothingYet;
 }
 
 bool CMervaldoLib::QueueReplyLine(std::span<const uint8_t> line, bool endOfChunk) {

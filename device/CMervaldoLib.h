@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "device/CCommQm.h"
+#include "device/IDeviceLink.h"
 #include "device/MervaldoReply.h"
 #include "device/ReplyAssembler.h"
 #include "device/ReplyList.h"
@@ -17,13 +18,13 @@ class IReaderNotice;
 
 // The timing device's protocol over the overlapped port: framing and sending commands, the
 // reader that cuts replies into lines and queues them for the user-interface thread, parsing
-// one line, and reading the identification answer.
+// one line, and reading the identification answer. The words themselves are MervaldoProtocol's.
 //
 // Hand-over: the reader (event thread) queues lines only while the consumer is not walking the
 // list; the consumer (user-interface thread) walks with LinkedListReply_First/Next, then calls
 // LinkedListReply_Clear and ExchangePendingReplyCount(0) before it lets the reader go on. The
 // pending count is the one value both sides change, always atomically.
-class CMervaldoLib : public CCommQm {
+class CMervaldoLib : public CCommQm, public IDeviceLink {
 public:
     static constexpr int32_t kNoError = 200000;
     static constexpr int32_t kErrWrongFormat = 200001;
@@ -31,27 +32,30 @@ public:
 
     static constexpr size_t kMaxCommandLength = 1024;
     static constexpr int32_t kDefaultPendingReplyLimit = 5;
-    static constexpr const char* kIdentification = "MervaldoQm";
 
     CMervaldoLib();
     // Makes its system calls through tty (a fake in tests); tty must outlive the object.
     explicit CMervaldoLib(ITtyDevice& tty);
 
-    // One read-and-assemble step of the event thread: 1 replies queued, 260 nothing complete
-    // yet, 2 failure.
+    // One read-and-assemble step of the event thread: kRepliesQueued, kNothingYet or kFailure.
     std::uint32_t WaitEvent() override;
     // Held bytes are there to be fed without any new input.
     void WaitForActivity() override;
     ~CMervaldoLib() override;
 
     // Frames text with CR LF and queues it for sending.
-    bool SetSendData(std::string_view text, int32_t& error);
-    int32_t SendPrep();
+    bool SetSendData(std::string_view text, int32_t& error) override;
+    // The device commands; each returns 0 or the code of the failed send.
+    int32_t SendPrep() override;
     int32_t SendEdge(int pulse, int mode);
+    // Sets the device to report every edge with its time (the only mode this program reads).
+    int32_t SendMeasure();
+    int32_t SendStart();
     int32_t SetDcbExchange(int port, std::uint32_t baudRate, std::uint32_t parity,
-                           std::uint32_t byteSize, std::uint32_t stopBits);
+                           std::uint32_t byteSize, std::uint32_t stopBits) override;
+    int Close() override { return CCommQm::Close(); }
     // One read for the identification answer, CR and LF removed.
-    bool ReadReplyLine(std::string& text, int32_t& error);
+    bool ReadReplyLine(std::string& text, int32_t& error) override;
 
     static int32_t ParseReply(int32_t length, const uint8_t* bytes, ReplyRecord& record);
 
@@ -74,6 +78,7 @@ public:
     static bool GetErrorText(int32_t code, std::string& text);
 
 private:
+    int32_t SendCommand(std::string_view text);
     // Bytes read from the port but not yet taken in, because the list was full.
     std::uint32_t FeedHeldBytes();
     std::uint32_t FeedChunk(std::span<const uint8_t> chunk);

@@ -11,11 +11,13 @@ public:
 
     virtual ~CThreadQm_Interface() = default;
 
-    // 1: complete replies are queued; 260: nothing complete yet, call again; anything else
-    // (2): failure, the thread ends. Callers test 260 first, then the low 8 bits for 1.
+    // kRepliesQueued: complete replies are queued; kNothingYet: nothing complete yet, call
+    // again; anything else (kFailure): the thread ends. Callers test kNothingYet first, then the
+    // low 8 bits for kRepliesQueued.
     virtual std::uint32_t WaitEvent() = 0;
-    // After 260: sleeps until WaitEvent may have something new (input, a break, a hang-up) or
-    // InterruptWait is called. By default WaitEvent does its own waiting and this returns at once.
+    // After kNothingYet: sleeps until WaitEvent may have something new (input, a break, a hang-up)
+    // or InterruptWait is called. By default WaitEvent does its own waiting and this returns at
+    // once.
     virtual void WaitForActivity() {}
     // From another thread: ends the current WaitForActivity at once, or the next one if none
     // runs yet.

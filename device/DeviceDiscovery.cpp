@@ -3,10 +3,9 @@
 #include <thread>
 #include <utility>
 
-#include "device/CMervaldoLib.h"
 #include "device/DeviceIdentification.h"
 
-DeviceDiscovery::DeviceDiscovery(CMervaldoLib& device, ProbeLineSettings line, PortLister lister,
+DeviceDiscovery::DeviceDiscovery(IDeviceLink& device, ProbeLineSettings line, PortLister lister,
                                  Pause pause)
     : device_(device), line_(line), lister_(std::move(lister)), pause_(std::move(pause)) {
     if (!lister_) {
@@ -48,30 +47,14 @@ bool DeviceDiscovery::ProbeDevice(std::uint8_t port) {
 }
 
 bool DeviceDiscovery::ProbeDevice(std::uint8_t port, ProbeOutcome& outcome) {
-    outcome = ProbeOutcome{};
-    const auto report = [&](bool answered) {
-        if (observer_) {
-            observer_(port, answered);
-        }
-        return answered;
-    };
-    outcome.error = device_.SetDcbExchange(
-        port, kProbeBaudRate, static_cast<std::uint32_t>(line_.parity),
-        static_cast<std::uint32_t>(line_.dataBits), static_cast<std::uint32_t>(line_.stopBits));
-    if (outcome.error != 0) {
-        return report(false);
+    const DeviceLineSettings line{kProbeBaudRate, static_cast<std::uint32_t>(line_.parity),
+                                  static_cast<std::uint32_t>(line_.dataBits),
+                                  static_cast<std::uint32_t>(line_.stopBits)};
+    const bool identified = DeviceIdentification::Identify(
+        device_, port, line, [this](std::uint32_t ms) { pause_(std::chrono::milliseconds(ms)); },
+        outcome);
+    if (observer_) {
+        observer_(port, identified);
     }
-    pause_(kProbePause);
-    bool sendFailed = false;
-    const auto pause = [this](std::uint32_t ms) { pause_(std::chrono::milliseconds(ms)); };
-    if (!DeviceIdentification::Ask(device_, static_cast<std::uint32_t>(kProbePause.count()), pause,
-                                   outcome.answer, outcome.error, sendFailed)) {
-        outcome.stage = sendFailed ? ProbeOutcome::Stage::kSend : ProbeOutcome::Stage::kAnswer;
-        device_.Close();
-        return report(false);
-    }
-    outcome.stage = ProbeOutcome::Stage::kDone;
-    pause_(kProbePause);
-    device_.Close();
-    return report(outcome.Identified(kIdentification));
+    return identified;
 }

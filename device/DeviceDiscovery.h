@@ -9,7 +9,7 @@
 #include "device/ProbeOutcome.h"
 #include "platform/SerialPortEnumerator.h"
 
-class CMervaldoLib;
+class IDeviceLink;
 
 // Line settings of a probe besides the baud rate: as currently edited in the conditions dialog.
 struct ProbeLineSettings {
@@ -19,21 +19,20 @@ struct ProbeLineSettings {
 };
 
 // Searches the present serial ports for the timing device with the caller's (closed) device
-// object, in three passes chosen by friendly name; the first port that identifies itself wins.
+// link, in three passes chosen by friendly name; the first port that identifies itself
+// (DeviceIdentification::Identify) wins.
 class DeviceDiscovery {
 public:
     static constexpr std::uint32_t kProbeBaudRate = 256000;
     static constexpr const char* kPassTexts[3] = {"Veltrax USB UART", "USB シリアル デバイス",
                                                   "USB Serial Device"};
-    static constexpr const char* kIdentification = "MervaldoQm";
-    static constexpr std::chrono::milliseconds kProbePause{200};
 
     using PortLister = std::function<std::vector<SerialPortEntry>()>;
     using Pause = std::function<void(std::chrono::milliseconds)>;
     using ProbeObserver = std::function<void(std::uint8_t port, bool answered)>;
 
     // Empty lister and pause mean the system's port list and a plain sleep.
-    DeviceDiscovery(CMervaldoLib& device, ProbeLineSettings line, PortLister lister = {},
+    DeviceDiscovery(IDeviceLink& device, ProbeLineSettings line, PortLister lister = {},
                     Pause pause = {});
 
     // On success portNumber is the port found and baudRate 256000; untouched otherwise.
@@ -48,7 +47,7 @@ private:
     bool SearchPass(const std::vector<SerialPortEntry>& ports, const char* text,
                     std::uint8_t& found);
 
-    CMervaldoLib& device_;
+    IDeviceLink& device_;
     ProbeLineSettings line_;
     PortLister lister_;
     Pause pause_;

@@ -3,7 +3,8 @@
 #include <cstdint>
 #include <string>
 
-// Messages the worker threads post to the view (WM_USER + 33 to 36); both parameters are 0.
+// Messages the worker threads post to the view (the Windows WM_USER + 33 to 36); both
+// parameters are 0.
 inline constexpr std::uint32_t WM_DEVICE_REPLY = 1057;
 inline constexpr std::uint32_t WM_DEVICE_FAILURE = 1058;
 inline constexpr std::uint32_t WM_METRONOME_END = 1059;

@@ -2,14 +2,14 @@
 
 #include <functional>
 
+#include "device/CThreadQm_Interface.h"
 #include "device/QmEventThreadBlock.h"
 
-class CThreadQm_Interface;
 class IThreadMessageSink;
 class ManualResetEventHandle;
 
 inline constexpr char kReplyAlarmName[] = "__Alarm_Qm__";
-inline constexpr unsigned kWaitEventAgain = 260;
+inline constexpr unsigned kWaitEventAgain = CThreadQm_Interface::kNothingYet;
 
 // The program-wide event thread block and the variable holding the reply alarm.
 QmEventThreadBlock& EventThreadBlock();

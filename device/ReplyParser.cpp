@@ -3,7 +3,11 @@
 #include <cstring>
 #include <string_view>
 
+#include "device/MervaldoProtocol.h"
+
 namespace {
+
+using namespace MervaldoProtocol;
 
 // The line without its CR LF. Positions at or beyond its end read as missing.
 class ReplyBody {
@@ -57,16 +61,16 @@ uint32_t EdgeTime(int64_t value) {
 
 int32_t ParseShortWord(const ReplyBody& body, ReplyRecord& record) {
     if (body.Size() == 2) {
-        if (!body.Is("OK") && !body.Is("NG")) {
+        if (!body.Is(kOkWord) && !body.Is(kNgWord)) {
             return ReplyParser::kWrongFormat;
         }
         record.kind = kReplyOkNg;
-        record.ok = body.Is("OK") ? 1 : 0;
+        record.ok = body.Is(kOkWord) ? 1 : 0;
         return ReplyParser::kSuccess;
     }
-    if (body.Is("OFLW")) {
+    if (body.Is(kOverflowWord)) {
         record.kind = kReplyOverflow;
-    } else if (body.Is("TOUT")) {
+    } else if (body.Is(kTimeoutWord)) {
         record.kind = kReplyTimeout;
     } else {
         return ReplyParser::kWrongFormat;
@@ -75,7 +79,7 @@ int32_t ParseShortWord(const ReplyBody& body, ReplyRecord& record) {
 }
 
 int32_t ParseFields(const ReplyBody& body, ReplyRecord& record) {
-    if (body.StartsWith("PUTD")) {
+    if (body.StartsWith(kTimedEdgeWord)) {
         if (!body.CommaAt(4) || !body.CommaAt(8) || !body.CommaAt(12)) {
             return ReplyParser::kWrongFormat;
         }
@@ -85,7 +89,7 @@ int32_t ParseFields(const ReplyBody& body, ReplyRecord& record) {
         record.time = EdgeTime(body.NumberAt(13));
         return ReplyParser::kSuccess;
     }
-    if (body.StartsWith("PUTN")) {
+    if (body.StartsWith(kPulseWord)) {
         if (!body.CommaAt(4) || !body.CommaAt(8)) {
             return ReplyParser::kWrongFormat;
         }
@@ -94,8 +98,8 @@ int32_t ParseFields(const ReplyBody& body, ReplyRecord& record) {
         record.capture = Low8(body.NumberAt(9));
         return ReplyParser::kSuccess;
     }
-    const bool timeout = body.StartsWith("TOUT");
-    if ((!timeout && !body.StartsWith("STAT")) || !body.CommaAt(4)) {
+    const bool timeout = body.StartsWith(kTimeoutWord);
+    if ((!timeout && !body.StartsWith(kStatusWord)) || !body.CommaAt(4)) {
         return ReplyParser::kWrongFormat;
     }
     record.kind = timeout ? kReplyTimeoutAt : kReplyStatus;

@@ -16,6 +16,7 @@
 #include <cstdio>
 
 #include "app/CSaltaroQmDoc.h"
+#include "app/ProgramCaption.h"
 #include "device/DeviceDiscovery.h"
 #include "measurement/Cp932Text.h"
 #include "measurement/MetricCatalogue.h"
@@ -28,7 +29,6 @@ namespace {
 
 using Ids = CommDlgControlTable;
 
-constexpr const char* kApplicationTitle = "SaltaroQm";
 // 8 points at the 96 dots per inch the dialog units were laid out for.
 constexpr int kFontCharHeight = 11;
 
@@ -62,7 +62,7 @@ CCommDlg::CCommDlg(const SaltaroSettings& settings, DeviceFinder finder, QWidget
 
 CCommDlg::~CCommDlg() = default;
 
-CCommDlg::DeviceFinder CCommDlg::SearchWith(CMervaldoLib& device) {
+CCommDlg::DeviceFinder CCommDlg::SearchWith(IDeviceLink& device) {
     return [&device](const SaltaroSettings& line, uint8_t& port, uint32_t& baudRate) {
         DeviceDiscovery discovery(device,
                                   ProbeLineSettings{line.parity, line.dataBits, line.stopBits});
@@ -70,7 +70,7 @@ CCommDlg::DeviceFinder CCommDlg::SearchWith(CMervaldoLib& device) {
     };
 }
 
-bool CCommDlg::Run(CSaltaroQmDoc& document, CMervaldoLib& device, QWidget* parent) {
+bool CCommDlg::Run(CSaltaroQmDoc& document, IDeviceLink& device, QWidget* parent) {
     CCommDlg dialog(document.settings, SearchWith(device), parent);
     if (dialog.exec() != QDialog::Accepted) {
         return false;
@@ -579,7 +579,7 @@ void CCommDlg::ShowMessage(const std::string& text) {
         m_present(text);
         return;
     }
-    QMessageBox box(QMessageBox::Warning, kApplicationTitle, QString::fromStdString(text),
+    QMessageBox box(QMessageBox::Warning, kProgramCaption, QString::fromStdString(text),
                     QMessageBox::Ok, this);
     box.exec();
 }

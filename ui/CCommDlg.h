@@ -8,9 +8,9 @@
 
 #include "app/SaltaroSettings.h"
 
-class CMervaldoLib;
 struct CommDlgControl;
 class CSaltaroQmDoc;
+class IDeviceLink;
 class QButtonGroup;
 class QKeyEvent;
 
@@ -33,11 +33,11 @@ public:
     CCommDlg(const SaltaroSettings& settings, DeviceFinder finder, QWidget* parent = nullptr);
     ~CCommDlg() override;
 
-    // The search of the ports present, with the (closed) device object.
-    static DeviceFinder SearchWith(CMervaldoLib& device);
+    // The search of the ports present, with the (closed) device link.
+    static DeviceFinder SearchWith(IDeviceLink& device);
     // The conditions command's use: runs the dialog modally on a copy of the document's settings
     // and copies the edited settings back on OK.
-    static bool Run(CSaltaroQmDoc& document, CMervaldoLib& device, QWidget* parent);
+    static bool Run(CSaltaroQmDoc& document, IDeviceLink& device, QWidget* parent);
 
     // Replaces the message box (tests); an empty presenter restores it.
     void SetMessagePresenter(MessagePresenter presenter) { m_present = std::move(presenter); }

@@ -13,8 +13,10 @@
 #include <climits>
 
 #include "app/CSaltaroQmDoc.h"
+#include "app/ProgramCaption.h"
 #include "control/CMeasurementController.h"
 #include "control/CommandEnablingTable.h"
+#include "control/ConditionsApplication.h"
 #include "control/FormatText.h"
 #include "device/CMervaldoLib.h"
 #include "measurement/MetricCatalogue.h"
@@ -25,7 +27,6 @@
 
 namespace {
 
-const char* const kCaption = "SaltaroQm";
 const char* const kCreateFailed = "Graph クラスのCreateに失敗しました。";
 const char* const kSetFgColorFailed = "Graph クラスのSetFgColorに失敗しました。";
 constexpr int kInitialWidth = 1024;
@@ -69,8 +70,7 @@ CSaltaroQmView::~CSaltaroQmView() {
 
 void CSaltaroQmView::OnInitialUpdate() {
     MarkAllChanged();
-    ApplyConditionsToRecord();
-    PrepareSorter();
+    ApplyConditions();
     QWidget* frame = window();
     frame->resize(kInitialWidth, kInitialHeight);
     frame->show();
@@ -86,66 +86,14 @@ void CSaltaroQmView::OnInitialUpdate() {
     m_controller->OnConditions();
 }
 
-void CSaltaroQmView::ApplyConditionsToRecord() {
-    const SaltaroSettings& settings = m_document.settings;
-    CJumpResultIo& record = m_document.record;
-    record.Clear();
-    if (settings.subjectNumber == 0) {
-        ReportRecordError(CJumpResultIo::kErrorSubjectNumber);
-    } else {
-        record.subjectNumber = settings.subjectNumber;
+// A series that cannot be reserved keeps the planned count it had.
+void CSaltaroQmView::ApplyConditions() {
+    const auto report = [this](const std::string& text) { ShowMessage(text); };
+    if (const auto planned =
+            ConditionsApplication::PrepareRecord(m_document.settings, m_document.record, report)) {
+        m_document.plannedJumpCount = *planned;
     }
-    record.SetSubjectName(settings.subjectName);
-    if (!(settings.subjectWeight > 0.0f)) {
-        ReportRecordError(CJumpResultIo::kErrorBodyWeight);
-    } else {
-        record.bodyWeight = settings.subjectWeight;
-    }
-    if (settings.trialNumber == 0) {
-        ReportRecordError(CJumpResultIo::kErrorTrialNumber);
-    } else {
-        record.trialNumber = settings.trialNumber;
-    }
-    uint32_t planned = 0;
-    int32_t error = 0;
-    if (record.ReserveTimes(settings.measureType, settings.measureCount, settings.measureTime,
-                            settings.metronomeFlag ? 1 : 0, settings.rhythmType,
-                            settings.rhythmValue, planned, error)) {
-        m_document.plannedJumpCount = planned;
-    } else {
-        ReportRecordError(error);
-    }
-}
-
-void CSaltaroQmView::ReportRecordError(int32_t code) {
-    std::string text;
-    CJumpResultIo::GetErrorText(code, text);
-    ShowMessage(text);
-}
-
-void CSaltaroQmView::PrepareSorter() {
-    const SaltaroSettings& settings = m_document.settings;
-    CJumpMeasuredSorter& sorter = m_document.sorter;
-    sorter.rows.clear();
-    sorter.orderType = 0;
-    sorter.sortFlag = 0;
-    sorter.sortItem = 0;
-    std::string text;
-    if (settings.listOrderType == CJumpMeasuredSorter::kOrderAscending ||
-        settings.listOrderType == CJumpMeasuredSorter::kOrderDescending) {
-        sorter.orderType = settings.listOrderType;
-    } else {
-        // The sorter's text for unusable order settings, the one Sort itself would give.
-        CJumpMeasuredSorter::GetErrorText(CJumpMeasuredSorter::kErrorSortSettings, text);
-        ShowMessage(text);
-    }
-    sorter.sortFlag = settings.listSortFlag ? 1 : 0;
-    if (settings.listSortItem >= 1 && settings.listSortItem <= MetricCatalogue::kMetricCount) {
-        sorter.sortItem = settings.listSortItem;
-    } else {
-        CJumpMeasuredSorter::GetErrorText(CJumpMeasuredSorter::kErrorSortItemFormat, text);
-        ShowMessage(text);
-    }
+    ConditionsApplication::PrepareSorter(m_document.settings, m_document.sorter, report);
 }
 
 void CSaltaroQmView::CreateSurfaces() {
@@ -682,8 +630,8 @@ void CSaltaroQmView::ShowMessage(const std::string& text) {
         return;
     }
     // The original framework's icon for an OK box that names none.
-    QMessageBox box(QMessageBox::Warning, kCaption, QString::fromStdString(text), QMessageBox::Ok,
-                    this);
+    QMessageBox box(QMessageBox::Warning, kProgramCaption, QString::fromStdString(text),
+                    QMessageBox::Ok, this);
     box.exec();
 }
 
@@ -691,13 +639,13 @@ bool CSaltaroQmView::AskYesNo(const std::string& text) {
     if (m_askQuestion) {
         return m_askQuestion(text);
     }
-    QMessageBox box(QMessageBox::Question, kCaption, QString::fromStdString(text),
+    QMessageBox box(QMessageBox::Question, kProgramCaption, QString::fromStdString(text),
                     QMessageBox::Yes | QMessageBox::No, this);
     box.setDefaultButton(QMessageBox::Yes);
     return box.exec() == QMessageBox::Yes;
 }
 
-bool CSaltaroQmView::RunConditionsDialog(CSaltaroQmDoc& document, CMervaldoLib& device) {
+bool CSaltaroQmView::RunConditionsDialog(CSaltaroQmDoc& document, IDeviceLink& device) {
     return m_runDialog ? m_runDialog(document, device, this)
                        : CCommDlg::Run(document, device, this);
 }
@@ -744,7 +692,7 @@ void CSaltaroQmView::ShowNotice(const std::string& title, const std::string& tex
 }
 
 void CSaltaroQmView::ShowReaderMessage(const std::string& text) {
-    ShowNotice(kCaption, text);
+    ShowNotice(kProgramCaption, text);
 }
 
 // A dropped line is no reason to stop the reader with a box: the pane shows it, as it shows a

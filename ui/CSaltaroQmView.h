@@ -30,6 +30,7 @@
 
 class CMeasurementController;
 class CSaltaroQmDoc;
+class IDeviceLink;
 class QTimer;
 
 // Each metric's graph draws in a series colour of its own.
@@ -50,7 +51,7 @@ class CSaltaroQmView : public QWidget,
 
 public:
     using ConditionsDialogRunner =
-        std::function<bool(CSaltaroQmDoc& document, CMervaldoLib& device, QWidget* parent)>;
+        std::function<bool(CSaltaroQmDoc& document, IDeviceLink& device, QWidget* parent)>;
     using MessagePresenter = std::function<void(const std::string& text)>;
     using QuestionPresenter = std::function<bool(const std::string& text)>;
 
@@ -130,7 +131,7 @@ public:
     void Pause(uint32_t ms) override;
     void ShowMessage(const std::string& text) override;
     bool AskYesNo(const std::string& text) override;
-    bool RunConditionsDialog(CSaltaroQmDoc& document, CMervaldoLib& device) override;
+    bool RunConditionsDialog(CSaltaroQmDoc& document, IDeviceLink& device) override;
     void ServePendingNotices() override;
 
     // IThreadMessageSink, called on worker threads
@@ -159,9 +160,7 @@ private:
         std::promise<void> done;
     };
 
-    void ApplyConditionsToRecord();
-    void ReportRecordError(int32_t code);
-    void PrepareSorter();
+    void ApplyConditions();
     void CreateSurfaces();
     bool LayoutGraphs();
     bool ConfigureGraph(const ViewLayout::GraphPlacement& placement);

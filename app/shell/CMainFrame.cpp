@@ -10,11 +10,13 @@
 #include <QToolBar>
 
 #include "app/CSaltaroQmDoc.h"
+#include "app/ProgramCaption.h"
 #include "app/SaveReportCommand.h"
 #include "app/shell/CAboutDlg.h"
 #include "app/shell/FrameworkProfile.h"
 #include "app/shell/VisualStyle.h"
 #include "control/CMeasurementController.h"
+#include "control/CommandEnablingTable.h"
 #include "ui/CCommDlg.h"
 #include "ui/CHistoryDlg.h"
 #include "ui/CJumpReport.h"
@@ -90,13 +92,13 @@ void CMainFrame::CreateActions() {
     connect(AddCommand(kExit, "アプリケーションの終了(&X)"), &QAction::triggered, this,
             &QWidget::close);
     QAction* conditions =
-        AddCommand(kConditions, "条件設定ダイアログ...(&C)", "条件設定ダイアログを表示");
+        AddCommand(kConditionsCommand, MenuText(kConditionsCommand), "条件設定ダイアログを表示");
     conditions->setIcon(QIcon(":/icons/conditions.xpm"));
     connect(conditions, &QAction::triggered, this, [this] { m_view->Controller().OnConditions(); });
-    for (const auto& [id, text, prompt, icon] :
-         {std::tuple{kStart, "スタート(&S)   Enter/F1", "スタート", ":/icons/start.xpm"},
-          std::tuple{kStop, "ストップ(&E)   Space/F2", "ストップ", ":/icons/stop.xpm"}}) {
-        QAction* action = AddCommand(id, text, prompt);
+    for (const auto& [id, prompt, icon] :
+         {std::tuple{kStartCommand, "スタート", ":/icons/start.xpm"},
+          std::tuple{kStopCommand, "ストップ", ":/icons/stop.xpm"}}) {
+        QAction* action = AddCommand(id, MenuText(id), prompt);
         action->setIcon(QIcon(icon));
         connect(action, &QAction::triggered, this,
                 [this, id = id] { m_view->Controller().OnStartStop(id); });
@@ -114,10 +116,10 @@ void CMainFrame::CreateMenuBar() {
     file->addSeparator();
     file->addAction(Action(kExit));
     QMenu* settings = menuBar()->addMenu("設定(&S)");
-    settings->addAction(Action(kConditions));
+    settings->addAction(Action(kConditionsCommand));
     settings->addSeparator();
-    settings->addAction(Action(kStart));
-    settings->addAction(Action(kStop));
+    settings->addAction(Action(kStartCommand));
+    settings->addAction(Action(kStopCommand));
     QMenu* help = menuBar()->addMenu("ヘルプ(&H)");
     help->addAction(Action(kAbout));
     // Filled in by CreateToolBar: the toolbar's own show/hide action with its check mark.
@@ -128,10 +130,10 @@ void CMainFrame::CreateToolBar() {
     m_toolBar = addToolBar("標準");
     m_toolBar->setObjectName("ToolBar128");
     m_toolBar->setIconSize(QSize(16, 16));
-    m_toolBar->addAction(Action(kConditions));
+    m_toolBar->addAction(Action(kConditionsCommand));
     m_toolBar->addSeparator();
-    m_toolBar->addAction(Action(kStart));
-    m_toolBar->addAction(Action(kStop));
+    m_toolBar->addAction(Action(kStartCommand));
+    m_toolBar->addAction(Action(kStopCommand));
     m_toolBar->addSeparator();
     m_toolBar->addAction(Action(kSaveResults));
     QAction* toggle = m_toolBar->toggleViewAction();
@@ -194,9 +196,9 @@ QAction* CMainFrame::Action(uint32_t commandId) const {
 
 void CMainFrame::UpdateCommands() {
     const CommandEnabling enabling = m_view->Controller().OnUpdateCommands();
-    Action(kConditions)->setEnabled(enabling.conditions);
-    Action(kStart)->setEnabled(enabling.start);
-    Action(kStop)->setEnabled(enabling.stop);
+    Action(kConditionsCommand)->setEnabled(enabling.conditions);
+    Action(kStartCommand)->setEnabled(enabling.start);
+    Action(kStopCommand)->setEnabled(enabling.stop);
     Action(kSaveResults)->setEnabled(m_document.CanSaveResults());
     Action(kSaveReport)
         ->setEnabled(enabling.replaceDocument && SaveReportCommand::CanRun(m_document));
@@ -215,7 +217,7 @@ QString CMainFrame::ReplyText() const {
 }
 
 void CMainFrame::UpdateCaption() {
-    setWindowTitle(QString::fromStdString(m_document.GetTitle()) + " - " + kWindowTitle);
+    setWindowTitle(QString::fromStdString(m_document.GetTitle()) + " - " + kProgramCaption);
 }
 
 void CMainFrame::BringToFront() {

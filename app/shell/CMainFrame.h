@@ -6,6 +6,8 @@
 #include <cstdint>
 #include <map>
 
+#include "app/CommandIds.h"
+
 class CHistoryDlg;
 class CSaltaroQmDoc;
 class CSaltaroQmView;
@@ -13,37 +15,22 @@ class FrameworkProfile;
 class QAction;
 class QToolBar;
 
-// The main window: menu 128, the toolbar, the status bar with the reply pane 122, and the view.
+// The main window: the main menu, the toolbar, the status bar with the reply pane, and the view.
 // It only wires commands to the document, the view's controller and the framework steps.
 class CMainFrame : public QMainWindow {
     Q_OBJECT
 
 public:
-    // Command ids of menu 128, the toolbar and the accelerators.
-    static constexpr uint32_t kSaveResults = 32772;
-    static constexpr uint32_t kConditions = 32774;
-    static constexpr uint32_t kStart = 32776;
-    static constexpr uint32_t kStop = 32778;
-    static constexpr uint32_t kLoadResults = 32788;
-    static constexpr uint32_t kSaveReport = 32792;
-    static constexpr uint32_t kHistory = 32793;
-    static constexpr uint32_t kNewDocument = 57600;
-    static constexpr uint32_t kOpenDocument = 57601;
-    static constexpr uint32_t kSaveDocument = 57603;
-    static constexpr uint32_t kAbout = 57664;
-    static constexpr uint32_t kExit = 57665;
-    static constexpr uint32_t kToggleToolBar = 59392;
     static constexpr int kReplyPaneWidth = 400;
     static constexpr const char* kReplyPaneText = "返信情報";
     static constexpr const char* kIdleText = "レディ";
-    static constexpr const char* kWindowTitle = "SaltaroQm";
 
     CMainFrame(CSaltaroQmDoc& document, FrameworkProfile& profile);
     ~CMainFrame() override;
 
     // OnCreate: applies the recorded visual style and builds the bars and the view.
     bool OnCreate();
-    // Text of status-bar pane 122, drawn at once.
+    // Text of the status bar's reply pane, drawn at once.
     void SetReplyText(const QString& text);
     QString ReplyText() const;
 

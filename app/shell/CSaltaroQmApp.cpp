@@ -9,6 +9,7 @@
 #include "SaltaroVersion.h"
 
 #include "app/CSaltaroQmDoc.h"
+#include "app/ProgramCaption.h"
 #include "app/shell/CMainFrame.h"
 #include "app/shell/HeadlessReport.h"
 #include "measurement/CTextFileQm.h"
@@ -18,12 +19,6 @@
 static void InitShellResources() {
     Q_INIT_RESOURCE(saltaroqm);
 }
-
-namespace {
-
-constexpr const char* kApplicationTitle = "SaltaroQm";
-
-}  // namespace
 
 CSaltaroQmApp::CSaltaroQmApp() = default;
 
@@ -66,7 +61,7 @@ bool CSaltaroQmApp::InitInstance() {
 void CSaltaroQmApp::SetUpFramework() {
     InitShellResources();
     m_translations.Install();
-    QApplication::setApplicationName(kApplicationTitle);
+    QApplication::setApplicationName(kProgramCaption);
     QApplication::setApplicationVersion(SALTARO_VERSION);
     // No display name: Qt would append it to every window title (" — SaltaroQm"), and each
     // window's title is given exactly.
@@ -75,7 +70,7 @@ void CSaltaroQmApp::SetUpFramework() {
 }
 
 void CSaltaroQmApp::ProcessCommandLine() {
-    QApplication::setApplicationName(kApplicationTitle);
+    QApplication::setApplicationName(kProgramCaption);
     QApplication::setApplicationVersion(SALTARO_VERSION);
     QCommandLineParser parser;
     parser.setApplicationDescription(

@@ -3,15 +3,17 @@
 #include <QFileDialog>
 #include <QMessageBox>
 
+#include "app/ProgramCaption.h"
+
 void QtDocumentShell::ShowMessage(const std::string& text, Icon icon) {
     const QMessageBox::Icon boxIcon =
         icon == Icon::kError ? QMessageBox::Critical : QMessageBox::Warning;
-    QMessageBox box(boxIcon, kCaption, BoxText(text), QMessageBox::Ok, m_parent);
+    QMessageBox box(boxIcon, kProgramCaption, BoxText(text), QMessageBox::Ok, m_parent);
     box.exec();
 }
 
 bool QtDocumentShell::AskYesNo(const std::string& text) {
-    QMessageBox box(QMessageBox::Question, kCaption, BoxText(text),
+    QMessageBox box(QMessageBox::Question, kProgramCaption, BoxText(text),
                     QMessageBox::Yes | QMessageBox::No, m_parent);
     box.setDefaultButton(QMessageBox::Yes);
     return box.exec() == QMessageBox::Yes;

@@ -8,15 +8,13 @@
 #include "app/IDocumentShell.h"
 #include "measurement/IFileNotice.h"
 
-// The document's message boxes and file dialogs as Qt shows them, captioned "SaltaroQm" and
+// The document's message boxes and file dialogs as Qt shows them, captioned kProgramCaption and
 // centred on the main window once there is one. Icons: error or warning as asked, question for
 // Yes/No; file dialogs are Qt's own (not the desktop's), titled exactly as requested.
 // It also shows the text files' file-system failures ("Disk full." ...) in a warning box, the
 // original framework's box for them.
 class QtDocumentShell : public IDocumentShell, public IFileNotice {
 public:
-    static constexpr const char* kCaption = "SaltaroQm";
-
     void SetParent(QWidget* parent) { m_parent = parent; }
 
     void ShowMessage(const std::string& text, Icon icon) override;

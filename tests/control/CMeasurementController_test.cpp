@@ -93,11 +93,12 @@ TEST_F(ControllerConditionsTest, ConfiguresPulsesModeAndPrepareInOrder) {
     Connect();
     const std::vector<std::string> expected = {"QMID",         "EDGE,  1,  1", "EDGE,  2,  2",
                                                "EDGE,  3,  1", "MEAS,  2",     "PREP"};
-    const auto commands = device.Commands();
     ASSERT_EQ(device.CommandTexts(), expected);
-    for (size_t i = 2; i <= 4; ++i) {
-        EXPECT_GE(commands[i].at - commands[i - 1].at, 40ms) << "pause after each EDGE";
-    }
+    const std::vector<std::string> wire = {"pause 200",    "QMID",     "pause 200",    "pause 200",
+                                           "EDGE,  1,  1", "pause 50", "EDGE,  2,  2", "pause 50",
+                                           "EDGE,  3,  1", "pause 50", "MEAS,  2",     "pause 1",
+                                           "PREP"};
+    EXPECT_EQ(device.Wire(), wire) << "pause after each EDGE; the identification's pauses";
     EXPECT_TRUE(controller.IsPortOpen());
     EXPECT_EQ(controller.EdgeLevel(), 1);
     EXPECT_TRUE(host.messages.empty());
@@ -148,7 +149,7 @@ TEST_F(ControllerConditionsTest, CancelledDialogStillReconfiguresWithTheSameSett
     Connect();
     document.sorter.orderType = 2;
     device.ClearCommands();
-    host.dialog = [](CSaltaroQmDoc&, CMervaldoLib&) { return false; };
+    host.dialog = [](CSaltaroQmDoc&, IDeviceLink&) { return false; };
     controller.OnConditions();
     ASSERT_TRUE(device.WaitForCommand("PREP", 2s));
     EXPECT_EQ(device.CommandTexts().front(), "QMID");
@@ -318,7 +319,7 @@ TEST_F(ControllerConditionsTest, ConditionsDuringTheCountdownEndItFirst) {
     EXPECT_TRUE(controller.IsMeasurementRunning());
     device.ClearCommands();
     host.ClearRecords();
-    host.dialog = [this](CSaltaroQmDoc& doc, CMervaldoLib&) {
+    host.dialog = [this](CSaltaroQmDoc& doc, IDeviceLink&) {
         // A modal dialog keeps the window's timers running.
         host.Run([] { return false; }, 400ms);
         doc.settings.portNumber = static_cast<uint8_t>(device.Port());
@@ -403,9 +404,8 @@ TEST_P(ControllerExitTest, StopForExitStopsTheDeviceClosesThePortAndKeepsTheJump
             Deliver(Edge(2, 300 + 200 * jump) + Edge(1, 400 + 200 * jump));
         }
         ASSERT_EQ(document.record.GetJumpCount(), static_cast<uint32_t>(c.jumps));
-        // The start command's STAR crosses the pty on its own time; it must not be taken for
-        // a command sent after the stop.
-        ASSERT_TRUE(device.WaitForCommand("STAR", 1s));
+        const auto sent = device.CommandTexts();
+        ASSERT_EQ(std::count(sent.begin(), sent.end(), "STAR"), 1);
     }
     device.ClearCommands();
     host.ClearRecords();
@@ -448,7 +448,6 @@ TEST_F(ControllerStopTest, ReleasingTheDeviceDuringAMeasurementStopsItFirst) {
 
     device.ClearCommands();
     controller.ReleaseDevice();  // nothing runs any more
-    std::this_thread::sleep_for(100ms);
     EXPECT_TRUE(device.CommandTexts().empty());
 }
 

@@ -11,21 +11,24 @@
 #include "device/CMervaldoLib.h"
 #include "tests/control/ControllerTestHost.h"
 #include "tests/control/RecordingDocumentShell.h"
-#include "tests/control/ScriptedDevice.h"
 #include "tests/control/TestEnvironment.h"
+#include "tests/device/ScriptedAnswers.h"
+#include "tests/device/ScriptedTty.h"
 
 using namespace std::chrono_literals;
 
-// A controller wired to a test host and to a device played by the test on a pseudo-terminal.
-// Connect() runs the conditions command with the event thread; ConnectWithoutThread() leaves
-// the thread out, so the test reads the replies itself (Deliver) and decides what one batch is.
+// A controller wired to a test host and to a device played by the test on the fake tty, so a
+// command has reached the device when the controller's call returns, and the host's pauses take
+// no time but go into the device's record between the commands. Connect() runs the conditions
+// command with the event thread; ConnectWithoutThread() leaves the thread out, so the test reads
+// the replies itself (Deliver) and decides what one batch is.
 class ControllerFixture : public ::testing::Test {
 protected:
     void SetUp() override {
-        ASSERT_NE(device.Port(), 0) << "no virtual port for the scripted device";
+        host.pauses = [this](uint32_t ms) { device.NotePause(ms); };
         host.loop.Attach(&controller);
         host.loop.SetIntervalOverride(kCountdownTimer, 1);
-        host.dialog = [this](CSaltaroQmDoc& doc, CMervaldoLib&) {
+        host.dialog = [this](CSaltaroQmDoc& doc, IDeviceLink&) {
             doc.settings.portNumber = static_cast<uint8_t>(device.Port());
             doc.settings.baudRate = 256000;
             return true;
@@ -42,8 +45,8 @@ protected:
         const long answers = static_cast<long>(document.settings.PulsesHeld()) + 2;
         ASSERT_TRUE(host.Run(
             [&] {
-                return std::count(host.replyTexts.begin(), host.replyTexts.end(),
-                                  "Reply[1], OK") == answers;
+                return std::count(host.replyTexts.begin(), host.replyTexts.end(), "Reply[1], OK") ==
+                       answers;
             },
             2s));
     }
@@ -69,7 +72,7 @@ protected:
         return lib.PendingReplyCount() == lines;
     }
 
-    // The device sends these lines; they arrive as one batch of message 1057.
+    // The device sends these lines; they arrive as one batch of WM_DEVICE_REPLY.
     void Deliver(const std::string& lines) {
         device.Send(lines);
         const int count = static_cast<int>(std::count(lines.begin(), lines.end(), '\n'));
@@ -89,9 +92,7 @@ protected:
     }
 
     static std::string Edge(int user, uint32_t time) {
-        char line[64];
-        std::snprintf(line, sizeof line, "PUTD,%3d,%3d,%u\r\n", user, 1, time);
-        return line;
+        return ScriptedAnswers::Edge(static_cast<unsigned>(user), time);
     }
 
     static std::string RecordText(int32_t code) {
@@ -101,9 +102,9 @@ protected:
     }
 
     TestEnvironment environment;
-    ScriptedDevice device;
+    ScriptedTty device;
     RecordingDocumentShell shell;
     CSaltaroQmDoc document{shell};
     ControllerTestHost host;
-    CMeasurementController controller{document, host, host};
+    CMeasurementController controller{document, host, host, device};
 };

@@ -15,10 +15,11 @@
 #include "measurement/JumpStatistics.h"
 
 // Display and window services of the controller for tests: records every call in order, runs the
-// timers on a real message loop (with intervals the test may shorten) and pauses for real.
+// timers on a real message loop (with intervals the test may shorten) and pauses for real, unless
+// the test takes the pauses over (pauses).
 class ControllerTestHost : public IMeasurementDisplay, public IControllerHost {
 public:
-    using Dialog = std::function<bool(CSaltaroQmDoc&, CMervaldoLib&)>;
+    using Dialog = std::function<bool(CSaltaroQmDoc&, IDeviceLink&)>;
 
     // Display
     JumpStatisticsSet& Statistics() override { return statistics; }
@@ -57,7 +58,13 @@ public:
         loop.StartTimer(id, intervalMs);
     }
     void KillTimer(uint32_t id) override { loop.KillTimer(id); }
-    void Pause(uint32_t ms) override { std::this_thread::sleep_for(std::chrono::milliseconds(ms)); }
+    void Pause(uint32_t ms) override {
+        if (pauses) {
+            pauses(ms);
+        } else {
+            std::this_thread::sleep_for(std::chrono::milliseconds(ms));
+        }
+    }
     void ShowMessage(const std::string& text) override {
         messages.push_back(text);
         Log("Message " + text);
@@ -66,7 +73,7 @@ public:
         questions.push_back(text);
         return answerYes;
     }
-    bool RunConditionsDialog(CSaltaroQmDoc& document, CMervaldoLib& device) override {
+    bool RunConditionsDialog(CSaltaroQmDoc& document, IDeviceLink& device) override {
         ++dialogRuns;
         return dialog ? dialog(document, device) : false;
     }
@@ -100,6 +107,7 @@ public:
 
     CControllerEventLoop loop;
     Dialog dialog;
+    std::function<void(uint32_t ms)> pauses;
     int dialogRuns = 0;
     bool answerYes = true;
     bool autoScaleChanges = false;

@@ -96,6 +96,8 @@ TEST_F(MeasurementJournalingTest, ANewMeasurementAfterTheConfirmedDropReplacesTh
     Deliver(Edge(2, 100) + Edge(1, 400) + Edge(2, 600) + Edge(1, 1000));
     controller.OnStartStop(kStopCommand);
     ASSERT_TRUE(RunUntilReady());
+    // The writer thread puts the edges into the file on its own time.
+    ASSERT_TRUE(host.Run([this] { return JournalOnDisk().JumpCount() == 1u; }, 2s));
 
     host.answerYes = false;
     controller.OnStartStop(kStartCommand);

@@ -12,11 +12,11 @@
 
 #include "platform/PseudoTerminal.h"
 #include "platform/VirtualPortRegistry.h"
+#include "tests/device/ScriptedAnswers.h"
 
 // A timing device played by the test on a real pseudo-terminal registered as a virtual port. It
-// records every command line it receives, with its arrival time, answers "QMID" with its
-// identification and every other command with "OK" (while answering is on), and sends whatever
-// bytes the test gives it.
+// records every command line it receives, with its arrival time, answers as ScriptedAnswers says,
+// and sends whatever bytes the test gives it.
 class ScriptedDevice {
 public:
     using Clock = std::chrono::steady_clock;
@@ -46,14 +46,11 @@ public:
     ScriptedDevice& operator=(const ScriptedDevice&) = delete;
 
     int Port() const { return m_port; }
-    void SetIdentification(const std::string& answer) {
-        std::lock_guard<std::mutex> lock(m_mutex);
-        m_identification = answer;
-    }
-    void SetAnswering(bool on) { m_answering = on; }
+    void SetIdentification(const std::string& answer) { m_answers.SetIdentification(answer); }
+    void SetAnswering(bool on) { m_answers.SetAnswering(on); }
     // A device left measuring: it answers QMID with edge reports until PREP stops it.
-    void SetMeasuring(bool on) { m_measuring = on; }
-    bool IsMeasuring() const { return m_measuring; }
+    void SetMeasuring(bool on) { m_answers.SetMeasuring(on); }
+    bool IsMeasuring() const { return m_answers.IsMeasuring(); }
     void Send(const std::string& bytes) {
         std::lock_guard<std::mutex> lock(m_mutex);
         WriteAll(bytes);
@@ -119,17 +116,7 @@ private:
     void Answer(const std::string& line) {
         std::lock_guard<std::mutex> lock(m_mutex);
         m_commands.push_back({line, Clock::now()});
-        if (!m_answering) {
-            return;
-        }
-        if (line == "PREP") {
-            m_measuring = false;
-        }
-        if (line == "QMID" && m_measuring) {
-            WriteAll("PUTD,  2,  1,1000\r\nPUTD,  1,  1,2000\r\n");
-            return;
-        }
-        WriteAll((line == "QMID" ? m_identification : std::string("OK")) + "\r\n");
+        WriteAll(m_answers.AnswerTo(line));
     }
     void WriteAll(const std::string& bytes) {
         size_t written = 0;
@@ -147,9 +134,7 @@ private:
     int m_port = 0;
     std::mutex m_mutex;
     std::vector<Command> m_commands;
-    std::string m_identification = "MervaldoQm";
-    std::atomic<bool> m_answering{true};
-    std::atomic<bool> m_measuring{false};
+    ScriptedAnswers m_answers;
     std::atomic<bool> m_stop{false};
     std::thread m_thread;
 };

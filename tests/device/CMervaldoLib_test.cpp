@@ -157,6 +157,10 @@ TEST_F(MervaldoLibOnPty, CommandsGoOutFramedWithCrLf) {
     EXPECT_EQ(error, 0);
     EXPECT_EQ(lib_.SendLength(), 10);
     EXPECT_EQ(DeviceReceives(10), "MEAS,  2\r\n");
+    EXPECT_EQ(lib_.SendMeasure(), 0);  // the timed-edge mode, the one the program reads
+    EXPECT_EQ(DeviceReceives(10), "MEAS,  2\r\n");
+    EXPECT_EQ(lib_.SendStart(), 0);
+    EXPECT_EQ(DeviceReceives(6), "STAR\r\n");
 }
 
 TEST_F(MervaldoLibOnPty, CommandLengthLimits) {

@@ -74,7 +74,7 @@ TEST_F(MainFrameTest, MenuToolbarStatusBarAndCaption) {
                                         "ストップ(&E)   Space/F2"}));
     EXPECT_EQ(Texts(menus[2]->menu()->actions()),
               (std::vector<std::string>{"バージョン情報 SaltaroQm(&A)...", "ToolBar表示(&T)"}));
-    EXPECT_TRUE(frame.Action(CMainFrame::kToggleToolBar)->isCheckable());
+    EXPECT_TRUE(frame.Action(kToggleToolBar)->isCheckable());
 
     std::vector<std::string> toolIds;
     for (const QAction* action : frame.ToolBar()->actions()) {
@@ -82,12 +82,11 @@ TEST_F(MainFrameTest, MenuToolbarStatusBarAndCaption) {
     }
     EXPECT_EQ(toolIds, (std::vector<std::string>{"32774", "-", "32776", "32778", "-", "32772"}));
     EXPECT_EQ(frame.ToolBar()->windowTitle().toStdString(), "標準");
-    for (uint32_t id : {CMainFrame::kConditions, CMainFrame::kStart, CMainFrame::kStop,
-                        CMainFrame::kSaveResults}) {
+    for (uint32_t id : {kConditionsCommand, kStartCommand, kStopCommand, kSaveResults}) {
         EXPECT_FALSE(frame.Action(id)->icon().isNull()) << id;
     }
-    EXPECT_EQ(frame.Action(CMainFrame::kSaveResults)->statusTip().toStdString(), "計測結果の保存");
-    EXPECT_EQ(frame.Action(CMainFrame::kNewDocument)->shortcut(), QKeySequence::New);
+    EXPECT_EQ(frame.Action(kSaveResults)->statusTip().toStdString(), "計測結果の保存");
+    EXPECT_EQ(frame.Action(kNewDocument)->shortcut(), QKeySequence::New);
 
     auto* pane = frame.statusBar()->findChild<QLabel*>("122");
     ASSERT_NE(pane, nullptr);
@@ -103,7 +102,7 @@ TEST_F(MainFrameTest, HistoryOpensOnTheRememberedFolderKeepsTheChosenOneAndLoads
     WriteGeneratedTrialFolder(second.path().toStdString());
     profile.SetHistoryFolder(first.path());
     EXPECT_EQ(frame.HistoryDialog(), nullptr);
-    frame.Action(CMainFrame::kHistory)->trigger();
+    frame.Action(kHistory)->trigger();
     CHistoryDlg* history = frame.HistoryDialog();
     ASSERT_NE(history, nullptr);
     EXPECT_TRUE(history->isVisible());
@@ -131,7 +130,7 @@ TEST_F(MainFrameTest, HistoryOpensOnTheRememberedFolderKeepsTheChosenOneAndLoads
     EXPECT_EQ(document.record.subjectNumber, 12);
     EXPECT_EQ(document.record.trialNumber, 2);
     EXPECT_EQ(frame.View().Controller().IsMeasurementRunning(), false);
-    frame.Action(CMainFrame::kHistory)->trigger();
+    frame.Action(kHistory)->trigger();
     EXPECT_EQ(frame.HistoryDialog(), history) << "one history window";
     history->close();
 }
@@ -140,13 +139,13 @@ TEST_F(MainFrameTest, ReplyTextsReachThePaneAndCommandsFollowTheState) {
     frame.View().SetReplyText("Reply[1], OK");
     EXPECT_EQ(frame.ReplyText().toStdString(), "Reply[1], OK");
     // Disconnected, results saved: only the conditions command and loading are available.
-    EXPECT_TRUE(frame.Action(CMainFrame::kConditions)->isEnabled());
-    EXPECT_FALSE(frame.Action(CMainFrame::kStart)->isEnabled());
-    EXPECT_FALSE(frame.Action(CMainFrame::kStop)->isEnabled());
-    EXPECT_FALSE(frame.Action(CMainFrame::kSaveResults)->isEnabled());
-    EXPECT_TRUE(frame.Action(CMainFrame::kLoadResults)->isEnabled());
+    EXPECT_TRUE(frame.Action(kConditionsCommand)->isEnabled());
+    EXPECT_FALSE(frame.Action(kStartCommand)->isEnabled());
+    EXPECT_FALSE(frame.Action(kStopCommand)->isEnabled());
+    EXPECT_FALSE(frame.Action(kSaveResults)->isEnabled());
+    EXPECT_TRUE(frame.Action(kLoadResults)->isEnabled());
     document.resultsSaved = false;
-    QTRY_VERIFY(frame.Action(CMainFrame::kSaveResults)->isEnabled());
+    QTRY_VERIFY(frame.Action(kSaveResults)->isEnabled());
 }
 
 TEST_F(MainFrameTest, CloseAsksAboutUnsavedResultsAndWritesSettingsOnlyWhenItGoesAhead) {
@@ -171,7 +170,7 @@ protected:
         ASSERT_NE(device.Port(), 0);
         CSaltaroQmView& view = frame.View();
         view.SetMessagePresenter([this](const std::string& text) { boxes.push_back(text); });
-        view.SetConditionsDialogRunner([this](CSaltaroQmDoc& doc, CMervaldoLib&, QWidget*) {
+        view.SetConditionsDialogRunner([this](CSaltaroQmDoc& doc, IDeviceLink&, QWidget*) {
             doc.settings.portNumber = static_cast<uint8_t>(device.Port());
             doc.settings.baudRate = 256000;
             return true;
@@ -210,8 +209,7 @@ protected:
 
 // Loading results during a measurement once mixed the file with the live edges.
 TEST_F(MeasuringFrameTest, LoadingAndNewDocumentAreDisabledFromTheStartUntilTheStop) {
-    const std::vector<uint32_t> replacing = {CMainFrame::kLoadResults, CMainFrame::kOpenDocument,
-                                             CMainFrame::kNewDocument};
+    const std::vector<uint32_t> replacing = {kLoadResults, kOpenDocument, kNewDocument};
     for (uint32_t id : replacing) {
         EXPECT_TRUE(frame.Action(id)->isEnabled()) << id;
     }
@@ -240,7 +238,7 @@ TEST_F(MeasuringFrameTest, LoadingAndNewDocumentAreDisabledFromTheStartUntilTheS
 
 // A report needs jumps, and none is drawn from a series still growing.
 TEST_F(MeasuringFrameTest, ReportWaitsForJumpsAndForTheStop) {
-    QAction* report = frame.Action(CMainFrame::kSaveReport);
+    QAction* report = frame.Action(kSaveReport);
     ASSERT_NE(report, nullptr);
     EXPECT_FALSE(report->isEnabled());
     Start();
@@ -267,7 +265,7 @@ TEST_F(MeasuringFrameTest, ReportWaitsForJumpsAndForTheStop) {
 TEST_F(MeasuringFrameTest, CloseDuringAMeasurementStopsTheDeviceThenAsks) {
     StartAndMeasureJumps(2);
     shell.answerYes = false;
-    frame.Action(CMainFrame::kExit)->trigger();  // the menu item takes the window's close path
+    frame.Action(kExit)->trigger();  // the menu item takes the window's close path
     EXPECT_EQ(Count("PREP"), 1) << "stopped before the question";
     EXPECT_EQ(shell.questions,
               std::vector<std::string>{"計測結果が保存されていません。終了しますか？"});
@@ -275,7 +273,7 @@ TEST_F(MeasuringFrameTest, CloseDuringAMeasurementStopsTheDeviceThenAsks) {
     EXPECT_FALSE(Controller().IsPortOpen());
     EXPECT_EQ(document.record.GetJumpCount(), 2u) << "No keeps the stopped series";
     EXPECT_TRUE(frame.isVisible());
-    QTRY_VERIFY(frame.Action(CMainFrame::kSaveResults)->isEnabled());
+    QTRY_VERIFY(frame.Action(kSaveResults)->isEnabled());
 
     shell.answerYes = true;
     EXPECT_TRUE(frame.close());

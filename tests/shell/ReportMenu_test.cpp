@@ -39,7 +39,7 @@ TEST(ReportMenuTest, WritesTheMeasurementInViewToTheChosenFile) {
     FrameworkProfile profile;
     CMainFrame frame(document, profile);
     ASSERT_TRUE(frame.OnCreate());
-    QAction* report = frame.Action(CMainFrame::kSaveReport);
+    QAction* report = frame.Action(kSaveReport);
     ASSERT_NE(report, nullptr);
     EXPECT_FALSE(report->isEnabled());
 

@@ -195,11 +195,11 @@ void SaltaroQmSession::Script() {
         [this] {
             return Controller().State() == ControllerState::Ready && !Document().resultsSaved &&
                    Document().record.GetJumpCount() == 5 &&
-                   Frame().Action(CMainFrame::kSaveResults)->isEnabled();
+                   Frame().Action(kSaveResults)->isEnabled();
         },
         [this] {
             Frame().grab().save(SALTARO_SCREENSHOT_PATH);
-            Frame().Action(CMainFrame::kSaveResults)->trigger();
+            Frame().Action(kSaveResults)->trigger();
         });
     m_driver.Add(
         "the save dialog opens", [] { return ActiveModal<QFileDialog>() != nullptr; },
@@ -210,7 +210,7 @@ void SaltaroQmSession::Script() {
         [this] {
             savedLines = ReadCp932Lines(m_resultPath);
             Document().record.Clear();
-            Frame().Action(CMainFrame::kLoadResults)->trigger();
+            Frame().Action(kLoadResults)->trigger();
         });
     m_driver.Add(
         "the load dialog opens", [] { return ActiveModal<QFileDialog>() != nullptr; },
@@ -226,7 +226,7 @@ void SaltaroQmSession::Script() {
         [this] { return m_secondCopy.state() == QProcess::NotRunning && raiseRequests > 0; },
         [this] {
             secondCopyExit = m_secondCopy.exitCode();
-            Frame().Action(CMainFrame::kNewDocument)->trigger();
+            Frame().Action(kNewDocument)->trigger();
         });
     m_driver.Add(
         "Ctrl+N asks about the loaded, unsaved results",

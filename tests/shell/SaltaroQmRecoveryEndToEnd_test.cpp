@@ -215,13 +215,12 @@ TEST(SaltaroQmRecoveryEndToEnd, KilledMidSeriesRestartYesSaveWritesTheMeasuredSe
         "the restored series waits to be saved",
         [&] {
             return app.MainFrame() != nullptr && !QApplication::activeModalWidget() &&
-                   !app.Document()->resultsSaved &&
-                   frame().Action(CMainFrame::kSaveResults)->isEnabled();
+                   !app.Document()->resultsSaved && frame().Action(kSaveResults)->isEnabled();
         },
         [&] {
             statisticsShown = frame().View().Statistics()[0].mean > 0.0;
             // The Ctrl+S accelerator's command (no window manager here to make the window active).
-            frame().Action(CMainFrame::kSaveDocument)->trigger();
+            frame().Action(kSaveDocument)->trigger();
         });
     driver.Add(
         "Ctrl+S opens the save dialog", [] { return ActiveModal<QFileDialog>() != nullptr; },

@@ -34,7 +34,7 @@ protected:
         simulator = std::make_unique<SimulatorProcess>(MERVALDO_SIM_PATH, options);
         const int port = simulator->Port();
         ASSERT_NE(port, 0) << "simulator not ready";
-        host.dialog = [port](CSaltaroQmDoc& doc, CMervaldoLib&) {
+        host.dialog = [port](CSaltaroQmDoc& doc, IDeviceLink&) {
             doc.settings.portNumber = static_cast<uint8_t>(port);
             doc.settings.baudRate = 256000;
             return true;

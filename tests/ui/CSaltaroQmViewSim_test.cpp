@@ -74,7 +74,7 @@ TEST_F(ViewWithSimulatorTest, CountLimitedMeasurementIsPlottedAndStops) {
     document.settings.measureType = SaltaroSettings::kMeasureByCount;
     document.settings.measureCount = 6;
     document.settings.subjectName = "テスト";
-    view.SetConditionsDialogRunner([](CSaltaroQmDoc&, CMervaldoLib&, QWidget*) { return true; });
+    view.SetConditionsDialogRunner([](CSaltaroQmDoc&, IDeviceLink&, QWidget*) { return true; });
 
     harness.Start(1000, 700);
     ASSERT_EQ(view.Controller().State(), ControllerState::Ready) << "device not configured";
@@ -128,7 +128,7 @@ TEST_F(ViewWithHangingUpSimulatorTest, HangUpShowsTheReadersNoticeThenTheFailure
     CSaltaroQmView& view = harness.View();
     document.settings.portNumber = kSimPort;
     document.settings.subjectName = "テスト";
-    view.SetConditionsDialogRunner([](CSaltaroQmDoc&, CMervaldoLib&, QWidget*) { return true; });
+    view.SetConditionsDialogRunner([](CSaltaroQmDoc&, IDeviceLink&, QWidget*) { return true; });
     harness.Start(1000, 700);
     ASSERT_EQ(view.Controller().State(), ControllerState::Ready) << "device not configured";
     std::vector<std::string> boxes;

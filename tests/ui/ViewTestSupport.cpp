@@ -12,8 +12,7 @@ ViewHarness::ViewHarness() : m_document(m_shell) {
     m_view->SetMessagePresenter([this](const std::string& text) { m_messages.push_back(text); });
     m_view->SetQuestionPresenter([](const std::string&) { return true; });
     // The conditions dialog is cancelled unless a test answers it.
-    m_view->SetConditionsDialogRunner(
-        [](CSaltaroQmDoc&, CMervaldoLib&, QWidget*) { return false; });
+    m_view->SetConditionsDialogRunner([](CSaltaroQmDoc&, IDeviceLink&, QWidget*) { return false; });
 }
 
 ViewHarness::~ViewHarness() {

@@ -4,19 +4,24 @@
 #include <poll.h>
 #include <sys/signalfd.h>
 #include <unistd.h>
+#include <cctype>
 #include <cerrno>
 #include <csignal>
 #include <cstdio>
 #include <cstring>
 
+#include "device/MervaldoProtocol.h"
+
 namespace {
+
+using namespace MervaldoProtocol;
 
 constexpr auto kSplitPause = std::chrono::milliseconds(500);
 constexpr size_t kMaxCommandLength = 2048;
 
 std::string EdgeLine(uint8_t user, uint8_t capture, uint32_t time) {
     char line[64];
-    std::snprintf(line, sizeof line, "PUTD,%3u,%3u,%u", static_cast<unsigned>(user),
+    std::snprintf(line, sizeof line, kTimedEdgeFormat, static_cast<unsigned>(user),
                   static_cast<unsigned>(capture), static_cast<unsigned>(time));
     return line;
 }
@@ -145,32 +150,44 @@ void DeviceSimulator::HandleCommand(const std::string& command) {
     if (options_.silent) {
         return;
     }
-    if (command == "QMID") {
+    if (command == kIdentifyCommand) {
         AnswerIdentification();
-    } else if (command == "STAR") {
-        Send("OK\r\n");
+    } else if (command == kStartCommand) {
+        SendLine(kOkWord);
         StartSeries();
-    } else if (command == "PREP") {
-        Send("OK\r\n");
+    } else if (command == kPrepCommand) {
+        SendLine(kOkWord);
         schedule_.reset();
         nextEdge_.reset();
-    } else if (command.starts_with("EDGE,") || command.starts_with("MEAS,")) {
-        Send("OK\r\n");
+    } else if (command.starts_with(std::string(kEdgeCommandWord) + ",") ||
+               command.starts_with(std::string(kMeasureCommandWord) + ",")) {
+        SendLine(kOkWord);
     } else {
-        Send("NG\r\n");
+        SendLine(kNgWord);
     }
 }
 
 void DeviceSimulator::AnswerIdentification() {
+    const std::string answer = kIdentification;
     if (options_.wrongCaseIdentification) {
-        Send("MERVALDOQM\r\n");
+        std::string upper = answer;
+        for (char& c : upper) {
+            c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+        }
+        SendLine(upper);
     } else if (options_.splitIdentification) {
-        Send("Merv");
-        delayedBytes_ = "aldoQm\r\n";
+        // The answer arrives in two reads, as from a slow adapter.
+        const std::size_t half = answer.size() / 2 - 1;
+        Send(answer.substr(0, half));
+        delayedBytes_ = answer.substr(half) + kLineEnd;
         delayedAt_ = Clock::now() + kSplitPause;
     } else {
-        Send("MervaldoQm\r\n");
+        SendLine(answer);
     }
+}
+
+void DeviceSimulator::SendLine(const std::string& text) {
+    Send(text + kLineEnd);
 }
 
 // The pty never blocks the simulator: what the line cannot take within a moment is lost, as
@@ -229,7 +246,7 @@ void DeviceSimulator::EmitEdge(const TimedEdge& edge) {
     const uint32_t time = counterAtStar_ + static_cast<uint32_t>(edge.offsetUs);
     fastCounter_ = time;
     const std::string line = EdgeLine(edge.user, options_.capture, time);
-    Send(line + "\r\n");
+    SendLine(line);
     ++edgesSent_;
     if (log_.is_open()) {
         log_ << line << std::endl;
@@ -244,10 +261,10 @@ void DeviceSimulator::InjectFaults() {
         Send(std::string(100, 'X') + "\r\n");
     }
     if (edgesSent_ == options_.timeoutAfter) {
-        Send("TOUT\r\n");
+        SendLine(kTimeoutWord);
     }
     if (edgesSent_ == options_.overflowAfter) {
-        Send("OFLW\r\n");
+        SendLine(kOverflowWord);
     }
     if (edgesSent_ == options_.hangUpAfter) {
         std::fprintf(stderr, "mervaldo-sim: hanging up after %d edges\n", edgesSent_);

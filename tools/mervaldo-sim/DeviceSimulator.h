@@ -33,6 +33,8 @@ private:
     void HandleCommand(const std::string& command);
     void AnswerIdentification();
     void Send(const std::string& bytes);
+    // text and the line end.
+    void SendLine(const std::string& text);
     void StartSeries();
     void EmitDueEdges();
     void EmitEdge(const TimedEdge& edge);

@@ -15,6 +15,7 @@
 #include "device/CCommBasis.h"
 #include "device/CMervaldoLib.h"
 #include "device/DeviceDiscovery.h"
+#include "device/MervaldoProtocol.h"
 #include "platform/SerialPortEnumerator.h"
 #include "platform/SerialPortPaths.h"
 #include "platform/VirtualPortRegistry.h"
@@ -132,8 +133,8 @@ std::string OutcomeText(const PortRow& row, const ProbeOutcome& outcome) {
     using Stage = ProbeOutcome::Stage;
     switch (outcome.stage) {
         case Stage::kDone:
-            if (outcome.Identified(DeviceDiscovery::kIdentification)) {
-                return std::string("answered \"") + DeviceDiscovery::kIdentification +
+            if (outcome.identified) {
+                return std::string("answered \"") + MervaldoProtocol::kIdentification +
                        "\": this is the device\n";
             }
             return "answered \"" + Printable(outcome.answer) + "\": not the device\n";
@@ -204,8 +205,7 @@ void PrintRow(const PortRow& row) {
                 row.entry.friendlyName.c_str(), PassText(row.passes).c_str());
     if (row.outcome) {
         std::string text = OutcomeText(row, *row.outcome);
-        if (row.outcome->stage != ProbeOutcome::Stage::kOpen &&
-            !row.outcome->Identified(DeviceDiscovery::kIdentification)) {
+        if (row.outcome->stage != ProbeOutcome::Stage::kOpen && !row.outcome->identified) {
             text += SharedWithText(row);
         }
         PrintIndented(text);
@@ -248,7 +248,7 @@ int RunPorts(const std::vector<std::string>& args) {
     std::printf(
         "no port answered \"%s\": the conditions dialog will say the device is not "
         "connected\n",
-        DeviceDiscovery::kIdentification);
+        MervaldoProtocol::kIdentification);
     return 1;
 }
 

@@ -76,7 +76,7 @@ bool RecordHost::AskYesNo(const std::string& text) {
     return true;
 }
 
-bool RecordHost::RunConditionsDialog(CSaltaroQmDoc& document, CMervaldoLib&) {
+bool RecordHost::RunConditionsDialog(CSaltaroQmDoc& document, IDeviceLink&) {
     if (!m_prepared) {
         return false;
     }

@@ -55,7 +55,7 @@ public:
     void Pause(uint32_t ms) override;
     void ShowMessage(const std::string& text) override;
     bool AskYesNo(const std::string& text) override;
-    bool RunConditionsDialog(CSaltaroQmDoc& document, CMervaldoLib& device) override;
+    bool RunConditionsDialog(CSaltaroQmDoc& document, IDeviceLink& device) override;
 
     // Reply reader, on the event thread: a line on stderr comes in order before the failure
     // the reader's trouble leads to, since the reader ends only after it has written it.

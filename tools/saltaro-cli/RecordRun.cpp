@@ -15,7 +15,7 @@ namespace {
 constexpr char kDeviceNotFound[] = "装置が未接続です。装置を接続してからＯＫボタンを押してください";
 
 // The port of the device: the one named, if it answers, or the first the search finds.
-bool LocateDevice(const RecordOptions& options, CMervaldoLib& device, SaltaroSettings& settings) {
+bool LocateDevice(const RecordOptions& options, IDeviceLink& device, SaltaroSettings& settings) {
     DeviceDiscovery discovery(
         device, ProbeLineSettings{settings.parity, settings.dataBits, settings.stopBits});
     uint8_t port = 0;

@@ -6,7 +6,6 @@
 
 #include "app/CSaltaroQmDoc.h"
 #include "control/ControllerTexts.h"
-#include "control/FormatText.h"
 #include "control/IControllerHost.h"
 #include "control/IMeasurementDisplay.h"
 #include "control/StartTimeStamp.h"
@@ -15,6 +14,7 @@
 #include "device/IThreadMessageSink.h"
 #include "device/QmEventThread.h"
 #include "device/QmMetronome.h"
+#include "measurement/FormatText.h"
 #include "platform/ManualResetEventHandle.h"
 #include "platform/ToneOutput.h"
 

@@ -3,12 +3,12 @@
 #include "app/CSaltaroQmDoc.h"
 #include "control/CMeasurementController.h"
 #include "control/ControllerTexts.h"
-#include "control/FormatText.h"
 #include "control/IControllerHost.h"
 #include "control/IMeasurementDisplay.h"
 #include "device/CMervaldoLib.h"
 #include "device/MervaldoReply.h"
 #include "device/QmEventThread.h"
+#include "measurement/FormatText.h"
 
 namespace {
 

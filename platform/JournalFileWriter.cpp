@@ -9,27 +9,13 @@
 #include <cerrno>
 #include <chrono>
 
+#include "platform/FolderSync.h"
+
 namespace {
 
 constexpr int kWriterNice = 10;
 constexpr std::chrono::milliseconds kPollInterval{5};
 constexpr std::chrono::seconds kActiveSpell{2};
-
-std::string FolderOf(const std::string& path) {
-    const std::string::size_type slash = path.rfind('/');
-    if (slash == std::string::npos) {
-        return ".";
-    }
-    return slash == 0 ? std::string("/") : path.substr(0, slash);
-}
-
-void SyncFolder(const std::string& folder) {
-    const int fd = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-    if (fd >= 0) {
-        ::fsync(fd);
-        ::close(fd);
-    }
-}
 
 }  // namespace
 
@@ -58,7 +44,7 @@ bool JournalFileWriter::Create(const std::string& path, const std::string& first
     m_stop = false;
     m_syncAtStop = false;
     m_flushRequested = true;
-    m_thread = std::thread(&JournalFileWriter::WriterLoop, this, FolderOf(path));
+    m_thread = std::thread(&JournalFileWriter::WriterLoop, this, FolderSync::FolderOf(path));
     return true;
 }
 
@@ -147,7 +133,7 @@ void JournalFileWriter::WriterLoop(std::string folder) {
             ::fdatasync(m_fd);
             m_synced = written;
             if (!folderSynced) {
-                SyncFolder(folder);
+                FolderSync::Sync(folder);
                 folderSynced = true;
             }
             m_flushes.fetch_add(1);

@@ -10,9 +10,9 @@
 #include "control/CMeasurementController.h"
 #include "device/CMervaldoLib.h"
 #include "tests/control/ControllerTestHost.h"
-#include "tests/control/RecordingDocumentShell.h"
 #include "tests/control/ScriptedDevice.h"
-#include "tests/control/TestEnvironment.h"
+#include "tests/support/RecordingDocumentShell.h"
+#include "tests/support/TemporaryHome.h"
 
 using namespace std::chrono_literals;
 
@@ -42,8 +42,8 @@ protected:
         const long answers = static_cast<long>(document.settings.PulsesHeld()) + 2;
         ASSERT_TRUE(host.Run(
             [&] {
-                return std::count(host.replyTexts.begin(), host.replyTexts.end(),
-                                  "Reply[1], OK") == answers;
+                return std::count(host.replyTexts.begin(), host.replyTexts.end(), "Reply[1], OK") ==
+                       answers;
             },
             2s));
     }
@@ -100,7 +100,7 @@ protected:
         return text;
     }
 
-    TestEnvironment environment;
+    TemporaryHome environment;
     ScriptedDevice device;
     RecordingDocumentShell shell;
     CSaltaroQmDoc document{shell};

@@ -17,7 +17,6 @@
 #include <string>
 #include <vector>
 
-#include "SilentDocumentShell.h"
 #include "app/CSaltaroQmDoc.h"
 #include "app/shell/CAboutDlg.h"
 #include "app/shell/FrameworkProfile.h"
@@ -27,6 +26,7 @@
 #include "app/shell/VisualStyle.h"
 #include "control/CMeasurementController.h"
 #include "tests/control/ScriptedDevice.h"
+#include "tests/support/RecordingDocumentShell.h"
 #include "ui/CSaltaroQmView.h"
 
 namespace {
@@ -47,7 +47,7 @@ protected:
         ASSERT_TRUE(frame.OnCreate());
     }
 
-    SilentDocumentShell shell;
+    RecordingDocumentShell shell{RecordingDocumentShell::Answer::kNo};
     CSaltaroQmDoc document{shell};
     FrameworkProfile profile;
     CMainFrame frame{document, profile};

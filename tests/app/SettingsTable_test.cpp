@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "app/CSaltaroIniIo.h"
@@ -71,6 +72,11 @@ TEST(SettingsTable, AFirstStartPrintsWhatTheDocumentHolds) {
 // printout, and the write-back leaves the file as it was read (or as written, where the document
 // never reads a key back).
 struct RoundTripCase {
+    RoundTripCase(std::string changed, std::string printedLine = {}, std::string writtenLine = {})
+        : line(std::move(changed)),
+          printed(std::move(printedLine)),
+          written(std::move(writtenLine)) {}
+
     std::string line;
     std::string printed;  // empty: the line itself; "-": not printed (the file keeps it alone)
     std::string written;  // empty: the line itself

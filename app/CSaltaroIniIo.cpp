@@ -4,6 +4,7 @@
 #include <initializer_list>
 
 #include "app/SettingsKeys.h"
+#include "app/SettingsTable.h"
 #include "app/SettingsValueText.h"
 #include "measurement/MetricCatalogue.h"
 
@@ -14,62 +15,9 @@ constexpr const char* kSuccessText = "成功";
 constexpr const char* kFormatSuffix = "の書式が不正です。";
 constexpr const char* kDummy = "dummy";
 
-// Codes -2011 to -2060 in order: the base key whose format is wrong, or empty for "dummy".
-constexpr std::string_view kErrorKeys[] = {
-    SettingsKeys::kPortNumber,             // -2011
-    SettingsKeys::kBaudRate,               // -2012
-    SettingsKeys::kParity,                 // -2013
-    SettingsKeys::kStopBits,               // -2014
-    SettingsKeys::kDataBits,               // -2015
-    SettingsKeys::kFlowControl,            // -2016
-    SettingsKeys::kSubjectNumber,          // -2017
-    SettingsKeys::kSubjectName,            // -2018
-    SettingsKeys::kSubjectWeight,          // -2019
-    SettingsKeys::kTrialNumber,            // -2020
-    SettingsKeys::kMeasureType,            // -2021
-    SettingsKeys::kMeasureCount,           // -2022
-    SettingsKeys::kMeasureTime,            // -2023
-    SettingsKeys::kStartBuzzerFlag,        // -2024
-    SettingsKeys::kMetronomeFlag,          // -2025
-    SettingsKeys::kRhythmType,             // -2026
-    SettingsKeys::kRhythmValue,            // -2027
-    SettingsKeys::kToneCount,              // -2028
-    SettingsKeys::kTone,                   // -2029
-    SettingsKeys::kToneType,               // -2030
-    SettingsKeys::kDurationCount,          // -2031
-    SettingsKeys::kDuration,               // -2032
-    SettingsKeys::kDurationType,           // -2033
-    SettingsKeys::kGraphCount,             // -2034
-    SettingsKeys::kGraphRangeType,         // -2035
-    SettingsKeys::kGraphRangeUpper,        // -2036
-    SettingsKeys::kGraphRangeLower,        // -2037
-    {},                                    // -2038
-    SettingsKeys::kFontName,               // -2039
-    SettingsKeys::kGraphFlag,              // -2040
-    SettingsKeys::kShowCurrentValues,      // -2041
-    SettingsKeys::kCurrentValueFontPoint,  // -2042
-    SettingsKeys::kShowStatistics,         // -2043
-    SettingsKeys::kStatisticsFontPoint,    // -2044
-    SettingsKeys::kStatisticsType,         // -2045
-    SettingsKeys::kListRowCount,           // -2046
-    SettingsKeys::kListOrderType,          // -2047
-    SettingsKeys::kListSortFlag,           // -2048
-    SettingsKeys::kListSortItem,           // -2049
-    {},                                    // -2050
-    SettingsKeys::kSubjectCount,           // -2051
-    SettingsKeys::kSubject2Number,         // -2052
-    SettingsKeys::kSubject2Name,           // -2053
-    SettingsKeys::kSubject2Weight,         // -2054
-    SettingsKeys::kSubject2TrialNumber,    // -2055
-    SettingsKeys::kPulseCount,             // -2056
-    SettingsKeys::kEdgeMode,               // -2057
-    {},                                    // -2058
-    {},                                    // -2059
-    {},                                    // -2060
-};
+// Codes -2011 to -2060 name the key whose format is wrong; a code without a key is "dummy".
 constexpr int32_t kFirstSettingsCode = 2011;
 constexpr int32_t kLastSettingsCode = 2060;
-static_assert(std::size(kErrorKeys) == kLastSettingsCode - kFirstSettingsCode + 1);
 
 constexpr int32_t kFirstTextFileCode = 1001;
 constexpr int32_t kLastTextFileCode = 1013;
@@ -136,84 +84,7 @@ const CSaltaroIniIo::Entry* CSaltaroIniIo::Find(std::string_view key) const {
 }
 
 bool CSaltaroIniIo::SetDefaults(int32_t& error) {
-    return SetCommunicationDefaults(error) && SetSubjectDefaults(error) &&
-           SetMeasurementDefaults(error) && SetMetronomeListDefaults(error) &&
-           SetGraphDefaults(error) && SetDisplayDefaults(error);
-}
-
-bool CSaltaroIniIo::SetCommunicationDefaults(int32_t& error) {
-    return SetPortNumber(1, error) && SetBaudRate(9600, error) && SetParity(0, error) &&
-           SetStopBits(0, error) && SetDataBits(8, error) && SetFlowControl(0, error);
-}
-
-bool CSaltaroIniIo::SetSubjectDefaults(int32_t& error) {
-    const bool first = SetSubjectCount(1, error) && SetSubjectNumber(1, error) &&
-                       SetSubjectName("", error) && SetSubjectWeight(50.0f, error) &&
-                       SetTrialNumber(1, error) && SetSubject2Number(2, error);
-    if (!first) {
-        return false;
-    }
-    Put(SettingsKeys::kSubject2Name, "");
-    return SetSubject2Weight(51.0f, error) && SetSubject2TrialNumber(2, error);
-}
-
-bool CSaltaroIniIo::SetMeasurementDefaults(int32_t& error) {
-    if (!SetPulseCount(3, error)) {
-        return false;
-    }
-    for (uint32_t n = 1; n <= GetPulseCount(); ++n) {
-        if (!SetEdgeMode(n, 1, error)) {
-            return false;
-        }
-    }
-    return SetMeasureType(1, error) && SetMeasureCount(20, error) && SetMeasureTime(10, error) &&
-           SetStartBuzzerFlag(true, error) && SetMetronomeFlag(true, error) &&
-           SetRhythmType(2, error) && SetRhythmValue(1, error);
-}
-
-bool CSaltaroIniIo::SetMetronomeListDefaults(int32_t& error) {
-    constexpr uint32_t kTones[] = {440, 587, 880};
-    constexpr uint32_t kDurations[] = {250, 500, 750};
-    if (!SetToneCount(3, error)) {
-        return false;
-    }
-    for (uint32_t n = 1; n <= GetToneCount() && n <= std::size(kTones); ++n) {
-        if (!SetTone(n, kTones[n - 1], error)) {
-            return false;
-        }
-    }
-    if (!SetToneType(2, error) || !SetDurationCount(3, error)) {
-        return false;
-    }
-    for (uint32_t n = 1; n <= GetDurationCount() && n <= std::size(kDurations); ++n) {
-        if (!SetDuration(n, kDurations[n - 1], error)) {
-            return false;
-        }
-    }
-    return SetDurationType(2, error);
-}
-
-bool CSaltaroIniIo::SetGraphDefaults(int32_t& error) {
-    if (!SetGraphCount(static_cast<uint32_t>(MetricCatalogue::kMetricCount), error)) {
-        return false;
-    }
-    for (uint32_t k = 1; k <= GetGraphCount(); ++k) {
-        const bool graph = SetGraphFlag(k, true, error) && SetGraphRangeType(k, 1, error) &&
-                           SetGraphRangeUpper(k, 10.0f, error) &&
-                           SetGraphRangeLower(k, -10.0f, error);
-        if (!graph) {
-            return false;
-        }
-    }
-    return true;
-}
-
-bool CSaltaroIniIo::SetDisplayDefaults(int32_t& error) {
-    return SetShowCurrentValues(true, error) && SetCurrentValueFontPoint(25, error) &&
-           SetShowStatistics(true, error) && SetStatisticsType(1, error) &&
-           SetListRowCount(8, error) && SetListOrderType(1, error) &&
-           SetListSortFlag(false, error) && SetListSortItem(5, error) &&
-           SetStatisticsFontPoint(10, error) && SetFontName("ＭＳ Ｐゴシック", error);
+    return SettingsTable::PutNewFile(*this, error);
 }
 
 // ---- setters ----
@@ -277,6 +148,11 @@ bool CSaltaroIniIo::SetSubjectNumber(int32_t value, int32_t& error) {
 
 bool CSaltaroIniIo::SetSubjectName(const std::string& value, int32_t& /*error*/) {
     Put(SettingsKeys::kSubjectName, value);
+    return true;
+}
+
+bool CSaltaroIniIo::SetSubject2Name(const std::string& value, int32_t& /*error*/) {
+    Put(SettingsKeys::kSubject2Name, value);
     return true;
 }
 
@@ -568,9 +444,9 @@ bool CSaltaroIniIo::GetErrorText(int32_t code, std::string& text) {
     }
     const int64_t magnitude = -static_cast<int64_t>(code);
     if (magnitude >= kFirstSettingsCode && magnitude <= kLastSettingsCode) {
-        const std::string_view key = kErrorKeys[magnitude - kFirstSettingsCode];
-        text = "Error No. [" + std::to_string(code) +
-               "] : " + (key.empty() ? std::string(kDummy) : std::string(key) + kFormatSuffix);
+        const SettingsTable::Row* row = SettingsTable::FindByCode(code);
+        text = "Error No. [" + std::to_string(code) + "] : " +
+               (row == nullptr ? std::string(kDummy) : std::string(row->key) + kFormatSuffix);
         return true;
     }
     if (magnitude >= kFirstTextFileCode && magnitude <= kLastTextFileCode) {

@@ -81,7 +81,7 @@ public:
     bool Write(int32_t& error);
     // The first entry whose key equals key byte for byte, or nullptr.
     const Entry* Find(std::string_view key) const;
-    // Fills an empty store with the 71 entries of a new file.
+    // Fills an empty store with the 71 entries of a new file (SettingsTable).
     bool SetDefaults(int32_t& error);
 
     const std::vector<Entry>& GetEntries() const { return m_entries; }
@@ -100,6 +100,7 @@ public:
     bool SetSubjectWeight(float value, int32_t& error);
     bool SetTrialNumber(int32_t value, int32_t& error);
     bool SetSubject2Number(int32_t value, int32_t& error);
+    bool SetSubject2Name(const std::string& value, int32_t& error);
     bool SetSubject2Weight(float value, int32_t& error);
     bool SetSubject2TrialNumber(int32_t value, int32_t& error);
     bool SetPulseCount(uint32_t value, int32_t& error);
@@ -154,12 +155,6 @@ public:
     static bool GetErrorText(int32_t code, std::string& text);
 
 private:
-    bool SetCommunicationDefaults(int32_t& error);
-    bool SetSubjectDefaults(int32_t& error);
-    bool SetMeasurementDefaults(int32_t& error);
-    bool SetMetronomeListDefaults(int32_t& error);
-    bool SetGraphDefaults(int32_t& error);
-    bool SetDisplayDefaults(int32_t& error);
     bool StoreUnsigned(std::string_view key, uint32_t value, int32_t code, int32_t& error);
     bool StoreSigned(std::string_view key, int32_t value, int32_t code, int32_t& error);
     bool StoreFloat(std::string_view key, float value, int32_t code, int32_t& error);

@@ -3,18 +3,12 @@
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
-#include <limits>
 
-#include "app/SettingsKeys.h"
-#include "app/SettingsValueText.h"
+#include "app/SettingsTable.h"
+#include "measurement/FormatText.h"
 #include "platform/UserFolders.h"
 
 namespace {
-
-constexpr uint8_t kByteAbsent = 255;
-constexpr uint32_t kUnsignedAbsent = std::numeric_limits<uint32_t>::max();
-constexpr int32_t kSignedAbsent = -1;
-constexpr float kFloatAbsent = -1.0f;
 
 constexpr const char* kNoSettingsFolder =
     "Error: the per-user settings folder cannot be determined (set HOME or XDG_CONFIG_HOME)";
@@ -57,56 +51,6 @@ constexpr const char* kRecoveryNotMoved =
     "保存されていない計測結果のファイルを読めませんでした。\r\nファイルはそのまま残しました：\r\n";
 // The new settings file is written beside the old one and replaces it only once complete.
 constexpr const char* kPartialSuffix = ".new";
-
-// Readers of one stored value, giving the absent-key value when the key is missing.
-uint8_t ByteOr(const CSaltaroIniIo& store, std::string_view key, uint8_t absent) {
-    const CSaltaroIniIo::Entry* entry = store.Find(key);
-    return entry == nullptr ? absent : SettingsValueText::ParseByte(entry->value);
-}
-
-uint32_t UnsignedOr(const CSaltaroIniIo& store, std::string_view key, uint32_t absent) {
-    const CSaltaroIniIo::Entry* entry = store.Find(key);
-    return entry == nullptr ? absent : SettingsValueText::ParseUnsigned(entry->value);
-}
-
-// Subject and trial numbers are stored as the unsigned reading of their 32 bits.
-int32_t NumberOr(const CSaltaroIniIo& store, std::string_view key, int32_t absent) {
-    const CSaltaroIniIo::Entry* entry = store.Find(key);
-    return entry == nullptr ? absent
-                            : static_cast<int32_t>(SettingsValueText::ParseUnsigned(entry->value));
-}
-
-int32_t SignedOr(const CSaltaroIniIo& store, std::string_view key, int32_t absent) {
-    const CSaltaroIniIo::Entry* entry = store.Find(key);
-    return entry == nullptr ? absent : SettingsValueText::ParseSigned(entry->value);
-}
-
-float FloatOr(const CSaltaroIniIo& store, std::string_view key, float absent) {
-    const CSaltaroIniIo::Entry* entry = store.Find(key);
-    return entry == nullptr ? absent : SettingsValueText::ParseFloat(entry->value);
-}
-
-bool BoolOr(const CSaltaroIniIo& store, std::string_view key, bool absent) {
-    const CSaltaroIniIo::Entry* entry = store.Find(key);
-    return entry == nullptr ? absent : SettingsValueText::ParseBool(entry->value);
-}
-
-std::string TextOr(const CSaltaroIniIo& store, std::string_view key) {
-    const CSaltaroIniIo::Entry* entry = store.Find(key);
-    return entry == nullptr ? std::string() : entry->value;
-}
-
-std::string FormatQuestion(const char* format, const std::string& name, const std::string& start,
-                           uint32_t jumps, const char* note) {
-    const int size = std::snprintf(nullptr, 0, format, name.c_str(), start.c_str(), jumps, note);
-    std::string text(size > 0 ? static_cast<std::size_t>(size) : 0, '\0');
-    std::snprintf(text.data(), text.size() + 1, format, name.c_str(), start.c_str(), jumps, note);
-    return text;
-}
-
-uint8_t Limited(uint8_t count, std::size_t limit) {
-    return count > limit ? static_cast<uint8_t>(limit) : count;
-}
 
 }  // namespace
 
@@ -191,97 +135,13 @@ bool CSaltaroQmDoc::ReadSettingsFile() {
 }
 
 void CSaltaroQmDoc::LoadSettings() {
-    LoadCommunication();
-    LoadSubject();
-    LoadPulses();
-    LoadMeasurement();
-    LoadMetronomeLists();
-    LoadGraphs();
-    LoadDisplay();
-}
-
-void CSaltaroQmDoc::LoadCommunication() {
-    settings.portNumber = ByteOr(iniIo, SettingsKeys::kPortNumber, kByteAbsent);
-    settings.baudRate = UnsignedOr(iniIo, SettingsKeys::kBaudRate, kUnsignedAbsent);
-    settings.parity = ByteOr(iniIo, SettingsKeys::kParity, kByteAbsent);
-    settings.stopBits = ByteOr(iniIo, SettingsKeys::kStopBits, kByteAbsent);
-    settings.dataBits = ByteOr(iniIo, SettingsKeys::kDataBits, kByteAbsent);
-}
-
-void CSaltaroQmDoc::LoadSubject() {
-    settings.subjectNumber = NumberOr(iniIo, SettingsKeys::kSubjectNumber, kSignedAbsent);
-    settings.subjectName = TextOr(iniIo, SettingsKeys::kSubjectName);
-    settings.subjectWeight = FloatOr(iniIo, SettingsKeys::kSubjectWeight, kFloatAbsent);
-    settings.trialNumber = NumberOr(iniIo, SettingsKeys::kTrialNumber, kSignedAbsent);
-}
-
-void CSaltaroQmDoc::LoadPulses() {
-    // The count is held as read; only the 12 modes that exist are looked up.
-    settings.pulseCount = iniIo.GetPulseCount();
-    settings.edgeModes.fill(1);
-    for (std::size_t n = 1; n <= settings.PulsesHeld(); ++n) {
-        iniIo.GetEdgeMode(static_cast<uint32_t>(n), settings.edgeModes[n - 1]);
-    }
-}
-
-void CSaltaroQmDoc::LoadMeasurement() {
-    settings.measureType = ByteOr(iniIo, SettingsKeys::kMeasureType, kByteAbsent);
-    settings.measureCount = UnsignedOr(iniIo, SettingsKeys::kMeasureCount, kUnsignedAbsent);
-    settings.measureTime = UnsignedOr(iniIo, SettingsKeys::kMeasureTime, kUnsignedAbsent);
-    // Never taken from the file: both are off after every start.
-    settings.startBuzzerFlag = false;
-    settings.metronomeFlag = false;
-    settings.rhythmType = ByteOr(iniIo, SettingsKeys::kRhythmType, kByteAbsent);
-    settings.rhythmValue = UnsignedOr(iniIo, SettingsKeys::kRhythmValue, kUnsignedAbsent);
-}
-
-void CSaltaroQmDoc::LoadMetronomeLists() {
-    settings.toneCount = Limited(iniIo.GetToneCount(), SaltaroSettings::kMaxTones);
-    settings.tones.fill(0);
-    for (uint32_t n = 1; n <= settings.toneCount; ++n) {
-        iniIo.GetTone(n, settings.tones[n - 1]);
-    }
-    settings.toneType = ByteOr(iniIo, SettingsKeys::kToneType, kByteAbsent);
-    settings.durationCount = Limited(iniIo.GetDurationCount(), SaltaroSettings::kMaxDurations);
-    settings.durations.fill(0);
-    for (uint32_t n = 1; n <= settings.durationCount; ++n) {
-        iniIo.GetDuration(n, settings.durations[n - 1]);
-    }
-    settings.durationType = ByteOr(iniIo, SettingsKeys::kDurationType, kByteAbsent);
-}
-
-void CSaltaroQmDoc::LoadGraphs() {
-    settings.graphCount = Limited(iniIo.GetGraphCount(), SaltaroSettings::kMaxGraphs);
-    settings.graphFlags.fill(false);
-    settings.graphRangeTypes.fill(0);
-    settings.graphRangeUppers.fill(1.0f);
-    settings.graphRangeLowers.fill(-1.0f);
+    SettingsTable::Load(iniIo, settings);
     // A graph whose range type is unknown keeps the auto-scale start.
     settings.effectiveUppers.fill(1.0f);
     settings.effectiveLowers.fill(-1.0f);
-    for (uint32_t k = 1; k <= settings.graphCount; ++k) {
-        iniIo.GetGraphFlag(k, settings.graphFlags[k - 1]);
-        iniIo.GetGraphRangeType(k, settings.graphRangeTypes[k - 1]);
-        iniIo.GetGraphRangeUpper(k, settings.graphRangeUppers[k - 1]);
-        iniIo.GetGraphRangeLower(k, settings.graphRangeLowers[k - 1]);
-        settings.ApplyRangeType(k - 1);
+    for (std::size_t graph = 0; graph < settings.graphCount; ++graph) {
+        settings.ApplyRangeType(graph);
     }
-}
-
-void CSaltaroQmDoc::LoadDisplay() {
-    // A file without the two panel switches shows both panels, as a new file does.
-    settings.showCurrentValues = BoolOr(iniIo, SettingsKeys::kShowCurrentValues, true);
-    settings.currentValueFontPoint =
-        SignedOr(iniIo, SettingsKeys::kCurrentValueFontPoint, kSignedAbsent);
-    settings.showStatistics = BoolOr(iniIo, SettingsKeys::kShowStatistics, true);
-    settings.statisticsType = ByteOr(iniIo, SettingsKeys::kStatisticsType, 1);
-    settings.listRowCount = ByteOr(iniIo, SettingsKeys::kListRowCount, 8);
-    settings.listOrderType = ByteOr(iniIo, SettingsKeys::kListOrderType, 1);
-    settings.listSortFlag = BoolOr(iniIo, SettingsKeys::kListSortFlag, false);
-    settings.listSortItem = ByteOr(iniIo, SettingsKeys::kListSortItem, 5);
-    settings.statisticsFontPoint =
-        SignedOr(iniIo, SettingsKeys::kStatisticsFontPoint, kSignedAbsent);
-    settings.fontName = TextOr(iniIo, SettingsKeys::kFontName);
 }
 
 // ---- close check ----
@@ -298,128 +158,7 @@ bool CSaltaroQmDoc::SaveModified() {
 }
 
 void CSaltaroQmDoc::PutSettings() {
-    PutCommunication();
-    PutSubject();
-    PutPulses();
-    PutMeasurement();
-    PutMetronomeLists();
-    PutGraphs();
-    PutDisplay();
-}
-
-void CSaltaroQmDoc::PutCommunication() {
-    const SaltaroSettings& s = settings;
-    PutChecked(true, 0, [&](int32_t& e) { return iniIo.SetPortNumber(s.portNumber, e); });
-    PutChecked(true, 0, [&](int32_t& e) { return iniIo.SetBaudRate(s.baudRate, e); });
-    PutChecked(true, 0, [&](int32_t& e) { return iniIo.SetParity(s.parity, e); });
-    PutChecked(true, 0, [&](int32_t& e) { return iniIo.SetStopBits(s.stopBits, e); });
-    PutChecked(s.dataBits >= 5, CSaltaroIniIo::kErrorDataBits,
-               [&](int32_t& e) { return iniIo.SetDataBits(s.dataBits, e); });
-}
-
-void CSaltaroQmDoc::PutSubject() {
-    const SaltaroSettings& s = settings;
-    PutChecked(s.subjectNumber != 0, CSaltaroIniIo::kErrorSubjectNumber,
-               [&](int32_t& e) { return iniIo.SetSubjectNumber(s.subjectNumber, e); });
-    PutChecked(true, 0, [&](int32_t& e) { return iniIo.SetSubjectName(s.subjectName, e); });
-    PutChecked(s.subjectWeight > 0.0f, CSaltaroIniIo::kErrorSubjectWeight,
-               [&](int32_t& e) { return iniIo.SetSubjectWeight(s.subjectWeight, e); });
-    PutChecked(s.trialNumber != 0, CSaltaroIniIo::kErrorTrialNumber,
-               [&](int32_t& e) { return iniIo.SetTrialNumber(s.trialNumber, e); });
-}
-
-void CSaltaroQmDoc::PutPulses() {
-    const SaltaroSettings& s = settings;
-    PutChecked(s.pulseCount >= 2, CSaltaroIniIo::kErrorPulseCount,
-               [&](int32_t& e) { return iniIo.SetPulseCount(s.pulseCount, e); });
-    for (std::size_t n = 1; n <= s.PulsesHeld(); ++n) {
-        PutChecked(true, 0, [&](int32_t& e) {
-            return iniIo.SetEdgeMode(static_cast<uint32_t>(n), s.edgeModes[n - 1], e);
-        });
-    }
-}
-
-void CSaltaroQmDoc::PutMeasurement() {
-    const SaltaroSettings& s = settings;
-    PutChecked(s.measureType != 0, CSaltaroIniIo::kErrorMeasureType,
-               [&](int32_t& e) { return iniIo.SetMeasureType(s.measureType, e); });
-    PutChecked(true, 0, [&](int32_t& e) { return iniIo.SetMeasureCount(s.measureCount, e); });
-    PutChecked(true, 0, [&](int32_t& e) { return iniIo.SetMeasureTime(s.measureTime, e); });
-    PutChecked(true, 0, [&](int32_t& e) { return iniIo.SetStartBuzzerFlag(s.startBuzzerFlag, e); });
-    PutChecked(true, 0, [&](int32_t& e) { return iniIo.SetMetronomeFlag(s.metronomeFlag, e); });
-    PutChecked(s.rhythmType != 0, CSaltaroIniIo::kErrorRhythmType,
-               [&](int32_t& e) { return iniIo.SetRhythmType(s.rhythmType, e); });
-    PutChecked(s.rhythmValue != 0, CSaltaroIniIo::kErrorRhythmValue,
-               [&](int32_t& e) { return iniIo.SetRhythmValue(s.rhythmValue, e); });
-}
-
-void CSaltaroQmDoc::PutMetronomeLists() {
-    const SaltaroSettings& s = settings;
-    PutChecked(true, 0, [&](int32_t& e) { return iniIo.SetToneCount(s.toneCount, e); });
-    for (uint32_t n = 1; n <= s.toneCount && n <= SaltaroSettings::kMaxTones; ++n) {
-        PutChecked(true, 0, [&](int32_t& e) { return iniIo.SetTone(n, s.tones[n - 1], e); });
-    }
-    PutChecked(s.toneType != 0, CSaltaroIniIo::kErrorToneType,
-               [&](int32_t& e) { return iniIo.SetToneType(s.toneType, e); });
-    PutChecked(true, 0, [&](int32_t& e) { return iniIo.SetDurationCount(s.durationCount, e); });
-    for (uint32_t n = 1; n <= s.durationCount && n <= SaltaroSettings::kMaxDurations; ++n) {
-        PutChecked(true, 0,
-                   [&](int32_t& e) { return iniIo.SetDuration(n, s.durations[n - 1], e); });
-    }
-    PutChecked(s.durationType != 0, CSaltaroIniIo::kErrorDurationType,
-               [&](int32_t& e) { return iniIo.SetDurationType(s.durationType, e); });
-}
-
-void CSaltaroQmDoc::PutGraphs() {
-    const SaltaroSettings& s = settings;
-    PutChecked(s.graphCount != 0, CSaltaroIniIo::kErrorGraphCount,
-               [&](int32_t& e) { return iniIo.SetGraphCount(s.graphCount, e); });
-    for (uint32_t k = 1; k <= s.graphCount && k <= SaltaroSettings::kMaxGraphs; ++k) {
-        const std::size_t i = k - 1;
-        PutChecked(true, 0, [&](int32_t& e) { return iniIo.SetGraphFlag(k, s.graphFlags[i], e); });
-        PutChecked(true, 0,
-                   [&](int32_t& e) { return iniIo.SetGraphRangeType(k, s.graphRangeTypes[i], e); });
-        PutChecked(true, 0, [&](int32_t& e) {
-            return iniIo.SetGraphRangeUpper(k, s.graphRangeUppers[i], e);
-        });
-        PutChecked(true, 0, [&](int32_t& e) {
-            return iniIo.SetGraphRangeLower(k, s.graphRangeLowers[i], e);
-        });
-    }
-}
-
-void CSaltaroQmDoc::PutDisplay() {
-    const SaltaroSettings& s = settings;
-    PutChecked(true, 0,
-               [&](int32_t& e) { return iniIo.SetShowCurrentValues(s.showCurrentValues, e); });
-    PutChecked(
-        s.currentValueFontPoint >= 4, CSaltaroIniIo::kErrorCurrentValueFontPoint,
-        [&](int32_t& e) { return iniIo.SetCurrentValueFontPoint(s.currentValueFontPoint, e); });
-    PutChecked(true, 0, [&](int32_t& e) { return iniIo.SetShowStatistics(s.showStatistics, e); });
-    PutChecked(s.statisticsType != 0, CSaltaroIniIo::kErrorStatisticsType,
-               [&](int32_t& e) { return iniIo.SetStatisticsType(s.statisticsType, e); });
-    PutChecked(s.listRowCount != 0, CSaltaroIniIo::kErrorListRowCount,
-               [&](int32_t& e) { return iniIo.SetListRowCount(s.listRowCount, e); });
-    PutChecked(s.listOrderType != 0, CSaltaroIniIo::kErrorListOrderType,
-               [&](int32_t& e) { return iniIo.SetListOrderType(s.listOrderType, e); });
-    PutChecked(true, 0, [&](int32_t& e) { return iniIo.SetListSortFlag(s.listSortFlag, e); });
-    PutChecked(s.listSortItem != 0, CSaltaroIniIo::kErrorListSortItem,
-               [&](int32_t& e) { return iniIo.SetListSortItem(s.listSortItem, e); });
-    PutChecked(s.statisticsFontPoint >= 4, CSaltaroIniIo::kErrorStatisticsFontPoint,
-               [&](int32_t& e) { return iniIo.SetStatisticsFontPoint(s.statisticsFontPoint, e); });
-    PutChecked(true, 0, [&](int32_t& e) { return iniIo.SetFontName(s.fontName, e); });
-}
-
-void CSaltaroQmDoc::PutChecked(bool withinLimits, int32_t limitCode,
-                               const std::function<bool(int32_t&)>& setter) {
-    if (!withinLimits) {
-        ReportSetting(limitCode);
-        return;
-    }
-    int32_t error = 0;
-    if (!setter(error)) {
-        ReportSetting(error);
-    }
+    SettingsTable::Put(settings, iniIo, [this](int32_t code) { ReportSetting(code); });
 }
 
 void CSaltaroQmDoc::ReportSetting(int32_t code) {
@@ -596,9 +335,9 @@ void CSaltaroQmDoc::OfferRecovery() {
     }
     const bool torn = contents.status == MeasurementJournalFormat::Status::kTornTail;
     const std::string question =
-        FormatQuestion(kRecoveryQuestion, contents.header.subjectName,
-                       CMeasurementJournal::StartTimeText(contents.header), contents.JumpCount(),
-                       torn ? kRecoveryTornNote : "");
+        FormatText(kRecoveryQuestion, contents.header.subjectName.c_str(),
+                   CMeasurementJournal::StartTimeText(contents.header).c_str(),
+                   contents.JumpCount(), torn ? kRecoveryTornNote : "");
     if (!m_shell.AskYesNo(question)) {
         journal.MoveAside();
         return;

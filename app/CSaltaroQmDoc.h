@@ -1,7 +1,6 @@
 #pragma once
 
 #include <cstdint>
-#include <functional>
 #include <string>
 #include <string_view>
 
@@ -88,24 +87,7 @@ private:
     bool LocateSettingsFolder();
     bool ReadSettingsFile();
     void LoadSettings();
-    void LoadCommunication();
-    void LoadSubject();
-    void LoadPulses();
-    void LoadMeasurement();
-    void LoadMetronomeLists();
-    void LoadGraphs();
-    void LoadDisplay();
     void PutSettings();
-    void PutCommunication();
-    void PutSubject();
-    void PutPulses();
-    void PutMeasurement();
-    void PutMetronomeLists();
-    void PutGraphs();
-    void PutDisplay();
-    // Puts one setting unless the document's own limit test fails; reports either failure.
-    void PutChecked(bool withinLimits, int32_t limitCode,
-                    const std::function<bool(int32_t&)>& setter);
     void ReportSetting(int32_t code);
     void WriteSettingsFile();
     bool ChooseResultFile(bool forSaving, std::string& path);

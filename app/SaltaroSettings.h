@@ -8,9 +8,10 @@
 #include "measurement/MetricCatalogue.h"
 
 // Every setting the document holds, one value each, named after its key in SettingsKeys. The
-// member initialisers are what the document holds after a first start without a settings file:
-// the values of a new file, with the start buzzer and the metronome off (they are never taken
-// from a file). Indexed settings live in fixed arrays: setting n (1-based) is element n - 1.
+// member initialisers are what the document holds after a first start without a settings file,
+// and what a new file holds (SettingsTable writes them), except that a new file has the start
+// buzzer and the metronome on while the document holds both off after every start. Indexed
+// settings live in fixed arrays: setting n (1-based) is element n - 1.
 struct SaltaroSettings {
     static constexpr std::size_t kMaxPulses = 12;
     static constexpr std::size_t kMaxTones = 3;

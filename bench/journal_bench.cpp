@@ -24,8 +24,8 @@
 #include "platform/ExclusiveFileLock.h"
 #include "platform/UserFolders.h"
 #include "tests/control/ControllerTestHost.h"
-#include "tests/control/RecordingDocumentShell.h"
 #include "tests/control/ScriptedDevice.h"
+#include "tests/support/RecordingDocumentShell.h"
 
 namespace {
 

@@ -28,11 +28,25 @@ function(saltaro_add_gtest name)
     endif()
     target_link_libraries(${name} PRIVATE saltaro_options ${ARG_LIBS} GTest::gtest GTest::gmock
                           ${main} Threads::Threads)
-    set(props LABELS "${ARG_LABELS}")
+    # The discovery passes one label through; a longer list is set on the discovered tests
+    # (listed in <name>_TESTS) by a file ctest includes after the discovery's own.
+    set(props)
+    list(LENGTH ARG_LABELS label_count)
+    if(label_count EQUAL 1)
+        set(props LABELS "${ARG_LABELS}")
+    endif()
     if(ARG_QT)
         list(APPEND props ENVIRONMENT "QT_QPA_PLATFORM=offscreen")
     endif()
     gtest_discover_tests(${name} DISCOVERY_TIMEOUT 60 PROPERTIES ${props})
+    if(label_count GREATER 1)
+        set(labels_file ${CMAKE_CURRENT_BINARY_DIR}/${name}_labels.cmake)
+        file(WRITE ${labels_file}
+             "if(${name}_TESTS)\n"
+             "    set_tests_properties(\${${name}_TESTS} PROPERTIES LABELS \"${ARG_LABELS}\")\n"
+             "endif()\n")
+        set_property(DIRECTORY APPEND PROPERTY TEST_INCLUDE_FILES ${labels_file})
+    endif()
 endfunction()
 
 # saltaro_add_library(<name> DIR <folder> [LIBS <targets...>])
@@ -81,8 +95,36 @@ function(saltaro_add_test_folder folder)
     endif()
     foreach(test IN LISTS tests)
         get_filename_component(stem ${test} NAME_WE)
-        saltaro_add_gtest(${sub}_${stem} SOURCES ${test} LIBS ${libs} LABELS ${sub} ${qt})
+        saltaro_test_uses_simulator(${test} simulator)
+        set(labels ${sub})
+        if(simulator)
+            list(APPEND labels simulator)
+        endif()
+        saltaro_add_gtest(${sub}_${stem} SOURCES ${test} LIBS ${libs} LABELS ${labels} ${qt})
+        if(simulator)
+            saltaro_use_simulator(${sub}_${stem})
+        endif()
     endforeach()
+endfunction()
+
+# A test that starts mervaldo-sim names MERVALDO_SIM_PATH; <out> tells whether source does. Such
+# tests carry the label "simulator" (ctest -L simulator, or -LE simulator to leave them out).
+function(saltaro_test_uses_simulator source out)
+    file(STRINGS ${source} hits REGEX "MERVALDO_SIM_PATH" LIMIT_COUNT 1)
+    if(hits)
+        set(${out} TRUE PARENT_SCOPE)
+    else()
+        set(${out} FALSE PARENT_SCOPE)
+    endif()
+endfunction()
+
+# Gives a test program the simulator's path (MERVALDO_SIM_PATH) and builds the simulator first.
+function(saltaro_use_simulator name)
+    if(TARGET mervaldo-sim)
+        target_compile_definitions(${name} PRIVATE
+                                   MERVALDO_SIM_PATH="$<TARGET_FILE:mervaldo-sim>")
+        add_dependencies(${name} mervaldo-sim)
+    endif()
 endfunction()
 
 if(SALTARO_FUZZ)

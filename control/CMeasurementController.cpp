@@ -9,7 +9,6 @@
 #include "control/ConditionsApplication.h"
 #include "control/ControllerTexts.h"
 #include "control/ErrorTexts.h"
-#include "control/FormatText.h"
 #include "control/IControllerHost.h"
 #include "control/IMeasurementDisplay.h"
 #include "control/StartTimeStamp.h"
@@ -18,6 +17,7 @@
 #include "device/IThreadMessageSink.h"
 #include "device/QmEventThread.h"
 #include "device/QmMetronome.h"
+#include "measurement/FormatText.h"
 #include "platform/ManualResetEventHandle.h"
 #include "platform/ToneOutput.h"
 

@@ -3,7 +3,6 @@
 #include "app/CSaltaroQmDoc.h"
 #include "control/ControllerTexts.h"
 #include "control/ErrorTexts.h"
-#include "control/FormatText.h"
 #include "control/IControllerHost.h"
 #include "control/IMeasurementDisplay.h"
 #include "control/IMeasurementStop.h"
@@ -11,6 +10,7 @@
 #include "device/MervaldoProtocol.h"
 #include "device/MervaldoReply.h"
 #include "device/QmEventThread.h"
+#include "measurement/FormatText.h"
 
 namespace {
 

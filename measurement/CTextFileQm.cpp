@@ -12,6 +12,7 @@
 #include <cstdlib>
 
 #include "measurement/Cp932Text.h"
+#include "platform/FolderSync.h"
 
 namespace {
 
@@ -125,25 +126,6 @@ bool IsAscii(std::string_view text) {
         any |= static_cast<unsigned char>(c);
     }
     return any < 0x80;
-}
-
-// The folder part of a path, "." for a bare name.
-std::string FolderOf(const std::string& path) {
-    const std::size_t slash = path.rfind('/');
-    if (slash == std::string::npos) {
-        return ".";
-    }
-    return slash == 0 ? "/" : path.substr(0, slash);
-}
-
-// Makes a finished rename survive a crash; a folder that cannot be synced changes nothing for
-// the file itself, so this is best effort.
-void SyncFolder(const std::string& folder) {
-    const int fd = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-    if (fd >= 0) {
-        ::fsync(fd);
-        ::close(fd);
-    }
 }
 
 }  // namespace
@@ -286,7 +268,7 @@ bool CTextFileQm::OpenInPlace(const std::string& fileName) {
 // The temporary file is created with the usual mode (0666 less the umask), or takes over the
 // mode and, where allowed, the owner of the file it replaces.
 bool CTextFileQm::CreateReplacement(const std::string& target, const struct stat* previous) {
-    const std::string folder = FolderOf(target);
+    const std::string folder = FolderSync::FolderOf(target);
     const std::size_t slash = target.rfind('/');
     const std::string base = slash == std::string::npos ? target : target.substr(slash + 1);
     static std::atomic<unsigned> s_counter{0};
@@ -391,7 +373,7 @@ bool CTextFileQm::CompleteReplacement(int32_t& error) {
         return Fail("Close", systemError, error);
     }
     m_temporaryName.clear();
-    SyncFolder(FolderOf(m_targetName));
+    FolderSync::Sync(FolderSync::FolderOf(m_targetName));
     return true;
 }
 

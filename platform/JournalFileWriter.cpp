@@ -9,6 +9,8 @@
 #include <cerrno>
 #include <chrono>
 
+#include "platform/FolderSync.h"
+
 namespace {
 
 constexpr int kWriterNice = 10;
@@ -18,22 +20,6 @@ constexpr std::chrono::seconds kActiveSpell{2};
 // runs on. A person's rebound jump lasts well over 150 ms, so flushing at most every 50 ms still
 // makes each completed jump durable before the next one completes.
 constexpr std::chrono::milliseconds kMinFlushSpacing{50};
-
-std::string FolderOf(const std::string& path) {
-    const std::string::size_type slash = path.rfind('/');
-    if (slash == std::string::npos) {
-        return ".";
-    }
-    return slash == 0 ? std::string("/") : path.substr(0, slash);
-}
-
-void SyncFolder(const std::string& folder) {
-    const int fd = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-    if (fd >= 0) {
-        ::fsync(fd);
-        ::close(fd);
-    }
-}
 
 }  // namespace
 
@@ -62,7 +48,7 @@ bool JournalFileWriter::Create(const std::string& path, const std::string& first
     m_stop = false;
     m_syncAtStop = false;
     m_flushRequested = true;
-    m_thread = std::thread(&JournalFileWriter::WriterLoop, this, FolderOf(path));
+    m_thread = std::thread(&JournalFileWriter::WriterLoop, this, FolderSync::FolderOf(path));
     return true;
 }
 
@@ -158,7 +144,7 @@ void JournalFileWriter::WriterLoop(std::string folder) {
             lastFlush = std::chrono::steady_clock::now();
             m_synced = written;
             if (!folderSynced) {
-                SyncFolder(folder);
+                FolderSync::Sync(folder);
                 folderSynced = true;
             }
             m_flushes.fetch_add(1);

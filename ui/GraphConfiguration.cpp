@@ -1,7 +1,7 @@
 #include "ui/GraphConfiguration.h"
 
 #include "app/SaltaroSettings.h"
-#include "control/FormatText.h"
+#include "measurement/FormatText.h"
 #include "measurement/MetricCatalogue.h"
 #include "ui/JumpGraphMath.h"
 

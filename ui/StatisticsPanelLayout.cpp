@@ -1,6 +1,6 @@
 #include "ui/StatisticsPanelLayout.h"
 
-#include "control/FormatText.h"
+#include "measurement/FormatText.h"
 
 namespace StatisticsPanelLayout {
 

@@ -7,7 +7,8 @@
 #include <vector>
 
 #include "app/SettingsKeys.h"
-#include "tests/app/SettingsTestSupport.h"
+#include "tests/support/FileBytes.h"
+#include "tests/support/TemporaryHome.h"
 
 namespace {
 
@@ -44,7 +45,7 @@ protected:
         return ReadFileBytes(path);
     }
 
-    TempConfigHome home;
+    TemporaryHome home;
     CSaltaroIniIo store;
 };
 
@@ -112,8 +113,8 @@ TEST_F(CSaltaroIniIoFile, LinesAfterMoreThanFiftyCommentsAreIgnored) {
 // store is written back.
 TEST_F(CSaltaroIniIoFile, AnOverLongLineFailsTheRead) {
     const std::vector<std::string> lines = {
-        "#V1.00.01", "ポート番号:3",
-        "被験者名:" + std::string(CTextFileQm::kMaxLineBytes, 'x'), "パリティ:1"};
+        "#V1.00.01", "ポート番号:3", "被験者名:" + std::string(CTextFileQm::kMaxLineBytes, 'x'),
+        "パリティ:1"};
     int32_t error = 0;
     EXPECT_FALSE(ReadLines(lines, error));
     EXPECT_EQ(error, CTextFileQm::kErrorLineTooLong);

@@ -11,7 +11,10 @@
 #include "app/CSaltaroQmDoc.h"
 #include "measurement/MeasurementJournalFormat.h"
 #include "platform/ExclusiveFileLock.h"
-#include "tests/app/SettingsTestSupport.h"
+#include "tests/app/FakeDocumentView.h"
+#include "tests/support/FileBytes.h"
+#include "tests/support/RecordingDocumentShell.h"
+#include "tests/support/TemporaryHome.h"
 
 namespace {
 
@@ -94,8 +97,8 @@ protected:
         return ReadBytes(path);
     }
 
-    TempConfigHome home;
-    FakeDocumentShell shell;
+    TemporaryHome home;
+    RecordingDocumentShell shell;
     FakeDocumentView view;
     CSaltaroQmDoc document{shell};
 };
@@ -186,8 +189,7 @@ TEST_F(DocumentRecoveryTest, DamagedJournalsKeepEveryCompleteJumpOrAreSetAsideWi
         EXPECT_EQ(DiscardedFiles(StateFolder()).size(), c.setAside ? 1u : 0u);
         if (c.setAside) {
             EXPECT_EQ(ReadBytes(DiscardedFiles(StateFolder())[0]), c.bytes);
-            EXPECT_NE(shell.messages[0].text.find(DiscardedFiles(StateFolder())[0]),
-                      std::string::npos);
+            EXPECT_NE(shell.messages[0].find(DiscardedFiles(StateFolder())[0]), std::string::npos);
         }
         if (c.asked && c.jumps > 0) {
             EXPECT_NE(shell.questions[0].find("途中で切れていた"), std::string::npos);

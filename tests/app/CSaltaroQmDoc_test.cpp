@@ -10,80 +10,17 @@
 #include <string>
 #include <vector>
 
-#include "tests/app/SettingsTestSupport.h"
+#include "tests/app/FakeDocumentView.h"
+#include "tests/measurement/ExampleResultFile.h"
+#include "tests/support/FileBytes.h"
+#include "tests/support/FirstSettingsFile.h"
+#include "tests/support/RecordingDocumentShell.h"
+#include "tests/support/TemporaryHome.h"
 
 namespace {
 
 const char* const kOpenFailedMessage =
     "読込みファイル\r\n(.\\Saltaro.ini)\r\nがオープンできません。[-1005]";
-
-// The entry lines of the first settings file the program writes, in order.
-std::vector<std::string> FirstFileLines() {
-    std::vector<std::string> lines = {"#V1.00.01",
-                                      "ポート番号:1",
-                                      "ボーレート:9600",
-                                      "パリティ:0",
-                                      "ストップビット:0",
-                                      "データビット:8",
-                                      "フロー制御:0",
-                                      "被験者数:1",
-                                      "被験者番号:1",
-                                      "被験者名:",
-                                      "被験者体重(kg):50",
-                                      "被験者試技番号:1",
-                                      "被験者２番号:2",
-                                      "被験者２名:",
-                                      "被験者２体重(kg):51",
-                                      "被験者２試技番号:2",
-                                      "計測回数:3",
-                                      "計測パルスのエッジモード1:1",
-                                      "計測パルスのエッジモード2:1",
-                                      "計測パルスのエッジモード3:1",
-                                      "測定タイプ:1",
-                                      "測定回数:20",
-                                      "測定時間(sec):10",
-                                      "スタートブザーフラグ:false",
-                                      "メトロノームフラグ:false",
-                                      "メトロノームリズムタイプ:2",
-                                      "メトロノームリズム値:1",
-                                      "メトロノーム音階数:3",
-                                      "メトロノーム音階(Hz)1:440",
-                                      "メトロノーム音階(Hz)2:587",
-                                      "メトロノーム音階(Hz)3:880",
-                                      "メトロノーム音階タイプ:2",
-                                      "メトロノーム継続時間数:3",
-                                      "メトロノーム継続時間(ms)1:250",
-                                      "メトロノーム継続時間(ms)2:500",
-                                      "メトロノーム継続時間(ms)3:750",
-                                      "メトロノーム継続時間タイプ:2",
-                                      "グラフ数:6"};
-    for (int k = 1; k <= 6; ++k) {
-        const std::string n = std::to_string(k);
-        lines.insert(lines.end(), {"グラフフラグ" + n + ":true", "グラフレンジタイプ" + n + ":1",
-                                   "グラフレンジ上" + n + ":10", "グラフレンジ下" + n + ":-10"});
-    }
-    lines.insert(lines.end(), {"現在値表示フラグ:true", "現在値表示フォントポイント:25",
-                               "統計情報表示フラグ:true", "統計情報タイプ:1",
-                               "計測値情報時の一覧表示数:8", "計測値情報時の順番タイプ:1",
-                               "計測値情報時のソートフラグ:false", "計測値情報時のソート項目:5",
-                               "統計情報表示フォントポイント:10", "フォント名称:ＭＳ Ｐゴシック"});
-    return lines;
-}
-
-// FirstFileLines with the line of one key replaced (or removed when line is empty).
-std::vector<std::string> FirstFileWith(const std::string& key, const std::string& line) {
-    std::vector<std::string> lines;
-    for (const std::string& current : FirstFileLines()) {
-        if (current.rfind(key + ":", 0) == 0) {
-            if (!line.empty()) {
-                lines.push_back(line);
-            }
-        } else {
-            lines.push_back(current);
-        }
-    }
-    return lines;
-}
 
 class CSaltaroQmDocTest : public ::testing::Test {
 protected:
@@ -95,19 +32,13 @@ protected:
     void StartWith(const std::vector<std::string>& lines) {
         WriteSettings(lines);
         ASSERT_TRUE(doc.OnNewDocument());
-        ASSERT_TRUE(shell.messages.empty()) << shell.messages[0].text;
+        ASSERT_TRUE(shell.messages.empty()) << shell.messages[0];
     }
 
-    std::vector<std::string> MessageTexts() const {
-        std::vector<std::string> texts;
-        for (const auto& message : shell.messages) {
-            texts.push_back(message.text);
-        }
-        return texts;
-    }
+    const std::vector<std::string>& MessageTexts() const { return shell.messages; }
 
-    TempConfigHome home;
-    FakeDocumentShell shell;
+    TemporaryHome home;
+    RecordingDocumentShell shell;
     FakeDocumentView view;
     CSaltaroQmDoc doc{shell};
 };
@@ -116,8 +47,8 @@ TEST_F(CSaltaroQmDocTest, FirstStartShowsTheOpenMessageUsesTheDefaultsAndWritesT
     ASSERT_FALSE(FileExists(home.SettingsFolder()));
     ASSERT_TRUE(doc.OnNewDocument());
     ASSERT_EQ(shell.messages.size(), 1u);
-    EXPECT_EQ(shell.messages[0].text, kOpenFailedMessage);
-    EXPECT_EQ(shell.messages[0].icon, IDocumentShell::Icon::kError);
+    EXPECT_EQ(shell.messages[0], kOpenFailedMessage);
+    EXPECT_EQ(shell.icons[0], IDocumentShell::Icon::kError);
     EXPECT_TRUE(std::filesystem::is_directory(home.SettingsFolder()));
     EXPECT_EQ(doc.GetSettingsPath(), home.SettingsPath());
     EXPECT_EQ(doc.GetTitle(), "Brindell");
@@ -144,7 +75,7 @@ TEST_F(CSaltaroQmDocTest, FirstStartShowsTheOpenMessageUsesTheDefaultsAndWritesT
     EXPECT_TRUE(doc.SaveModified());
     EXPECT_EQ(shell.messages.size(), 1u);
     EXPECT_TRUE(shell.questions.empty());
-    EXPECT_EQ(ReadFileBytes(home.SettingsPath()), FileBytes(FirstFileLines()));
+    EXPECT_EQ(ReadFileBytes(home.SettingsPath()), FileBytes(FirstSettingsFile::Lines()));
 }
 
 TEST_F(CSaltaroQmDocTest, NewDocumentTwiceWritesEachKeyOnce) {
@@ -153,7 +84,7 @@ TEST_F(CSaltaroQmDocTest, NewDocumentTwiceWritesEachKeyOnce) {
         ASSERT_TRUE(doc.SaveModified());
     }
     EXPECT_EQ(MessageTexts(), std::vector<std::string>{kOpenFailedMessage});
-    EXPECT_EQ(ReadFileBytes(home.SettingsPath()), FileBytes(FirstFileLines()));
+    EXPECT_EQ(ReadFileBytes(home.SettingsPath()), FileBytes(FirstSettingsFile::Lines()));
 }
 
 TEST_F(CSaltaroQmDocTest, ABadVersionLineStopsTheStart) {
@@ -165,7 +96,7 @@ TEST_F(CSaltaroQmDocTest, ABadVersionLineStopsTheStart) {
 }
 
 TEST_F(CSaltaroQmDocTest, ReadThenWrittenKeepsOrderDuplicatesVersionAndUnknownKeys) {
-    std::vector<std::string> lines = FirstFileLines();
+    std::vector<std::string> lines = FirstSettingsFile::Lines();
     lines[0] = "#V2.01.03";
     lines.insert(lines.begin() + 1, "!コメント");
     lines.insert(lines.begin() + 3, "");
@@ -175,7 +106,7 @@ TEST_F(CSaltaroQmDocTest, ReadThenWrittenKeepsOrderDuplicatesVersionAndUnknownKe
     StartWith(lines);
     EXPECT_EQ(doc.settings.portNumber, 1);
     ASSERT_TRUE(doc.SaveModified());
-    ASSERT_TRUE(shell.messages.empty()) << shell.messages[0].text;
+    ASSERT_TRUE(shell.messages.empty()) << shell.messages[0];
 
     std::vector<std::string> expected = lines;
     expected.erase(expected.begin() + 3);  // the empty line
@@ -184,10 +115,10 @@ TEST_F(CSaltaroQmDocTest, ReadThenWrittenKeepsOrderDuplicatesVersionAndUnknownKe
 }
 
 TEST_F(CSaltaroQmDocTest, AKeyTheFileLacksIsAppendedAtTheEnd) {
-    StartWith(FirstFileWith("統計情報タイプ", ""));
+    StartWith(FirstSettingsFile::With("統計情報タイプ", ""));
     EXPECT_EQ(doc.settings.statisticsType, 1);  // its absent-key value
     ASSERT_TRUE(doc.SaveModified());
-    std::vector<std::string> expected = FirstFileWith("統計情報タイプ", "");
+    std::vector<std::string> expected = FirstSettingsFile::With("統計情報タイプ", "");
     expected.push_back("統計情報タイプ:1");
     EXPECT_EQ(ReadFileBytes(home.SettingsPath()), FileBytes(expected));
 }
@@ -292,9 +223,9 @@ TEST_F(CSaltaroQmDocTest, LoadingTakesEachSettingByItsRule) {
     };
     for (const LoadCase& c : cases) {
         SCOPED_TRACE(c.name);
-        FakeDocumentShell caseShell;
+        RecordingDocumentShell caseShell;
         CSaltaroQmDoc caseDoc(caseShell);
-        WriteSettings(FirstFileWith(c.key, c.line));
+        WriteSettings(FirstSettingsFile::With(c.key, c.line));
         ASSERT_TRUE(caseDoc.OnNewDocument());
         EXPECT_TRUE(caseShell.messages.empty());
         c.check(caseDoc.settings);
@@ -360,8 +291,8 @@ TEST_F(CSaltaroQmDocTest, EveryWriteBackRejectionIsReportedAndKeepsTheFilesValue
     };
     for (const RejectCase& c : cases) {
         SCOPED_TRACE(c.name);
-        WriteSettings(FirstFileLines());
-        FakeDocumentShell caseShell;
+        WriteSettings(FirstSettingsFile::Lines());
+        RecordingDocumentShell caseShell;
         CSaltaroQmDoc caseDoc(caseShell);
         ASSERT_TRUE(caseDoc.OnNewDocument());
         c.change(caseDoc.settings);
@@ -369,24 +300,25 @@ TEST_F(CSaltaroQmDocTest, EveryWriteBackRejectionIsReportedAndKeepsTheFilesValue
         ASSERT_EQ(caseShell.messages.size(), 1u);
         std::string codeText;
         ASSERT_TRUE(CSaltaroIniIo::GetErrorText(c.code, codeText));
-        EXPECT_EQ(caseShell.messages[0].text, "[" + std::to_string(c.code) + "] - " + codeText);
-        EXPECT_EQ(caseShell.messages[0].icon, IDocumentShell::Icon::kError);
-        EXPECT_EQ(ReadFileBytes(home.SettingsPath()), FileBytes(FirstFileLines()));
+        EXPECT_EQ(caseShell.messages[0], "[" + std::to_string(c.code) + "] - " + codeText);
+        EXPECT_EQ(caseShell.icons[0], IDocumentShell::Icon::kError);
+        EXPECT_EQ(ReadFileBytes(home.SettingsPath()), FileBytes(FirstSettingsFile::Lines()));
         EXPECT_NE(ReadFileBytes(home.SettingsPath()).find(ToCp932(c.keptLine + "\r\n")),
                   std::string::npos);
     }
 }
 
 TEST_F(CSaltaroQmDocTest, AnAbsentBaudRateStaysAbsentAfterTheWriteBack) {
-    StartWith(FirstFileWith("ボーレート", ""));
+    StartWith(FirstSettingsFile::With("ボーレート", ""));
     ASSERT_TRUE(doc.SaveModified());
     EXPECT_EQ(MessageTexts(), std::vector<std::string>{
                                   "[-2012] - Error No. [-2012] : ボーレートの書式が不正です。"});
-    EXPECT_EQ(ReadFileBytes(home.SettingsPath()), FileBytes(FirstFileWith("ボーレート", "")));
+    EXPECT_EQ(ReadFileBytes(home.SettingsPath()),
+              FileBytes(FirstSettingsFile::With("ボーレート", "")));
 }
 
 TEST_F(CSaltaroQmDocTest, APulseCountAboveTwelveIsKeptAndOnlyTwelveModesAreWritten) {
-    std::vector<std::string> lines = FirstFileWith("計測回数", "計測回数:20");
+    std::vector<std::string> lines = FirstSettingsFile::With("計測回数", "計測回数:20");
     StartWith(lines);
     ASSERT_TRUE(doc.SaveModified());
     EXPECT_EQ(MessageTexts(),
@@ -398,7 +330,7 @@ TEST_F(CSaltaroQmDocTest, APulseCountAboveTwelveIsKeptAndOnlyTwelveModesAreWritt
 }
 
 TEST_F(CSaltaroQmDocTest, APulseCountSetAboveTwelveIsRefusedWithTheModesBeyondTheFilesCount) {
-    StartWith(FirstFileLines());
+    StartWith(FirstSettingsFile::Lines());
     doc.settings.pulseCount = 13;
     ASSERT_TRUE(doc.SaveModified());
     // The file keeps its count of 3, so modes 4 to 12 are beyond it.
@@ -407,45 +339,45 @@ TEST_F(CSaltaroQmDocTest, APulseCountSetAboveTwelveIsRefusedWithTheModesBeyondTh
     expected.insert(expected.end(), 9,
                     "[-2057] - Error No. [-2057] : 計測パルスのエッジモードの書式が不正です。");
     EXPECT_EQ(MessageTexts(), expected);
-    EXPECT_EQ(ReadFileBytes(home.SettingsPath()), FileBytes(FirstFileLines()));
+    EXPECT_EQ(ReadFileBytes(home.SettingsPath()), FileBytes(FirstSettingsFile::Lines()));
 }
 
 TEST_F(CSaltaroQmDocTest, ClosingWithUnsavedResultsAsksAndNoWritesNothing) {
-    StartWith(FirstFileLines());
+    StartWith(FirstSettingsFile::Lines());
     doc.resultsSaved = false;
     doc.settings.portNumber = 9;
     shell.answerYes = false;
     EXPECT_FALSE(doc.SaveModified());
     EXPECT_EQ(shell.questions,
               std::vector<std::string>{"計測結果が保存されていません。終了しますか？"});
-    EXPECT_EQ(ReadFileBytes(home.SettingsPath()), FileBytes(FirstFileLines()));
+    EXPECT_EQ(ReadFileBytes(home.SettingsPath()), FileBytes(FirstSettingsFile::Lines()));
 
     shell.answerYes = true;
     EXPECT_TRUE(doc.SaveModified());
     EXPECT_EQ(ReadFileBytes(home.SettingsPath()),
-              FileBytes(FirstFileWith("ポート番号", "ポート番号:9")));
+              FileBytes(FirstSettingsFile::With("ポート番号", "ポート番号:9")));
 }
 
 TEST_F(CSaltaroQmDocTest, ASettingsFileThatCannotBeCreatedKeepsTheOldOne) {
-    StartWith(FirstFileLines());
+    StartWith(FirstSettingsFile::Lines());
     std::filesystem::create_directory(home.SettingsPath() + ".new");  // blocks the new file
     doc.settings.portNumber = 9;
     EXPECT_TRUE(doc.SaveModified());
     EXPECT_EQ(MessageTexts(),
               std::vector<std::string>{
                   "書込みファイル\r\n(.\\Saltaro.ini)\r\nがオープンできません。[-1006]"});
-    EXPECT_EQ(ReadFileBytes(home.SettingsPath()), FileBytes(FirstFileLines()));
+    EXPECT_EQ(ReadFileBytes(home.SettingsPath()), FileBytes(FirstSettingsFile::Lines()));
 }
 
 TEST_F(CSaltaroQmDocTest, AFailedWriteKeepsTheOldFileWhole) {
-    StartWith(FirstFileLines());
+    StartWith(FirstSettingsFile::Lines());
     doc.settings.subjectName =
         "\xF0\x9F\x98\x80";  // has no CP932 form: that line cannot be written
     EXPECT_TRUE(doc.SaveModified());
     EXPECT_EQ(MessageTexts(),
               std::vector<std::string>{"ファイル\r\n(.\\Saltaro.ini)\r\nの書込みに失敗しました。[" +
                                        std::to_string(EILSEQ) + "]"});
-    EXPECT_EQ(ReadFileBytes(home.SettingsPath()), FileBytes(FirstFileLines()));
+    EXPECT_EQ(ReadFileBytes(home.SettingsPath()), FileBytes(FirstSettingsFile::Lines()));
     EXPECT_FALSE(FileExists(home.SettingsPath() + ".new"));
 }
 
@@ -473,7 +405,7 @@ TEST_F(CSaltaroQmDocTest, ASettingsFileThatCannotBeOpenedIsNeverOverwritten) {
         ASSERT_TRUE(document.OnNewDocument()) << c.name;
         EXPECT_TRUE(document.IsSettingsFileKept()) << c.name;
         ASSERT_EQ(shell.messages.size(), 1u) << c.name;
-        EXPECT_EQ(shell.messages[0].text,
+        EXPECT_EQ(shell.messages[0],
                   std::string(kOpenFailedMessage) + "\r\n" + c.cause +
                       "\r\n設定ファイルはありますが読み込めません。ファイルはそのまま残し、今回は既"
                       "定の設定で動作します（この設定は保存しません）。")
@@ -483,16 +415,16 @@ TEST_F(CSaltaroQmDocTest, ASettingsFileThatCannotBeOpenedIsNeverOverwritten) {
         EXPECT_TRUE(document.SaveModified());
         EXPECT_TRUE(document.SaveModified());
         EXPECT_EQ(shell.messages.size(), 3u) << c.name;
-        EXPECT_EQ(shell.messages.back().text,
+        EXPECT_EQ(shell.messages.back(),
                   "ファイル\r\n(.\\Saltaro.ini)\r\nの書込みに失敗しました。[-1005]\r\n"
                   "起動時に設定ファイルを読み込めなかったため、ファイルはそのまま残しました。");
-        EXPECT_EQ(shell.messages.back().icon, IDocumentShell::Icon::kError);
+        EXPECT_EQ(shell.icons.back(), IDocumentShell::Icon::kError);
         EXPECT_FALSE(std::filesystem::is_regular_file(home.SettingsPath())) << c.name;
         EXPECT_FALSE(FileExists(home.SettingsPath() + ".new")) << c.name;
     }
     // Once the file can be read again, the next start is an ordinary one.
     std::filesystem::remove_all(home.SettingsPath());
-    WriteSettings(FirstFileLines());
+    WriteSettings(FirstSettingsFile::Lines());
     shell.messages.clear();
     ASSERT_TRUE(doc.OnNewDocument());
     EXPECT_FALSE(doc.IsSettingsFileKept());
@@ -519,7 +451,7 @@ TEST(CSaltaroQmDocStatic, ResultExtensionIsAppendedOnlyWithoutAnyDot) {
 class CSaltaroQmDocResults : public CSaltaroQmDocTest {
 protected:
     void SetUp() override {
-        StartWith(FirstFileLines());
+        StartWith(FirstSettingsFile::Lines());
         doc.SetView(&view);
     }
 
@@ -591,7 +523,7 @@ TEST_F(CSaltaroQmDocResults, LoadSetsStatisticsRangesPlannedCountAndClearsTheSav
     doc.settings.effectiveUppers[1] = 5.0f;
     doc.settings.effectiveLowers[1] = -5.0f;
     doc.LoadResults();
-    ASSERT_TRUE(shell.messages.empty()) << shell.messages[0].text;
+    ASSERT_TRUE(shell.messages.empty()) << shell.messages[0];
     EXPECT_TRUE(shell.questions.empty());  // nothing was unsaved
     EXPECT_EQ(shell.fileRequests.back().title, "読込み計測結果ファイルの指定");
     EXPECT_EQ(shell.fileRequests.back().mode, FileDialogRequest::Mode::kOpen);
@@ -637,9 +569,9 @@ TEST_F(CSaltaroQmDocResults, LoadWhileAMeasurementRunsIsRefusedWithAMessage) {
     EXPECT_FALSE(doc.CanReplaceResults());
     doc.LoadResults();
     ASSERT_EQ(shell.messages.size(), 1u);
-    EXPECT_EQ(shell.messages[0].text,
+    EXPECT_EQ(shell.messages[0],
               "計測中は計測結果を読み込めません。計測を停止してから読み込んでください。");
-    EXPECT_EQ(shell.messages[0].icon, IDocumentShell::Icon::kWarning);
+    EXPECT_EQ(shell.icons[0], IDocumentShell::Icon::kWarning);
     EXPECT_TRUE(shell.questions.empty());
     EXPECT_TRUE(shell.fileRequests.empty()) << "no file is even chosen";
     EXPECT_EQ(doc.record.GetTimes(), std::vector<uint32_t>{100u});
@@ -723,33 +655,6 @@ TEST_F(CSaltaroQmDocResults, LoadFailuresAreReportedAndLeaveTheFlagsAndView) {
     }
 }
 
-// The worked result file, as the writer produces it.
-const std::vector<std::string> kGoodResultLines = {
-    "#V1.00.01",
-    "計測開始時刻,24/05/06 07:08:09,",
-    "被験者番号,12",
-    "被験者名,テスト",
-    "被験者体重(kg),60.500",
-    "被験者試技番号,3",
-    "",
-    "名称,,,接地時間,滞空時間,接地滞空比,跳躍高,ＲＪ指数,パワー,",
-    ",,,(sec),(sec),(%),(cm),,(W),",
-    "平均,,,0.230,0.510,45.192,31.907,1.403,832.448,",
-    "標準偏差,,,0.020,0.010,0.048,0.013,0.176,104.662,",
-    "最大値,,,0.250,0.520,50.000,33.158,1.579,937.110,",
-    "最大値回,,,1,2,1,2,2,2,",
-    "最大値時間,,,1.000,1.750,1.000,1.750,1.750,1.750,",
-    "最小値,,,0.210,0.500,40.385,30.656,1.226,727.786,",
-    "最小値回,,,2,1,2,1,1,1,",
-    "最小値時間,,,1.750,1.000,1.750,1.000,1.000,1.000,",
-    "",
-    "データ数,2,",
-    "No.,着地時間,離地時間,接地時間,滞空時間,接地滞空比,跳躍高,ＲＪ指数,パワー,",
-    ",(sec),(sec),(sec),(sec),(%),(cm),,(W),",
-    "1,1.000,1.250,0.250,0.500,50.000,30.656,1.226,727.786,",
-    "2,1.750,1.960,0.210,0.520,40.385,33.158,1.579,937.110,",
-};
-
 struct DamagedFile {
     std::string name;
     std::vector<std::string> lines;
@@ -768,7 +673,7 @@ std::vector<DamagedFile> DamagedFiles() {
                                -2117, -2117, -2117, -2117, -2117, -2117, -2117, -2117,
                                -2117, 0,     -2117, -2118, -2118, -2118, -2118};
     std::vector<DamagedFile> files;
-    const std::vector<std::string>& good = kGoodResultLines;
+    const std::vector<std::string>& good = kExampleLines;
     for (std::size_t i = 0; i < good.size(); ++i) {
         std::vector<std::string> lines = good;
         lines.insert(lines.begin() + static_cast<std::ptrdiff_t>(i), good[i]);
@@ -856,7 +761,7 @@ TEST_F(CSaltaroQmDocResults, DamagedResultFilesFailAndLeaveTheDocumentUnchanged)
 TEST_F(CSaltaroQmDocResults, AFailedSaveKeepsThePreviousFileAndTheFlag) {
     MeasureTwoJumps();
     const std::string path = ResultPath("series.csv");
-    WriteFileBytes(path, FileBytes(kGoodResultLines));
+    WriteFileBytes(path, FileBytes(kExampleLines));
     doc.record.SetSubjectName("\xF0\x9F\x98\x80");  // has no CP932 form: the header fails
     shell.chosenPath = path;
     doc.SaveResults();
@@ -864,7 +769,7 @@ TEST_F(CSaltaroQmDocResults, AFailedSaveKeepsThePreviousFileAndTheFlag) {
               std::vector<std::string>{"ファイル\r\n(" + path + ")\r\nの書き込みに失敗しました。[" +
                                        std::to_string(EILSEQ) + "]"});
     EXPECT_FALSE(doc.resultsSaved);
-    EXPECT_EQ(ReadFileBytes(path), FileBytes(kGoodResultLines));
+    EXPECT_EQ(ReadFileBytes(path), FileBytes(kExampleLines));
     int entries = 0;
     for (const auto& entry : std::filesystem::directory_iterator(home.Root())) {
         entries += entry.path().filename().string().find("series") != std::string::npos;

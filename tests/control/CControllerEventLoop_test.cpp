@@ -7,7 +7,7 @@
 #include "control/CMeasurementController.h"
 #include "control/ControllerTexts.h"
 #include "tests/control/ControllerTestHost.h"
-#include "tests/control/RecordingDocumentShell.h"
+#include "tests/support/RecordingDocumentShell.h"
 
 namespace {
 

@@ -10,10 +10,10 @@
 #include "control/CMeasurementController.h"
 #include "device/CMervaldoLib.h"
 #include "tests/control/ControllerTestHost.h"
-#include "tests/control/RecordingDocumentShell.h"
-#include "tests/control/TestEnvironment.h"
 #include "tests/device/ScriptedAnswers.h"
 #include "tests/device/ScriptedTty.h"
+#include "tests/support/RecordingDocumentShell.h"
+#include "tests/support/TemporaryHome.h"
 
 using namespace std::chrono_literals;
 
@@ -101,7 +101,7 @@ protected:
         return text;
     }
 
-    TestEnvironment environment;
+    TemporaryHome environment;
     ScriptedTty device;
     RecordingDocumentShell shell;
     CSaltaroQmDoc document{shell};

@@ -9,7 +9,7 @@
 #include <thread>
 
 #include "control/ControllerTexts.h"
-#include "control/FormatText.h"
+#include "measurement/FormatText.h"
 #include "measurement/MeasurementJournalFormat.h"
 #include "platform/ExclusiveFileLock.h"
 #include "tests/control/ControllerFixture.h"

@@ -363,8 +363,8 @@ TEST_F(CJumpResultIoFile, AnySubjectNameBytesSurviveLoadAndSave) {
     };
     for (const std::string& name : names) {
         std::string bytes = FileBytes(kExampleLines);
-        const std::string nameLine = Cp932("被験者名,テスト") + "\r\n";
-        bytes.replace(bytes.find(nameLine), nameLine.size(), Cp932("被験者名,") + name + "\r\n");
+        const std::string nameLine = ToCp932("被験者名,テスト") + "\r\n";
+        bytes.replace(bytes.find(nameLine), nameLine.size(), ToCp932("被験者名,") + name + "\r\n");
         const std::string in = PutFile(bytes);
         CJumpResultIo record;
         ASSERT_EQ(Load(record, in), 0);

@@ -1,29 +1,12 @@
 #pragma once
 
-// The worked example of a result file, and its expected bytes, shared by the result-file tests
-// and the end-to-end tests of saltaro-cli recalc.
+// The worked example of a result file, and its expected bytes, shared by the result-file tests,
+// the document tests and the end-to-end tests of saltaro-cli recalc.
 
-#include <gtest/gtest.h>
-#include <iconv.h>
-
-#include <cstddef>
 #include <string>
 #include <vector>
 
-// Independent of the program's own codec, so that the expected bytes are not its echo.
-inline std::string Cp932(const std::string& utf8) {
-    iconv_t cd = iconv_open("CP932", "UTF-8");
-    std::string out(utf8.size() * 2 + 1, '\0');
-    char* in = const_cast<char*>(utf8.data());
-    std::size_t inLeft = utf8.size();
-    char* outPtr = out.data();
-    std::size_t outLeft = out.size();
-    const std::size_t done = iconv(cd, &in, &inLeft, &outPtr, &outLeft);
-    iconv_close(cd);
-    EXPECT_NE(done, static_cast<std::size_t>(-1)) << utf8;
-    out.resize(out.size() - outLeft);
-    return out;
-}
+#include "tests/support/FileBytes.h"
 
 inline const std::vector<std::string> kExampleLines = {
     "#V1.00.01",
@@ -50,12 +33,3 @@ inline const std::vector<std::string> kExampleLines = {
     "1,1.000,1.250,0.250,0.500,50.000,30.656,1.226,727.786,",
     "2,1.750,1.960,0.210,0.520,40.385,33.158,1.579,937.110,",
 };
-
-// The lines as the file holds them: CP932, each ended by CR LF.
-inline std::string FileBytes(const std::vector<std::string>& lines) {
-    std::string bytes;
-    for (const std::string& line : lines) {
-        bytes += Cp932(line) + "\r\n";
-    }
-    return bytes;
-}

@@ -22,7 +22,6 @@
 #include <string>
 #include <vector>
 
-#include "SilentDocumentShell.h"
 #include "app/CSaltaroQmDoc.h"
 #include "app/shell/CAboutDlg.h"
 #include "app/shell/FrameworkProfile.h"
@@ -33,6 +32,7 @@
 #include "control/CMeasurementController.h"
 #include "tests/control/ScriptedDevice.h"
 #include "tests/measurement/GeneratedTrialFolder.h"
+#include "tests/support/RecordingDocumentShell.h"
 #include "ui/CHistoryDlg.h"
 #include "ui/CSaltaroQmView.h"
 
@@ -54,7 +54,7 @@ protected:
         ASSERT_TRUE(frame.OnCreate());
     }
 
-    SilentDocumentShell shell;
+    RecordingDocumentShell shell{RecordingDocumentShell::Answer::kNo};
     CSaltaroQmDoc document{shell};
     FrameworkProfile profile;
     CMainFrame frame{document, profile};

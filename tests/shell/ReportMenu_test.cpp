@@ -7,31 +7,18 @@
 #include <QTest>
 #include <string>
 
-#include "SilentDocumentShell.h"
 #include "app/CSaltaroQmDoc.h"
 #include "app/shell/CMainFrame.h"
 #include "app/shell/FrameworkProfile.h"
+#include "tests/support/RecordingDocumentShell.h"
 
 namespace {
-
-// Answers the report's file dialog with a path of the test's choice.
-class ChoosingShell : public SilentDocumentShell {
-public:
-    bool ChooseFile(const FileDialogRequest& request, std::string& path) override {
-        titles.push_back(request.title);
-        path = chosenPath;
-        return true;
-    }
-
-    std::string chosenPath;
-    std::vector<std::string> titles;
-};
 
 // The menu item draws the measurement in the window into the file the user chose.
 TEST(ReportMenuTest, WritesTheMeasurementInViewToTheChosenFile) {
     QTemporaryDir folder;
     ASSERT_TRUE(folder.isValid());
-    ChoosingShell shell;
+    RecordingDocumentShell shell(RecordingDocumentShell::Answer::kNo);
     shell.chosenPath = folder.filePath("trial").toStdString();
     CSaltaroQmDoc document(shell);
     ASSERT_TRUE(document.OnNewDocument());
@@ -53,7 +40,8 @@ TEST(ReportMenuTest, WritesTheMeasurementInViewToTheChosenFile) {
     }
     QTRY_VERIFY(report->isEnabled());
     report->trigger();
-    EXPECT_EQ(shell.titles, std::vector<std::string>{"レポートファイルの指定"});
+    ASSERT_EQ(shell.fileRequests.size(), 1u);
+    EXPECT_EQ(shell.fileRequests[0].title, "レポートファイルの指定");
     EXPECT_TRUE(shell.messages.empty());
     const QString pdf = folder.filePath("trial.pdf");
     ASSERT_TRUE(QFile::exists(pdf));

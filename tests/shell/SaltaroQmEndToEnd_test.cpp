@@ -20,12 +20,12 @@
 
 #include "ExpectedResultFile.h"
 #include "ScenarioDriver.h"
-#include "ScriptedSimulator.h"
 #include "app/CSaltaroQmDoc.h"
 #include "app/shell/CMainFrame.h"
 #include "app/shell/CSaltaroQmApp.h"
 #include "control/CMeasurementController.h"
 #include "measurement/Cp932Text.h"
+#include "tests/shell/EndToEnd.h"
 #include "ui/CCommDlg.h"
 #include "ui/CSaltaroQmView.h"
 #include "ui/CommDlgControlTable.h"
@@ -42,52 +42,21 @@ const ScriptedSeries kSeries{
     300000,
     {{200000, 400000}, {180000, 420000}, {210000, 380000}, {190000, 410000}, {220000, 390000}}};
 
-QTemporaryDir& Sandbox() {
-    static QTemporaryDir dir;
-    return dir;
-}
-
-template <typename Box>
-Box* ActiveModal() {
-    return qobject_cast<Box*>(QApplication::activeModalWidget());
-}
-
-bool MessageShown(const QString& part) {
-    const QMessageBox* box = ActiveModal<QMessageBox>();
-    return box != nullptr && box->text().contains(part);
-}
-
-void Press(QMessageBox::StandardButton which) {
-    ActiveModal<QMessageBox>()->button(which)->click();
-}
+using E = EndToEnd;
 
 // Types the full path into the dialog's file name and presses Enter, as a user would.
 void ChooseInFileDialog(const QString& path) {
-    auto* name = ActiveModal<QFileDialog>()->findChild<QLineEdit*>("fileNameEdit");
+    auto* name = E::ActiveModal<QFileDialog>()->findChild<QLineEdit*>("fileNameEdit");
     name->setText(path);
     QTest::keyClick(name, Qt::Key_Return);
 }
 
-std::vector<std::string> ReadCp932Lines(const QString& path) {
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly)) {
-        return {};
-    }
-    const std::string text = Cp932Text::ToUtf8(file.readAll().toStdString());
-    std::vector<std::string> lines;
-    std::size_t begin = 0;
-    for (std::size_t end; (end = text.find("\r\n", begin)) != std::string::npos; begin = end + 2) {
-        lines.push_back(text.substr(begin, end - begin));
-    }
-    return lines;
-}
-
 class SaltaroQmSession {
 public:
-    explicit SaltaroQmSession(ScriptedSimulator& simulator)
+    explicit SaltaroQmSession(SimulatorProcess& simulator)
         : m_simulator(simulator), m_driver(kStepTimeoutMs) {
-        m_resultPath = Sandbox().filePath("results/series.csv");
-        QDir().mkpath(Sandbox().filePath("results"));
+        m_resultPath = E::SandboxPath("results/series.csv");
+        QDir().mkpath(E::SandboxPath("results"));
         m_driver.OnTimeout([this](const std::string& step) { Abandon(step); });
     }
 
@@ -118,7 +87,7 @@ private:
     void StartSecondCopy();
     void Abandon(const std::string& step);
 
-    ScriptedSimulator& m_simulator;
+    SimulatorProcess& m_simulator;
     CSaltaroQmApp m_app;
     ScenarioDriver m_driver;
     QString m_resultPath;
@@ -126,7 +95,7 @@ private:
 };
 
 void SaltaroQmSession::FillConditions() {
-    auto* dialog = ActiveModal<CCommDlg>();
+    auto* dialog = E::ActiveModal<CCommDlg>();
     dialog->grab().save(SALTARO_DIALOG_SCREENSHOT_PATH);
     const auto type = [dialog](int id, const char* text) {
         qobject_cast<QLineEdit*>(dialog->Control(id))->setText(QString::fromUtf8(text));
@@ -148,20 +117,7 @@ void SaltaroQmSession::StartSecondCopy() {
 }
 
 void SaltaroQmSession::Abandon(const std::string& step) {
-    std::cerr << "end-to-end: step \"" << step << "\" did not come about";
-    if (QWidget* modal = QApplication::activeModalWidget()) {
-        std::cerr << "; open: " << modal->metaObject()->className();
-        if (auto* box = qobject_cast<QMessageBox*>(modal)) {
-            std::cerr << " \"" << box->text().toStdString() << "\"";
-        }
-    }
-    for (QWidget* widget : QApplication::topLevelWidgets()) {
-        if (widget->isVisible()) {
-            std::cerr << "; shown: " << widget->metaObject()->className() << " \""
-                      << widget->windowTitle().toStdString() << "\"";
-        }
-    }
-    std::cerr << std::endl;
+    E::ReportStuck("end-to-end", step);
     m_secondCopy.kill();
     m_simulator.Stop();
     std::_Exit(1);  // modal loops cannot be unwound from here
@@ -171,10 +127,10 @@ void SaltaroQmSession::Script() {
     using Button = QMessageBox::StandardButton;
     m_driver.Add(
         "first start reports the missing settings file",
-        [] { return MessageShown("(.\\Saltaro.ini)") && MessageShown("[-1005]"); },
-        [] { Press(Button::Ok); });
+        [] { return E::MessageShown("(.\\Saltaro.ini)") && E::MessageShown("[-1005]"); },
+        [] { E::Press(Button::Ok); });
     m_driver.Add(
-        "the conditions dialog opens", [] { return ActiveModal<CCommDlg>() != nullptr; },
+        "the conditions dialog opens", [] { return E::ActiveModal<CCommDlg>() != nullptr; },
         [this] { FillConditions(); });
     m_driver.Add(
         "OK found and configured the simulated device",
@@ -202,18 +158,18 @@ void SaltaroQmSession::Script() {
             Frame().Action(kSaveResults)->trigger();
         });
     m_driver.Add(
-        "the save dialog opens", [] { return ActiveModal<QFileDialog>() != nullptr; },
+        "the save dialog opens", [] { return E::ActiveModal<QFileDialog>() != nullptr; },
         [this] { ChooseInFileDialog(m_resultPath); });
     m_driver.Add(
         "the result file is written",
         [this] { return Document().resultsSaved && QFile::exists(m_resultPath); },
         [this] {
-            savedLines = ReadCp932Lines(m_resultPath);
+            savedLines = E::ReadCp932Lines(m_resultPath);
             Document().record.Clear();
             Frame().Action(kLoadResults)->trigger();
         });
     m_driver.Add(
-        "the load dialog opens", [] { return ActiveModal<QFileDialog>() != nullptr; },
+        "the load dialog opens", [] { return E::ActiveModal<QFileDialog>() != nullptr; },
         [this] { ChooseInFileDialog(m_resultPath); });
     m_driver.Add(
         "the result file is read back", [this] { return !Document().resultsSaved; },
@@ -230,13 +186,13 @@ void SaltaroQmSession::Script() {
         });
     m_driver.Add(
         "Ctrl+N asks about the loaded, unsaved results",
-        [] { return MessageShown("計測結果が保存されていません。終了しますか？"); },
-        [] { Press(Button::Yes); });
+        [] { return E::MessageShown("計測結果が保存されていません。終了しますか？"); },
+        [] { E::Press(Button::Yes); });
     m_driver.Add(
         "the new-document step reads the settings and opens the conditions dialog",
-        [] { return ActiveModal<CCommDlg>() != nullptr; },
+        [] { return E::ActiveModal<CCommDlg>() != nullptr; },
         [] {
-            auto* cancel = ActiveModal<CCommDlg>()->Control(Ids::kCancel);
+            auto* cancel = E::ActiveModal<CCommDlg>()->Control(Ids::kCancel);
             qobject_cast<QAbstractButton*>(cancel)->click();
         });
     m_driver.Add(
@@ -249,18 +205,13 @@ void SaltaroQmSession::Script() {
 }
 
 TEST(SaltaroQmEndToEnd, FirstStartMeasureSaveLoadSecondCopyNewAndClose) {
-    const QString script = Sandbox().filePath("series.txt");
-    {
-        QFile file(script);
-        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
-        file.write(kSeries.ScriptText().c_str());
-    }
-    ScriptedSimulator simulator;
-    ASSERT_TRUE(simulator.Start(script));
-    SaltaroQmSession session(simulator);
+    const std::unique_ptr<SimulatorProcess> simulator =
+        E::PlaySeries(kSeries, E::SandboxPath("series.txt"));
+    ASSERT_TRUE(simulator != nullptr && simulator->Port() > 0);
+    SaltaroQmSession session(*simulator);
     session.Script();
     const bool finished = session.Run();
-    simulator.Stop();
+    simulator->Stop();
     ASSERT_TRUE(finished);
 
     EXPECT_TRUE(session.countdownSeen);
@@ -281,17 +232,17 @@ TEST(SaltaroQmEndToEnd, FirstStartMeasureSaveLoadSecondCopyNewAndClose) {
     EXPECT_EQ(session.secondCopyExit, 0);
 
     const std::vector<std::string> settings =
-        ReadCp932Lines(Sandbox().filePath("xdg_config_home/Veltrax/Saltaro/Saltaro.ini"));
+        E::ReadCp932Lines(E::SandboxPath("xdg_config_home/Veltrax/Saltaro/Saltaro.ini"));
     const auto has = [&settings](const std::string& line) {
         return std::find(settings.begin(), settings.end(), line) != settings.end();
     };
     EXPECT_TRUE(has("被験者名:テスト"));
     EXPECT_TRUE(has("測定回数:5"));
-    EXPECT_TRUE(has("ポート番号:" + std::to_string(simulator.Port())));
+    EXPECT_TRUE(has("ポート番号:" + std::to_string(simulator->Port())));
     EXPECT_TRUE(has("ボーレート:256000"));
     EXPECT_TRUE(QFile::exists(
-        Sandbox().filePath("xdg_config_home/アプリケーション ウィザードで生成されたローカル "
-                           "アプリケーション/SaltaroQm.conf")));
+        E::SandboxPath("xdg_config_home/アプリケーション ウィザードで生成されたローカル "
+                       "アプリケーション/SaltaroQm.conf")));
     // Written twice (Ctrl+N and the close), each key still once.
     std::vector<std::string> keys;
     for (const std::string& line : settings) {
@@ -304,23 +255,5 @@ TEST(SaltaroQmEndToEnd, FirstStartMeasureSaveLoadSecondCopyNewAndClose) {
 }  // namespace
 
 int main(int argc, char** argv) {
-    if (!Sandbox().isValid()) {
-        std::cerr << "end-to-end: no temporary folder\n";
-        return 1;
-    }
-    // The program and the simulator see only the sandbox: settings, profile, ports and lock.
-    for (const char* name : {"HOME", "XDG_CONFIG_HOME", "XDG_RUNTIME_DIR", "XDG_DATA_HOME",
-                             "XDG_CACHE_HOME", "XDG_STATE_HOME"}) {
-        const QString folder = Sandbox().filePath(QString(name).toLower());
-        QDir().mkpath(folder);
-        QFile::setPermissions(folder, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
-        qputenv(name, folder.toUtf8());
-    }
-    if (qEnvironmentVariableIsEmpty("DISPLAY") && qEnvironmentVariableIsEmpty("WAYLAND_DISPLAY")) {
-        std::cerr << "end-to-end: needs a display; run it under xvfb-run\n";
-        return 1;
-    }
-    QApplication application(argc, argv);
-    ::testing::InitGoogleTest(&argc, argv);
-    return RUN_ALL_TESTS();
+    return EndToEnd::Main(argc, argv, "end-to-end");
 }

@@ -25,7 +25,6 @@
 
 #include "ExpectedResultFile.h"
 #include "ScenarioDriver.h"
-#include "ScriptedSimulator.h"
 #include "app/CMeasurementJournal.h"
 #include "app/CSaltaroQmDoc.h"
 #include "app/shell/CMainFrame.h"
@@ -33,6 +32,7 @@
 #include "control/CMeasurementController.h"
 #include "measurement/Cp932Text.h"
 #include "measurement/MeasurementJournalFormat.h"
+#include "tests/shell/EndToEnd.h"
 #include "ui/CCommDlg.h"
 #include "ui/CSaltaroQmView.h"
 #include "ui/CommDlgControlTable.h"
@@ -61,19 +61,7 @@ const ScriptedSeries kSeries{300000,
                               {225000, 385000},
                               {198000, 402000}}};
 
-template <typename Box>
-Box* ActiveModal() {
-    return qobject_cast<Box*>(QApplication::activeModalWidget());
-}
-
-bool MessageShown(const QString& part) {
-    const QMessageBox* box = ActiveModal<QMessageBox>();
-    return box != nullptr && box->text().contains(part);
-}
-
-void Press(QMessageBox::StandardButton which) {
-    ActiveModal<QMessageBox>()->button(which)->click();
-}
+using E = EndToEnd;
 
 std::string StateFolder() {
     return qEnvironmentVariable("XDG_STATE_HOME").toStdString() + "/Veltrax/Saltaro/";
@@ -87,28 +75,8 @@ Format::Contents JournalOnDisk() {
     return Format::Decode(file.readAll().toStdString());
 }
 
-std::vector<std::string> ReadCp932Lines(const QString& path) {
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly)) {
-        return {};
-    }
-    const std::string text = Cp932Text::ToUtf8(file.readAll().toStdString());
-    std::vector<std::string> lines;
-    std::size_t begin = 0;
-    for (std::size_t end; (end = text.find("\r\n", begin)) != std::string::npos; begin = end + 2) {
-        lines.push_back(text.substr(begin, end - begin));
-    }
-    return lines;
-}
-
 [[noreturn]] void Abandon(const std::string& step) {
-    std::cerr << "recovery end-to-end: step \"" << step << "\" did not come about";
-    if (auto* box = ActiveModal<QMessageBox>()) {
-        std::cerr << "; open: \"" << box->text().toStdString() << "\"";
-    } else if (QWidget* modal = QApplication::activeModalWidget()) {
-        std::cerr << "; open: " << modal->metaObject()->className();
-    }
-    std::cerr << std::endl;
+    E::ReportStuck("recovery end-to-end", step);
     std::_Exit(1);  // modal loops cannot be unwound from here
 }
 
@@ -119,12 +87,12 @@ int RunVictim() {
     driver.OnTimeout(Abandon);
     using Button = QMessageBox::StandardButton;
     driver.Add(
-        "first start reports the missing settings file", [] { return MessageShown("[-1005]"); },
-        [] { Press(Button::Ok); });
+        "first start reports the missing settings file", [] { return E::MessageShown("[-1005]"); },
+        [] { E::Press(Button::Ok); });
     driver.Add(
-        "the conditions dialog opens", [] { return ActiveModal<CCommDlg>() != nullptr; },
+        "the conditions dialog opens", [] { return E::ActiveModal<CCommDlg>() != nullptr; },
         [] {
-            auto* dialog = ActiveModal<CCommDlg>();
+            auto* dialog = E::ActiveModal<CCommDlg>();
             const auto type = [dialog](int id, const char* text) {
                 qobject_cast<QLineEdit*>(dialog->Control(id))->setText(QString::fromUtf8(text));
             };
@@ -156,14 +124,9 @@ int RunVictim() {
 TEST(SaltaroQmRecoveryEndToEnd, KilledMidSeriesRestartYesSaveWritesTheMeasuredSeries) {
     QTemporaryDir work;
     ASSERT_TRUE(work.isValid());
-    const QString script = work.filePath("series.txt");
-    {
-        QFile file(script);
-        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
-        file.write(kSeries.ScriptText().c_str());
-    }
-    ScriptedSimulator simulator;
-    ASSERT_TRUE(simulator.Start(script));
+    const std::unique_ptr<SimulatorProcess> simulator =
+        E::PlaySeries(kSeries, work.filePath("series.txt"));
+    ASSERT_TRUE(simulator != nullptr && simulator->Port() > 0);
 
     QProcess victim;
     QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
@@ -182,7 +145,7 @@ TEST(SaltaroQmRecoveryEndToEnd, KilledMidSeriesRestartYesSaveWritesTheMeasuredSe
     ASSERT_TRUE(victim.waitForFinished(10000));
     ASSERT_EQ(victim.exitStatus(), QProcess::CrashExit);
     // The device would go on streaming; the second start finds none, as after a power cut.
-    simulator.Stop();
+    simulator->Stop();
 
     const Format::Contents kept = JournalOnDisk();
     const uint32_t jumps = kept.JumpCount();
@@ -198,18 +161,19 @@ TEST(SaltaroQmRecoveryEndToEnd, KilledMidSeriesRestartYesSaveWritesTheMeasuredSe
     using Button = QMessageBox::StandardButton;
     auto frame = [&app]() -> CMainFrame& { return *app.MainFrame(); };
     driver.Add(
-        "the settings file is still missing", [] { return MessageShown("[-1005]"); },
-        [] { Press(Button::Ok); });
+        "the settings file is still missing", [] { return E::MessageShown("[-1005]"); },
+        [] { E::Press(Button::Ok); });
     driver.Add(
-        "the unsaved measurement is offered", [] { return MessageShown("復元しますか"); },
+        "the unsaved measurement is offered", [] { return E::MessageShown("復元しますか"); },
         [&question] {
-            question = ActiveModal<QMessageBox>()->text();
-            Press(Button::Yes);
+            question = E::ActiveModal<QMessageBox>()->text();
+            E::Press(Button::Yes);
         });
     driver.Add(
-        "the conditions dialog follows", [] { return ActiveModal<CCommDlg>() != nullptr; },
+        "the conditions dialog follows", [] { return E::ActiveModal<CCommDlg>() != nullptr; },
         [] {
-            qobject_cast<QAbstractButton*>(ActiveModal<CCommDlg>()->Control(Ids::kCancel))->click();
+            qobject_cast<QAbstractButton*>(E::ActiveModal<CCommDlg>()->Control(Ids::kCancel))
+                ->click();
         });
     driver.Add(
         "the restored series waits to be saved",
@@ -223,9 +187,9 @@ TEST(SaltaroQmRecoveryEndToEnd, KilledMidSeriesRestartYesSaveWritesTheMeasuredSe
             frame().Action(kSaveDocument)->trigger();
         });
     driver.Add(
-        "Ctrl+S opens the save dialog", [] { return ActiveModal<QFileDialog>() != nullptr; },
+        "Ctrl+S opens the save dialog", [] { return E::ActiveModal<QFileDialog>() != nullptr; },
         [&resultPath] {
-            auto* name = ActiveModal<QFileDialog>()->findChild<QLineEdit*>("fileNameEdit");
+            auto* name = E::ActiveModal<QFileDialog>()->findChild<QLineEdit*>("fileNameEdit");
             name->setText(resultPath);
             QTest::keyClick(name, Qt::Key_Return);
         });
@@ -233,7 +197,7 @@ TEST(SaltaroQmRecoveryEndToEnd, KilledMidSeriesRestartYesSaveWritesTheMeasuredSe
         "the result file is written",
         [&] { return app.Document()->resultsSaved && QFile::exists(resultPath); },
         [&] {
-            saved = ReadCp932Lines(resultPath);
+            saved = E::ReadCp932Lines(resultPath);
             frame().close();
         });
     driver.Start();
@@ -266,30 +230,5 @@ TEST(SaltaroQmRecoveryEndToEnd, KilledMidSeriesRestartYesSaveWritesTheMeasuredSe
 }  // namespace
 
 int main(int argc, char** argv) {
-    const bool victim = qEnvironmentVariableIsSet(kVictimVariable);
-    static QTemporaryDir sandbox;
-    if (!victim) {
-        if (!sandbox.isValid()) {
-            std::cerr << "recovery end-to-end: no temporary folder\n";
-            return 1;
-        }
-        // Both copies see only the sandbox: settings, profile, ports, lock and journal.
-        for (const char* name : {"HOME", "XDG_CONFIG_HOME", "XDG_RUNTIME_DIR", "XDG_DATA_HOME",
-                                 "XDG_CACHE_HOME", "XDG_STATE_HOME"}) {
-            const QString folder = sandbox.filePath(QString(name).toLower());
-            QDir().mkpath(folder);
-            QFile::setPermissions(folder, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
-            qputenv(name, folder.toUtf8());
-        }
-    }
-    if (qEnvironmentVariableIsEmpty("DISPLAY") && qEnvironmentVariableIsEmpty("WAYLAND_DISPLAY")) {
-        std::cerr << "recovery end-to-end: needs a display; run it under xvfb-run\n";
-        return 1;
-    }
-    QApplication application(argc, argv);
-    if (victim) {
-        return RunVictim();
-    }
-    ::testing::InitGoogleTest(&argc, argv);
-    return RUN_ALL_TESTS();
+    return EndToEnd::Main(argc, argv, "recovery end-to-end", kVictimVariable, RunVictim);
 }

@@ -23,13 +23,13 @@
 #include <thread>
 #include <vector>
 
-#include "SilentDocumentShell.h"
 #include "app/CSaltaroQmDoc.h"
 #include "app/shell/CAboutDlg.h"
 #include "app/shell/CMainFrame.h"
 #include "app/shell/CSaltaroQmApp.h"
 #include "app/shell/FrameworkProfile.h"
 #include "app/shell/QtDocumentShell.h"
+#include "tests/support/RecordingDocumentShell.h"
 #include "ui/CCommDlg.h"
 #include "ui/CSaltaroQmView.h"
 
@@ -132,7 +132,7 @@ CSaltaroQmApp* WindowTextsTest::s_app = nullptr;
 }  // namespace
 
 TEST_F(WindowTextsTest, TopLevelWindowsShowExactlyTheirTitles) {
-    SilentDocumentShell silent;
+    RecordingDocumentShell silent{RecordingDocumentShell::Answer::kNo};
     CSaltaroQmDoc document(silent);
     ASSERT_TRUE(document.OnNewDocument());
     FrameworkProfile profile;
@@ -195,7 +195,9 @@ TEST_F(WindowTextsTest, FileDialogsAreQtsOwnInJapaneseWithTheirTitles) {
 }
 
 TEST_F(WindowTextsTest, QuestionBoxesSayHaiAndIie) {
-    SilentDocumentShell silent;  // the view's own boxes are under test, not the document's
+    RecordingDocumentShell silent{
+        RecordingDocumentShell::Answer::kNo};  // the view's own boxes are under test, not the
+                                               // document's
     CSaltaroQmDoc document(silent);
     CSaltaroQmView view(document);
     view.show();
@@ -227,7 +229,7 @@ TEST_F(WindowTextsTest, QuestionBoxesSayHaiAndIie) {
 }
 
 TEST_F(WindowTextsTest, MessageBoxesCarryTheirCaptionsAndIcons) {
-    SilentDocumentShell silent;
+    RecordingDocumentShell silent{RecordingDocumentShell::Answer::kNo};
     CSaltaroQmDoc document(silent);
     ASSERT_TRUE(document.OnNewDocument());
     CSaltaroQmView view(document);

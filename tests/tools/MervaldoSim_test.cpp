@@ -18,6 +18,7 @@
 
 #include "device/CMervaldoLib.h"
 #include "platform/VirtualPortRegistry.h"
+#include "tests/support/TemporaryHome.h"
 
 extern char** environ;
 
@@ -25,24 +26,6 @@ namespace fs = std::filesystem;
 using namespace std::chrono_literals;
 
 namespace {
-
-// A private runtime folder, so the simulators of this test register in their own ports folder.
-class RuntimeFolder {
-public:
-    RuntimeFolder() {
-        char pattern[] = "/tmp/mervaldo-sim-test-XXXXXX";
-        path_ = mkdtemp(pattern);
-        setenv("XDG_RUNTIME_DIR", path_.c_str(), 1);
-    }
-    ~RuntimeFolder() {
-        unsetenv("XDG_RUNTIME_DIR");
-        fs::remove_all(path_);
-    }
-    const std::string& Path() const { return path_; }
-
-private:
-    std::string path_;
-};
 
 // One running mervaldo-sim, its ready line read, and the slave side of its pty opened.
 class SimProcess {
@@ -170,7 +153,7 @@ std::string Lines(const std::vector<std::string>& lines) {
 
 class MervaldoSim : public testing::Test {
 protected:
-    RuntimeFolder runtime_;
+    TemporaryHome home_;  // the simulators register in its runtime folder alone
 };
 
 TEST_F(MervaldoSim, RegistersAndAnswersTheProtocol) {
@@ -186,10 +169,10 @@ TEST_F(MervaldoSim, RegistersAndAnswersTheProtocol) {
 }
 
 TEST_F(MervaldoSim, FastScriptSendsExactlyTheScriptedEdgesUntilPrep) {
-    const std::string script = WriteScript(runtime_.Path(),
+    const std::string script = WriteScript(home_.Root(),
                                            "# two jumps\nstart 1000\nlead 2000\n"
                                            "100 300\n150, 350\n");
-    const std::string log = runtime_.Path() + "/edges.log";
+    const std::string log = home_.Root() + "/edges.log";
     SimProcess sim({"--fast", "--gap-ms", "2", "--script", script, "--counter-start", "50000",
                     "--log", log, "--capture", "3"});
     sim.Send("STAR\r\n");
@@ -214,7 +197,7 @@ TEST_F(MervaldoSim, FastScriptSendsExactlyTheScriptedEdgesUntilPrep) {
 }
 
 TEST_F(MervaldoSim, CounterWrapsPast32Bits) {
-    const std::string script = WriteScript(runtime_.Path(), "start 600000\nlead 500000\n");
+    const std::string script = WriteScript(home_.Root(), "start 600000\nlead 500000\n");
     SimProcess sim({"--fast", "--gap-ms", "1", "--script", script, "--wrap"});
     sim.Send("STAR\r\n");
     // 4294967295 - 1000000 + 600000, then + 500000 past 2^32.
@@ -222,7 +205,7 @@ TEST_F(MervaldoSim, CounterWrapsPast32Bits) {
 }
 
 TEST_F(MervaldoSim, RealTimeEdgesArriveAtTheirTimes) {
-    const std::string script = WriteScript(runtime_.Path(), "start 100000\nlead 200000\n");
+    const std::string script = WriteScript(home_.Root(), "start 100000\nlead 200000\n");
     SimProcess sim({"--script", script});
     sim.Send("STAR\r\n");
     const auto star = std::chrono::steady_clock::now();
@@ -289,12 +272,12 @@ const std::string kEdge2 = "PUTD,  1,  1,3000\r\n";
 
 class MervaldoSimFaults : public testing::TestWithParam<FaultCase> {
 protected:
-    RuntimeFolder runtime_;
+    TemporaryHome home_;  // the simulators register in its runtime folder alone
 };
 
 TEST_P(MervaldoSimFaults, InjectsTheFault) {
     const FaultCase& c = GetParam();
-    const std::string script = WriteScript(runtime_.Path(), "start 1000\nlead 2000\n");
+    const std::string script = WriteScript(home_.Root(), "start 1000\nlead 2000\n");
     std::vector<std::string> options{"--fast", "--gap-ms", "1", "--script", script};
     options.insert(options.end(), c.options.begin(), c.options.end());
     SimProcess sim(options);
@@ -329,7 +312,7 @@ TEST_F(MervaldoSim, SplitIdentificationArrivesInTwoParts) {
 }
 
 TEST_F(MervaldoSim, HangUpAfterEdgesIsSeenAndUnregisters) {
-    const std::string script = WriteScript(runtime_.Path(), "start 1000\nlead 2000\n5 5\n");
+    const std::string script = WriteScript(home_.Root(), "start 1000\nlead 2000\n5 5\n");
     SimProcess sim({"--fast", "--gap-ms", "1", "--script", script, "--hangup-after", "2"});
     const int port = sim.Port();
     sim.Send("STAR\r\n");
@@ -344,7 +327,7 @@ TEST_F(MervaldoSim, HangUpAfterEdgesIsSeenAndUnregisters) {
 
 class MervaldoSimSignals : public testing::TestWithParam<int> {
 protected:
-    RuntimeFolder runtime_;
+    TemporaryHome home_;  // the simulators register in its runtime folder alone
 };
 
 TEST_P(MervaldoSimSignals, SignalRemovesTheRegistration) {
@@ -374,7 +357,7 @@ TEST_F(MervaldoSim, RefusesATakenPortAndBadOptions) {
 // The whole chain: the protocol class opens the simulator's port by number, identifies it and
 // reads a measurement's edges through the reader and the parser.
 TEST_F(MervaldoSim, ProtocolClassTalksToTheSimulator) {
-    const std::string script = WriteScript(runtime_.Path(), "start 1000\nlead 2000\n100 300\n");
+    const std::string script = WriteScript(home_.Root(), "start 1000\nlead 2000\n100 300\n");
     SimProcess sim({"--fast", "--gap-ms", "5", "--script", script, "--counter-start", "7"});
     CMervaldoLib lib;
     ASSERT_EQ(lib.SetDcbExchange(sim.Port(), 256000, 0, 8, 0), 0);

@@ -19,8 +19,9 @@
 #include <string>
 #include <vector>
 
-#include "SpawnedSimulator.h"
 #include "platform/VirtualPortRegistry.h"
+#include "tests/support/SimulatorProcess.h"
+#include "tests/support/TemporaryHome.h"
 
 namespace {
 
@@ -176,7 +177,7 @@ protected:
 
     int Start(const std::string& name, std::vector<std::string> options = {}) {
         options.insert(options.begin(), {"--name", name});
-        sims_.push_back(std::make_unique<SpawnedSimulator>(options));
+        sims_.push_back(std::make_unique<SimulatorProcess>(MERVALDO_SIM_PATH, options));
         return sims_.back()->Port();
     }
 
@@ -191,7 +192,7 @@ protected:
             return;
         }
         const std::string folder = VirtualPortRegistry::DefaultFolder();
-        for (const std::string& path : {std::string(std::getenv("XDG_RUNTIME_DIR")),
+        for (const std::string& path : {home_.Root(), std::string(std::getenv("XDG_RUNTIME_DIR")),
                                         folder.substr(0, folder.rfind('/')), folder}) {
             ASSERT_EQ(chmod(path.c_str(), 0755), 0) << path;
         }
@@ -201,9 +202,9 @@ protected:
         }
     }
 
-    PrivatePortsFolder folder_;
+    TemporaryHome home_;  // the simulators' ports are this test's alone
     RunAs user_;
-    std::vector<std::unique_ptr<SpawnedSimulator>> sims_;
+    std::vector<std::unique_ptr<SimulatorProcess>> sims_;
 };
 
 }  // namespace

@@ -132,7 +132,7 @@ TEST_F(RecalcCommand, RecomputesStatisticsAndRepairsTheFile) {
     lines.insert(lines.begin() + 3, "!edited");
     std::string bytes;
     for (const std::string& line : lines) {
-        bytes += Cp932(line) + "\n";
+        bytes += ToCp932(line) + "\n";
     }
     const RunResult run = Run({Put(bytes), Path("out.csv")});
     ASSERT_TRUE(run.exited);

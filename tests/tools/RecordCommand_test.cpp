@@ -18,8 +18,8 @@
 #include "device/CMervaldoLib.h"
 #include "measurement/Cp932Text.h"
 #include "tests/control/JumpScript.h"
-#include "tests/control/SimulatorProcess.h"
-#include "tests/control/TestEnvironment.h"
+#include "tests/support/SimulatorProcess.h"
+#include "tests/support/TemporaryHome.h"
 #include "tests/tools/CliProcess.h"
 
 namespace {
@@ -57,7 +57,7 @@ class RecordCommandTest : public ::testing::Test {
 protected:
     std::string Path(const std::string& name) const { return environment.Root() + "/" + name; }
 
-    TestEnvironment environment;
+    TemporaryHome environment;
 };
 
 TEST_F(RecordCommandTest, FirstRunMeasuresTheScriptSavesItAndKeepsTheDeviceFound) {

@@ -11,8 +11,8 @@
 #include "measurement/MeasurementJournalFormat.h"
 #include "platform/ExclusiveFileLock.h"
 #include "tests/control/JumpScript.h"
-#include "tests/control/SimulatorProcess.h"
-#include "tests/control/TestEnvironment.h"
+#include "tests/support/SimulatorProcess.h"
+#include "tests/support/TemporaryHome.h"
 #include "tests/tools/CliProcess.h"
 
 namespace {
@@ -51,7 +51,7 @@ protected:
         std::ofstream(environment.JournalPath(), std::ios::binary) << bytes;
     }
 
-    TestEnvironment environment;
+    TemporaryHome environment;
 };
 
 TEST_F(RecoverCommandTest, RecordKilledMidSeriesIsRecoveredAsItsSaveWouldHaveWrittenIt) {

@@ -16,14 +16,11 @@
 #include <string>
 #include <vector>
 
-namespace {
+#include "tests/support/FileBytes.h"
+#include "tests/support/FirstSettingsFile.h"
+#include "tests/support/TemporaryHome.h"
 
-std::string ReadAll(const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
-    std::ostringstream content;
-    content << in.rdbuf();
-    return content.str();
-}
+namespace {
 
 std::vector<std::string> SplitLines(const std::string& text) {
     std::vector<std::string> lines;
@@ -42,14 +39,7 @@ struct CliRun {
 
 class SettingsCommand : public ::testing::Test {
 protected:
-    void SetUp() override {
-        std::string pattern = std::filesystem::temp_directory_path() / "saltaro-cli-XXXXXX";
-        ASSERT_NE(mkdtemp(pattern.data()), nullptr);
-        m_root = pattern;
-    }
-    void TearDown() override { std::filesystem::remove_all(m_root); }
-
-    std::string SettingsPath() const { return m_root + "/config/Veltrax/Saltaro/Saltaro.ini"; }
+    std::string SettingsPath() const { return m_home.SettingsPath(); }
 
     // asUser: run the program as that user and group (the caller must be root), -1: as is.
     CliRun RunCli(const std::vector<std::string>& args, uid_t asUser = static_cast<uid_t>(-1),
@@ -62,8 +52,6 @@ protected:
                 (setgroups(0, nullptr) != 0 || setgid(asGroup) != 0 || setuid(asUser) != 0)) {
                 _exit(126);
             }
-            setenv("XDG_CONFIG_HOME", (m_root + "/config").c_str(), 1);
-            setenv("HOME", m_root.c_str(), 1);
             if (!freopen(outPath.c_str(), "w", stdout) || !freopen(errPath.c_str(), "w", stderr)) {
                 _exit(127);
             }
@@ -80,60 +68,13 @@ protected:
         waitpid(child, &status, 0);
         CliRun run;
         run.exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-        run.out = ReadAll(outPath);
-        run.err = ReadAll(errPath);
+        run.out = ReadFileBytes(outPath);
+        run.err = ReadFileBytes(errPath);
         return run;
     }
 
-    // The setting lines of a first start, in the order of a new file.
-    static std::vector<std::string> DefaultSettingLines() {
-        std::vector<std::string> lines = {"ポート番号:1",
-                                          "ボーレート:9600",
-                                          "パリティ:0",
-                                          "ストップビット:0",
-                                          "データビット:8",
-                                          "被験者番号:1",
-                                          "被験者名:",
-                                          "被験者体重(kg):50",
-                                          "被験者試技番号:1",
-                                          "計測回数:3",
-                                          "計測パルスのエッジモード1:1",
-                                          "計測パルスのエッジモード2:1",
-                                          "計測パルスのエッジモード3:1",
-                                          "測定タイプ:1",
-                                          "測定回数:20",
-                                          "測定時間(sec):10",
-                                          "スタートブザーフラグ:false",
-                                          "メトロノームフラグ:false",
-                                          "メトロノームリズムタイプ:2",
-                                          "メトロノームリズム値:1",
-                                          "メトロノーム音階数:3",
-                                          "メトロノーム音階(Hz)1:440",
-                                          "メトロノーム音階(Hz)2:587",
-                                          "メトロノーム音階(Hz)3:880",
-                                          "メトロノーム音階タイプ:2",
-                                          "メトロノーム継続時間数:3",
-                                          "メトロノーム継続時間(ms)1:250",
-                                          "メトロノーム継続時間(ms)2:500",
-                                          "メトロノーム継続時間(ms)3:750",
-                                          "メトロノーム継続時間タイプ:2",
-                                          "グラフ数:6"};
-        for (int k = 1; k <= 6; ++k) {
-            const std::string n = std::to_string(k);
-            lines.insert(lines.end(),
-                         {"グラフフラグ" + n + ":true", "グラフレンジタイプ" + n + ":1",
-                          "グラフレンジ上" + n + ":10", "グラフレンジ下" + n + ":-10"});
-        }
-        lines.insert(
-            lines.end(),
-            {"現在値表示フラグ:true", "現在値表示フォントポイント:25", "統計情報表示フラグ:true",
-             "統計情報タイプ:1", "計測値情報時の一覧表示数:8", "計測値情報時の順番タイプ:1",
-             "計測値情報時のソートフラグ:false", "計測値情報時のソート項目:5",
-             "統計情報表示フォントポイント:10", "フォント名称:ＭＳ Ｐゴシック"});
-        return lines;
-    }
-
-    std::string m_root;
+    TemporaryHome m_home;  // the program inherits it
+    const std::string m_root = m_home.Root();
 };
 
 const char* const kOpenMessage =
@@ -144,7 +85,7 @@ TEST_F(SettingsCommand, FirstStartPrintsTheDefaultsAndWritesNothing) {
     EXPECT_EQ(run.exitCode, 0);
     EXPECT_EQ(run.err, kOpenMessage);
     std::vector<std::string> expected = {SettingsPath()};
-    for (const std::string& line : DefaultSettingLines()) {
+    for (const std::string& line : FirstSettingsFile::HeldLines()) {
         expected.push_back(line);
     }
     EXPECT_EQ(SplitLines(run.out), expected);
@@ -155,14 +96,14 @@ TEST_F(SettingsCommand, WriteCreatesTheFileThatTheNextRunReads) {
     const CliRun first = RunCli({"--write"});
     EXPECT_EQ(first.exitCode, 0);
     EXPECT_EQ(first.err, kOpenMessage);
-    const std::string bytes = ReadAll(SettingsPath());
+    const std::string bytes = ReadFileBytes(SettingsPath());
     EXPECT_EQ(bytes.rfind("#V1.00.01\r\n", 0), 0u);
     EXPECT_EQ(std::count(bytes.begin(), bytes.end(), '\n'), 72);
 
     const CliRun second = RunCli({});
     EXPECT_EQ(second.exitCode, 0);
     EXPECT_EQ(second.err, "");
-    EXPECT_EQ(SplitLines(second.out).size(), DefaultSettingLines().size() + 1);
+    EXPECT_EQ(SplitLines(second.out).size(), FirstSettingsFile::HeldLines().size() + 1);
 }
 
 TEST_F(SettingsCommand, RejectedSettingsAreReportedAndKeptInTheFile) {
@@ -176,7 +117,7 @@ TEST_F(SettingsCommand, RejectedSettingsAreReportedAndKeptInTheFile) {
     EXPECT_NE(run.err.find("[-2015] - Error No. [-2015] : データビットの書式が不正です。"),
               std::string::npos)
         << run.err;
-    const std::string bytes = ReadAll(SettingsPath());
+    const std::string bytes = ReadFileBytes(SettingsPath());
     EXPECT_NE(bytes.find("data:4\r\n\x83\x66\x81\x5B\x83\x5E\x83\x72\x83\x62\x83\x67:4\r\n"),
               std::string::npos);
 }
@@ -226,7 +167,7 @@ TEST_F(SettingsCommand, AnUnreadableFileSurvivesWriteByteForByte) {
     EXPECT_NE(write.out.find("ポート番号:1"), std::string::npos) << "the defaults served the run";
 
     ASSERT_EQ(chmod(SettingsPath().c_str(), 0600), 0);
-    EXPECT_EQ(ReadAll(SettingsPath()), bytes);
+    EXPECT_EQ(ReadFileBytes(SettingsPath()), bytes);
     EXPECT_FALSE(std::filesystem::exists(SettingsPath() + ".new"));
 }
 

@@ -2,14 +2,17 @@
 
 #include <QCoreApplication>
 #include <QElapsedTimer>
-#include <QProcess>
-#include <QTemporaryDir>
 #include <QThread>
 #include <cstdio>
 #include <functional>
+#include <memory>
+#include <string>
+#include <vector>
 
 #include "ViewTestSupport.h"
 #include "control/CMeasurementController.h"
+#include "tests/support/SimulatorProcess.h"
+#include "tests/support/TemporaryHome.h"
 
 // The view driven through its controller against the device simulator on a pseudo-terminal:
 // conditions, countdown, a count-limited measurement and the stop, with real timers and the
@@ -37,33 +40,31 @@ bool PumpUntil(const std::function<bool()>& done, int timeoutMs) {
 class ViewWithSimulatorTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        ASSERT_TRUE(runtimeDir.isValid());
-        // The simulator registers its port in this folder only; the real one stays untouched.
-        qputenv("XDG_RUNTIME_DIR", runtimeDir.path().toUtf8());
-        simulator.setProgram(QStringLiteral(MERVALDO_SIM_PATH));
-        simulator.setArguments(QStringList{"--port", QString::number(kSimPort), "--fast",
-                                           "--gap-ms", "150", "--jumps", "0", "--seed", "5"} +
-                               ExtraArguments());
-        simulator.start();
-        ASSERT_TRUE(simulator.waitForReadyRead(10000)) << "simulator did not get ready";
-        const QByteArray ready = simulator.readLine();
-        ASSERT_TRUE(ready.startsWith("COM" + QByteArray::number(kSimPort))) << ready.constData();
+        std::vector<std::string> options{"--port", std::to_string(kSimPort),
+                                         "--fast", "--gap-ms",
+                                         "150",    "--jumps",
+                                         "0",      "--seed",
+                                         "5"};
+        for (const std::string& extra : ExtraArguments()) {
+            options.push_back(extra);
+        }
+        simulator = std::make_unique<SimulatorProcess>(MERVALDO_SIM_PATH, options);
+        ASSERT_EQ(simulator->Port(), kSimPort) << "simulator did not get ready";
     }
 
-    void TearDown() override {
-        simulator.terminate();
-        simulator.waitForFinished(5000);
-    }
+    void TearDown() override { simulator.reset(); }
 
-    virtual QStringList ExtraArguments() const { return {}; }
+    virtual std::vector<std::string> ExtraArguments() const { return {}; }
 
-    QTemporaryDir runtimeDir;
-    QProcess simulator;
+    // The simulator registers its port in this home's runtime folder only; the real one stays
+    // untouched.
+    TemporaryHome home;
+    std::unique_ptr<SimulatorProcess> simulator;
 };
 
 class ViewWithHangingUpSimulatorTest : public ViewWithSimulatorTest {
 protected:
-    QStringList ExtraArguments() const override { return {"--hangup-after", "5"}; }
+    std::vector<std::string> ExtraArguments() const override { return {"--hangup-after", "5"}; }
 };
 
 TEST_F(ViewWithSimulatorTest, CountLimitedMeasurementIsPlottedAndStops) {

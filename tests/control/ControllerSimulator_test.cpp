@@ -12,9 +12,9 @@
 #include "device/CMervaldoLib.h"
 #include "tests/control/ControllerTestHost.h"
 #include "tests/control/JumpScript.h"
-#include "tests/control/RecordingDocumentShell.h"
-#include "tests/control/SimulatorProcess.h"
-#include "tests/control/TestEnvironment.h"
+#include "tests/support/RecordingDocumentShell.h"
+#include "tests/support/SimulatorProcess.h"
+#include "tests/support/TemporaryHome.h"
 
 using namespace std::chrono_literals;
 
@@ -71,7 +71,7 @@ protected:
         return JumpScript::LastLines(shell.chosenPath, jumps);
     }
 
-    TestEnvironment environment;
+    TemporaryHome environment;
     std::unique_ptr<SimulatorProcess> simulator;
     RecordingDocumentShell shell;
     CSaltaroQmDoc document{shell};

@@ -9,11 +9,12 @@
 #include <utility>
 #include <vector>
 
-#include "SpawnedSimulator.h"
 #include "device/CMervaldoLib.h"
 #include "platform/SerialPortEnumerator.h"
 #include "platform/VirtualPortRegistry.h"
 #include "tests/control/ScriptedDevice.h"
+#include "tests/support/SimulatorProcess.h"
+#include "tests/support/TemporaryHome.h"
 
 namespace {
 
@@ -36,7 +37,7 @@ protected:
         for (const SimulatorSetup& setup : setups) {
             std::vector<std::string> options{"--name", setup.name};
             options.insert(options.end(), setup.faults.begin(), setup.faults.end());
-            sims_.push_back(std::make_unique<SpawnedSimulator>(options));
+            sims_.push_back(std::make_unique<SimulatorProcess>(MERVALDO_SIM_PATH, options));
             ASSERT_NE(sims_.back()->Port(), 0) << setup.name;
         }
     }
@@ -56,8 +57,8 @@ protected:
         return discovery.FindDevice(port, baud);
     }
 
-    PrivatePortsFolder folder_;
-    std::vector<std::unique_ptr<SpawnedSimulator>> sims_;
+    TemporaryHome home_;  // the simulators' ports are this test's alone
+    std::vector<std::unique_ptr<SimulatorProcess>> sims_;
     CMervaldoLib device_;
     std::vector<Probe> probes_;
 };

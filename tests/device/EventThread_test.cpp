@@ -11,11 +11,12 @@
 #include <thread>
 #include <vector>
 
-#include "SpawnedSimulator.h"
 #include "device/CMervaldoLib.h"
 #include "device/IReaderNotice.h"
 #include "device/IThreadMessageSink.h"
 #include "device/QmEventThread.h"
+#include "tests/support/SimulatorProcess.h"
+#include "tests/support/TemporaryHome.h"
 
 using namespace std::chrono_literals;
 
@@ -75,7 +76,7 @@ protected:
     void Open(std::vector<std::string> options) {
         logPath_ = std::string(std::getenv("XDG_RUNTIME_DIR")) + "/edges.log";
         options.insert(options.end(), {"--fast", "--gap-ms", "10", "--log", logPath_});
-        sim_ = std::make_unique<SpawnedSimulator>(options);
+        sim_ = std::make_unique<SimulatorProcess>(MERVALDO_SIM_PATH, options);
         ASSERT_NE(sim_->Port(), 0);
         device_.SetReaderNotice(&sink_);
         ASSERT_EQ(device_.SetDcbExchange(sim_->Port(), 256000, 0, 8, 0), 0);
@@ -112,9 +113,9 @@ protected:
         return edges;
     }
 
-    PrivatePortsFolder folder_;
+    TemporaryHome home_;  // the simulators' ports are this test's alone
     std::string logPath_;
-    std::unique_ptr<SpawnedSimulator> sim_;
+    std::unique_ptr<SimulatorProcess> sim_;
     MessageQueueSink sink_;
     CMervaldoLib device_;
     std::vector<std::string> replies_;

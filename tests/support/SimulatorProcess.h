@@ -1,6 +1,5 @@
 #pragma once
 
-#include <fcntl.h>
 #include <poll.h>
 #include <signal.h>
 #include <spawn.h>
@@ -10,12 +9,15 @@
 #include <chrono>
 #include <cstdlib>
 #include <string>
+#include <thread>
 #include <vector>
 
 extern char** environ;
 
-// One running mervaldo-sim: started with the given options in the current environment (its
-// virtual port lands in this process's ports folder), its ready line read, ended on destruction.
+// One running mervaldo-sim, started with the given options in the current environment (its
+// virtual port lands in this process's XDG_RUNTIME_DIR) and ready once it printed its ready line
+// "COM<n> <tty>". Stop() or the destructor end it with SIGTERM, so it removes its registration;
+// one that does not end within three seconds is killed.
 class SimulatorProcess {
 public:
     SimulatorProcess(const std::string& program, const std::vector<std::string>& options) {
@@ -39,24 +41,36 @@ public:
         }
         posix_spawn_file_actions_destroy(&actions);
         ::close(out[1]);
-        const std::string ready = ReadLine(out[0]);
+        const std::string ready = m_pid > 0 ? ReadLine(out[0]) : std::string();
         ::close(out[0]);
         if (ready.rfind("COM", 0) == 0) {
             m_port = std::atoi(ready.c_str() + 3);
         }
     }
-    ~SimulatorProcess() {
-        if (m_pid > 0) {
-            ::kill(m_pid, SIGTERM);
-            int status = 0;
-            ::waitpid(m_pid, &status, 0);
-        }
-    }
+    ~SimulatorProcess() { Stop(); }
     SimulatorProcess(const SimulatorProcess&) = delete;
     SimulatorProcess& operator=(const SimulatorProcess&) = delete;
 
     // The COM number from the ready line; 0 when the simulator did not get ready.
     int Port() const { return m_port; }
+
+    void Stop() {
+        if (m_pid <= 0) {
+            return;
+        }
+        ::kill(m_pid, SIGTERM);
+        const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(3);
+        int status = 0;
+        while (::waitpid(m_pid, &status, WNOHANG) == 0) {
+            if (std::chrono::steady_clock::now() >= deadline) {
+                ::kill(m_pid, SIGKILL);
+                ::waitpid(m_pid, &status, 0);
+                break;
+            }
+            std::this_thread::sleep_for(std::chrono::milliseconds(5));
+        }
+        m_pid = -1;
+    }
 
 private:
     static std::string ReadLine(int fd) {

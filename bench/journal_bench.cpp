@@ -16,8 +16,8 @@
 #include <thread>
 #include <vector>
 
-#include "app/CMeasurementJournal.h"
-#include "app/CSaltaroQmDoc.h"
+#include "app/model/CMeasurementJournal.h"
+#include "app/model/CSaltaroQmDoc.h"
 #include "control/CMeasurementController.h"
 #include "device/CMervaldoLib.h"
 #include "measurement/CJumpResultIo.h"

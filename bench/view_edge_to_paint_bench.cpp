@@ -21,8 +21,8 @@
 #include <thread>
 #include <vector>
 
-#include "app/CSaltaroQmDoc.h"
-#include "app/IDocumentShell.h"
+#include "app/model/CSaltaroQmDoc.h"
+#include "app/model/IDocumentShell.h"
 #include "control/CMeasurementController.h"
 #include "platform/PseudoTerminal.h"
 #include "platform/VirtualPortRegistry.h"

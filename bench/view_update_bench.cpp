@@ -16,8 +16,8 @@
 #include <random>
 #include <string>
 
-#include "app/CSaltaroQmDoc.h"
-#include "app/IDocumentShell.h"
+#include "app/model/CSaltaroQmDoc.h"
+#include "app/model/IDocumentShell.h"
 #include "measurement/JumpStatistics.h"
 #include "ui/CSaltaroQmView.h"
 

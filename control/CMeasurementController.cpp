@@ -5,7 +5,7 @@
 #include <limits>
 #include <optional>
 
-#include "app/CSaltaroQmDoc.h"
+#include "app/model/CSaltaroQmDoc.h"
 #include "control/ConditionsApplication.h"
 #include "control/ControllerTexts.h"
 #include "control/ErrorTexts.h"

@@ -1,6 +1,6 @@
 #include "control/CReplyIntake.h"
 
-#include "app/CSaltaroQmDoc.h"
+#include "app/model/CSaltaroQmDoc.h"
 #include "control/ControllerTexts.h"
 #include "control/ErrorTexts.h"
 #include "control/IControllerHost.h"

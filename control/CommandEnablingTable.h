@@ -3,7 +3,7 @@
 #include <array>
 #include <cstdint>
 
-#include "app/CommandIds.h"
+#include "app/model/CommandIds.h"
 #include "control/ControllerState.h"
 
 // Which measurement command is available in which controller state. The window enables its menu

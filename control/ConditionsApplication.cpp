@@ -1,6 +1,6 @@
 #include "control/ConditionsApplication.h"
 
-#include "app/SaltaroSettings.h"
+#include "app/model/SaltaroSettings.h"
 #include "control/ErrorTexts.h"
 #include "measurement/CJumpMeasuredSorter.h"
 #include "measurement/CJumpResultIo.h"

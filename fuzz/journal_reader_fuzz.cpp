@@ -8,7 +8,7 @@
 #include <string>
 #include <string_view>
 
-#include "app/CMeasurementJournal.h"
+#include "app/model/CMeasurementJournal.h"
 #include "measurement/CJumpResultIo.h"
 #include "measurement/MeasurementJournalFormat.h"
 

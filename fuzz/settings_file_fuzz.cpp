@@ -8,8 +8,8 @@
 #include <fstream>
 #include <string>
 
-#include "app/CSaltaroIniIo.h"
-#include "app/CSaltaroQmDoc.h"
+#include "app/model/CSaltaroIniIo.h"
+#include "app/model/CSaltaroQmDoc.h"
 #include "measurement/IFileNotice.h"
 
 namespace {

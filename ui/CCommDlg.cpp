@@ -15,8 +15,8 @@
 #include <algorithm>
 #include <cstdio>
 
-#include "app/CSaltaroQmDoc.h"
-#include "app/ProgramCaption.h"
+#include "app/model/CSaltaroQmDoc.h"
+#include "app/model/ProgramCaption.h"
 #include "device/DeviceDiscovery.h"
 #include "measurement/Cp932Text.h"
 #include "measurement/MetricCatalogue.h"

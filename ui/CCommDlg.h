@@ -6,7 +6,7 @@
 #include <map>
 #include <string>
 
-#include "app/SaltaroSettings.h"
+#include "app/model/SaltaroSettings.h"
 
 struct CommDlgControl;
 class CSaltaroQmDoc;

@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "app/SaltaroSettings.h"
+#include "app/model/SaltaroSettings.h"
 #include "measurement/JumpMetrics.h"
 #include "measurement/JumpStatistics.h"
 

@@ -12,8 +12,8 @@
 #include <chrono>
 #include <climits>
 
-#include "app/CSaltaroQmDoc.h"
-#include "app/ProgramCaption.h"
+#include "app/model/CSaltaroQmDoc.h"
+#include "app/model/ProgramCaption.h"
 #include "control/CMeasurementController.h"
 #include "control/CommandEnablingTable.h"
 #include "control/ConditionsApplication.h"

@@ -17,7 +17,7 @@
 #include <mutex>
 #include <string>
 
-#include "app/IDocumentView.h"
+#include "app/model/IDocumentView.h"
 #include "control/IControllerHost.h"
 #include "control/IMeasurementDisplay.h"
 #include "device/IReaderNotice.h"

@@ -8,7 +8,7 @@
 #include <QString>
 #include <string>
 
-#include "app/SaltaroSettings.h"
+#include "app/model/SaltaroSettings.h"
 #include "measurement/CJumpMeasuredSorter.h"
 #include "ui/ViewFont.h"
 

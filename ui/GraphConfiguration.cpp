@@ -1,6 +1,6 @@
 #include "ui/GraphConfiguration.h"
 
-#include "app/SaltaroSettings.h"
+#include "app/model/SaltaroSettings.h"
 #include "measurement/FormatText.h"
 #include "measurement/MetricCatalogue.h"
 #include "ui/JumpGraphMath.h"

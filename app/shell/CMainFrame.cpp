@@ -9,9 +9,9 @@
 #include <QStatusBar>
 #include <QToolBar>
 
-#include "app/CSaltaroQmDoc.h"
-#include "app/ProgramCaption.h"
-#include "app/SaveReportCommand.h"
+#include "app/model/CSaltaroQmDoc.h"
+#include "app/model/ProgramCaption.h"
+#include "app/model/SaveReportCommand.h"
 #include "app/shell/CAboutDlg.h"
 #include "app/shell/FrameworkProfile.h"
 #include "app/shell/VisualStyle.h"

@@ -6,7 +6,7 @@
 #include <cstdint>
 #include <map>
 
-#include "app/CommandIds.h"
+#include "app/model/CommandIds.h"
 
 class CHistoryDlg;
 class CSaltaroQmDoc;

@@ -8,8 +8,8 @@
 
 #include "SaltaroVersion.h"
 
-#include "app/CSaltaroQmDoc.h"
-#include "app/ProgramCaption.h"
+#include "app/model/CSaltaroQmDoc.h"
+#include "app/model/ProgramCaption.h"
 #include "app/shell/CMainFrame.h"
 #include "app/shell/HeadlessReport.h"
 #include "measurement/CTextFileQm.h"

@@ -6,8 +6,8 @@
 #include <cstdio>
 #include <cstring>
 
-#include "app/CSaltaroQmDoc.h"
-#include "app/SaveReportCommand.h"
+#include "app/model/CSaltaroQmDoc.h"
+#include "app/model/SaveReportCommand.h"
 #include "measurement/CJumpResultIo.h"
 #include "platform/UserFolders.h"
 #include "ui/CJumpReport.h"

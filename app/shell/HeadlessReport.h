@@ -2,7 +2,7 @@
 
 #include <string>
 
-#include "app/IDocumentShell.h"
+#include "app/model/IDocumentShell.h"
 
 // "SaltaroQm --report IN.csv OUT.pdf": the report of a result file written without a window, on
 // the offscreen platform. Graph ranges and the face come from the settings file when there is

@@ -3,7 +3,7 @@
 #include <QFileDialog>
 #include <QMessageBox>
 
-#include "app/ProgramCaption.h"
+#include "app/model/ProgramCaption.h"
 
 void QtDocumentShell::ShowMessage(const std::string& text, Icon icon) {
     const QMessageBox::Icon boxIcon =

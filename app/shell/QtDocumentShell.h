@@ -5,7 +5,7 @@
 #include <QStringList>
 #include <QWidget>
 
-#include "app/IDocumentShell.h"
+#include "app/model/IDocumentShell.h"
 #include "measurement/IFileNotice.h"
 
 // The document's message boxes and file dialogs as Qt shows them, captioned kProgramCaption and

@@ -1,4 +1,4 @@
-#include "app/CSaltaroIniIo.h"
+#include "app/model/CSaltaroIniIo.h"
 
 #include <gtest/gtest.h>
 
@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "app/SettingsKeys.h"
+#include "app/model/SettingsKeys.h"
 #include "tests/support/FileBytes.h"
 #include "tests/support/TemporaryHome.h"
 

@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "app/CSaltaroQmDoc.h"
+#include "app/model/CSaltaroQmDoc.h"
 #include "measurement/MeasurementJournalFormat.h"
 #include "platform/ExclusiveFileLock.h"
 #include "tests/app/FakeDocumentView.h"

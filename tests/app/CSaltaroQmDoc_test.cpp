@@ -1,4 +1,4 @@
-#include "app/CSaltaroQmDoc.h"
+#include "app/model/CSaltaroQmDoc.h"
 
 #include <gtest/gtest.h>
 #include <sys/stat.h>

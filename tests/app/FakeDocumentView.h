@@ -3,7 +3,7 @@
 #include <array>
 #include <vector>
 
-#include "app/IDocumentView.h"
+#include "app/model/IDocumentView.h"
 #include "measurement/JumpStatistics.h"
 
 // The document's view for tests: holds the statistics the document fills and records the

@@ -1,4 +1,4 @@
-#include "app/SaveReportCommand.h"
+#include "app/model/SaveReportCommand.h"
 
 #include <gtest/gtest.h>
 #include <sys/resource.h>
@@ -13,9 +13,9 @@
 #include <string>
 #include <vector>
 
-#include "app/CSaltaroQmDoc.h"
-#include "app/IDocumentShell.h"
-#include "app/IDocumentView.h"
+#include "app/model/CSaltaroQmDoc.h"
+#include "app/model/IDocumentShell.h"
+#include "app/model/IDocumentView.h"
 #include "measurement/JumpStatistics.h"
 
 namespace fs = std::filesystem;

@@ -1,4 +1,4 @@
-#include "app/SettingsTable.h"
+#include "app/model/SettingsTable.h"
 
 #include <gtest/gtest.h>
 
@@ -7,8 +7,8 @@
 #include <utility>
 #include <vector>
 
-#include "app/CSaltaroIniIo.h"
-#include "app/CSaltaroQmDoc.h"
+#include "app/model/CSaltaroIniIo.h"
+#include "app/model/CSaltaroQmDoc.h"
 #include "tests/support/FileBytes.h"
 #include "tests/support/FirstSettingsFile.h"
 #include "tests/support/RecordingDocumentShell.h"

@@ -1,4 +1,4 @@
-#include "app/SettingsValueText.h"
+#include "app/model/SettingsValueText.h"
 
 #include <gtest/gtest.h>
 

@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "app/SaltaroSettings.h"
+#include "app/model/SaltaroSettings.h"
 #include "measurement/CJumpMeasuredSorter.h"
 #include "measurement/CJumpResultIo.h"
 

@@ -6,7 +6,7 @@
 #include <chrono>
 #include <string>
 
-#include "app/CSaltaroQmDoc.h"
+#include "app/model/CSaltaroQmDoc.h"
 #include "control/CMeasurementController.h"
 #include "device/CMervaldoLib.h"
 #include "tests/control/ControllerTestHost.h"

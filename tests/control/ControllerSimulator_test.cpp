@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "app/CSaltaroQmDoc.h"
+#include "app/model/CSaltaroQmDoc.h"
 #include "control/CMeasurementController.h"
 #include "control/ControllerTexts.h"
 #include "device/CMervaldoLib.h"

@@ -8,7 +8,7 @@
 #include <thread>
 #include <vector>
 
-#include "app/CSaltaroQmDoc.h"
+#include "app/model/CSaltaroQmDoc.h"
 #include "control/CControllerEventLoop.h"
 #include "control/IControllerHost.h"
 #include "control/IMeasurementDisplay.h"

@@ -22,7 +22,7 @@
 #include <string>
 #include <vector>
 
-#include "app/CSaltaroQmDoc.h"
+#include "app/model/CSaltaroQmDoc.h"
 #include "app/shell/CAboutDlg.h"
 #include "app/shell/FrameworkProfile.h"
 #include "app/shell/QtDocumentShell.h"

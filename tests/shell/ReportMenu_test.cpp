@@ -7,7 +7,7 @@
 #include <QTest>
 #include <string>
 
-#include "app/CSaltaroQmDoc.h"
+#include "app/model/CSaltaroQmDoc.h"
 #include "app/shell/CMainFrame.h"
 #include "app/shell/FrameworkProfile.h"
 #include "tests/support/RecordingDocumentShell.h"

@@ -20,7 +20,7 @@
 
 #include "ExpectedResultFile.h"
 #include "ScenarioDriver.h"
-#include "app/CSaltaroQmDoc.h"
+#include "app/model/CSaltaroQmDoc.h"
 #include "app/shell/CMainFrame.h"
 #include "app/shell/CSaltaroQmApp.h"
 #include "control/CMeasurementController.h"

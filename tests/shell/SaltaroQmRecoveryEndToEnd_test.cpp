@@ -25,8 +25,8 @@
 
 #include "ExpectedResultFile.h"
 #include "ScenarioDriver.h"
-#include "app/CMeasurementJournal.h"
-#include "app/CSaltaroQmDoc.h"
+#include "app/model/CMeasurementJournal.h"
+#include "app/model/CSaltaroQmDoc.h"
 #include "app/shell/CMainFrame.h"
 #include "app/shell/CSaltaroQmApp.h"
 #include "control/CMeasurementController.h"

@@ -3,8 +3,8 @@
 #include <string>
 #include <vector>
 
-#include "app/FileDialogRequest.h"
-#include "app/IDocumentShell.h"
+#include "app/model/FileDialogRequest.h"
+#include "app/model/IDocumentShell.h"
 
 // The document's window services for tests: records every message (text and icon) and question,
 // answers questions with answerYes and file dialogs with chosenPath; a dialog is cancelled when

@@ -14,8 +14,8 @@
 #include <filesystem>
 #include <memory>
 
-#include "app/CSaltaroQmDoc.h"
-#include "app/IDocumentShell.h"
+#include "app/model/CSaltaroQmDoc.h"
+#include "app/model/IDocumentShell.h"
 #include "tests/measurement/GeneratedTrialFolder.h"
 #include "tests/ui/ViewTestSupport.h"
 #include "ui/CHistoryDlg.h"

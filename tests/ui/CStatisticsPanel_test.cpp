@@ -5,7 +5,7 @@
 #include <QImage>
 #include <QPainter>
 
-#include "app/SaltaroSettings.h"
+#include "app/model/SaltaroSettings.h"
 #include "measurement/CJumpMeasuredSorter.h"
 
 namespace {

@@ -2,7 +2,7 @@
 
 #include <gtest/gtest.h>
 
-#include "app/SaltaroSettings.h"
+#include "app/model/SaltaroSettings.h"
 #include "ui/JumpGraphMath.h"
 
 namespace {

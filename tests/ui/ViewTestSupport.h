@@ -9,8 +9,8 @@
 #include <string>
 #include <vector>
 
-#include "app/CSaltaroQmDoc.h"
-#include "app/IDocumentShell.h"
+#include "app/model/CSaltaroQmDoc.h"
+#include "app/model/IDocumentShell.h"
 #include "ui/CSaltaroQmView.h"
 
 class RecordingShell : public IDocumentShell {

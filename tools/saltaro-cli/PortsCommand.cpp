@@ -11,7 +11,7 @@
 #include <string>
 #include <vector>
 
-#include "app/SaltaroSettings.h"
+#include "app/model/SaltaroSettings.h"
 #include "device/CCommBasis.h"
 #include "device/CMervaldoLib.h"
 #include "device/DeviceDiscovery.h"

@@ -4,7 +4,7 @@
 #include <cstdio>
 #include <thread>
 
-#include "app/CSaltaroQmDoc.h"
+#include "app/model/CSaltaroQmDoc.h"
 #include "control/ControllerTexts.h"
 #include "device/CMervaldoLib.h"
 #include "tools/saltaro-cli/CliMetricText.h"

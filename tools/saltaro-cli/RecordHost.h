@@ -5,8 +5,8 @@
 #include <optional>
 #include <string>
 
-#include "app/IDocumentShell.h"
-#include "app/SaltaroSettings.h"
+#include "app/model/IDocumentShell.h"
+#include "app/model/SaltaroSettings.h"
 #include "control/CControllerEventLoop.h"
 #include "control/IControllerHost.h"
 #include "control/IMeasurementDisplay.h"

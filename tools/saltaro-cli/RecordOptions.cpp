@@ -5,7 +5,7 @@
 #include <cstdlib>
 #include <limits>
 
-#include "app/SaltaroSettings.h"
+#include "app/model/SaltaroSettings.h"
 #include "measurement/Cp932Text.h"
 
 namespace {

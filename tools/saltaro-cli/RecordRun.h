@@ -3,8 +3,8 @@
 #include <optional>
 #include <string>
 
-#include "app/CSaltaroQmDoc.h"
-#include "app/SaltaroSettings.h"
+#include "app/model/CSaltaroQmDoc.h"
+#include "app/model/SaltaroSettings.h"
 #include "tools/saltaro-cli/RecordHost.h"
 #include "tools/saltaro-cli/RecordOptions.h"
 

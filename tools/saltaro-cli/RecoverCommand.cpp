@@ -9,8 +9,8 @@
 #include <string>
 #include <vector>
 
-#include "app/CMeasurementJournal.h"
-#include "app/CSaltaroQmDoc.h"
+#include "app/model/CMeasurementJournal.h"
+#include "app/model/CSaltaroQmDoc.h"
 #include "measurement/CJumpResultIo.h"
 #include "tools/saltaro-cli/CliCommand.h"
 

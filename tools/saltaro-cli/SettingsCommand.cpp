@@ -5,8 +5,8 @@
 #include <string>
 #include <vector>
 
-#include "app/CSaltaroQmDoc.h"
-#include "app/SettingsTable.h"
+#include "app/model/CSaltaroQmDoc.h"
+#include "app/model/SettingsTable.h"
 #include "tools/saltaro-cli/CliCommand.h"
 
 namespace {

@@ -1,10 +1,10 @@
-#include "app/CSaltaroQmDoc.h"
+#include "app/model/CSaltaroQmDoc.h"
 
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
 
-#include "app/SettingsTable.h"
+#include "app/model/SettingsTable.h"
 #include "measurement/FormatText.h"
 #include "platform/UserFolders.h"
 

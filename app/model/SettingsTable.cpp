@@ -1,13 +1,13 @@
-#include "app/SettingsTable.h"
+#include "app/model/SettingsTable.h"
 
 #include <algorithm>
 #include <array>
 #include <type_traits>
 
-#include "app/CSaltaroIniIo.h"
-#include "app/SaltaroSettings.h"
-#include "app/SettingsKeys.h"
-#include "app/SettingsValueText.h"
+#include "app/model/CSaltaroIniIo.h"
+#include "app/model/SaltaroSettings.h"
+#include "app/model/SettingsKeys.h"
+#include "app/model/SettingsValueText.h"
 
 namespace {
 

@@ -1,9 +1,9 @@
-#include "app/SaveReportCommand.h"
+#include "app/model/SaveReportCommand.h"
 
 #include <cerrno>
 #include <cstdio>
 
-#include "app/CSaltaroQmDoc.h"
+#include "app/model/CSaltaroQmDoc.h"
 #include "measurement/CTextFileQm.h"
 #include "platform/ReplacingFileWriter.h"
 

@@ -1,4 +1,4 @@
-#include "app/SaltaroSettings.h"
+#include "app/model/SaltaroSettings.h"
 
 bool SaltaroSettings::ApplyRangeType(std::size_t graphIndex) {
     if (graphIndex >= kMaxGraphs) {

@@ -1,4 +1,4 @@
-#include "app/CMeasurementJournal.h"
+#include "app/model/CMeasurementJournal.h"
 
 #include <fcntl.h>
 #include <sys/stat.h>

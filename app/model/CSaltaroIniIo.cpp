@@ -1,11 +1,11 @@
-#include "app/CSaltaroIniIo.h"
+#include "app/model/CSaltaroIniIo.h"
 
 #include <algorithm>
 #include <initializer_list>
 
-#include "app/SettingsKeys.h"
-#include "app/SettingsTable.h"
-#include "app/SettingsValueText.h"
+#include "app/model/SettingsKeys.h"
+#include "app/model/SettingsTable.h"
+#include "app/model/SettingsValueText.h"
 #include "measurement/MetricCatalogue.h"
 
 namespace {

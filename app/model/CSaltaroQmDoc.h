@@ -4,11 +4,11 @@
 #include <string>
 #include <string_view>
 
-#include "app/CMeasurementJournal.h"
-#include "app/CSaltaroIniIo.h"
-#include "app/IDocumentShell.h"
-#include "app/IDocumentView.h"
-#include "app/SaltaroSettings.h"
+#include "app/model/CMeasurementJournal.h"
+#include "app/model/CSaltaroIniIo.h"
+#include "app/model/IDocumentShell.h"
+#include "app/model/IDocumentView.h"
+#include "app/model/SaltaroSettings.h"
 #include "measurement/CJumpMeasuredSorter.h"
 #include "measurement/CJumpResultIo.h"
 

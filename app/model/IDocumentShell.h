@@ -2,7 +2,7 @@
 
 #include <string>
 
-#include "app/FileDialogRequest.h"
+#include "app/model/FileDialogRequest.h"
 
 // The window services the document uses: message boxes captioned with the application title and
 // the file-selection dialog. The Qt shell implements it; tests and the command line implement it

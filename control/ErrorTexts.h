@@ -3,9 +3,9 @@
 #include <cstdint>
 #include <string>
 
-#include "control/FormatText.h"
 #include "device/CMervaldoLib.h"
 #include "measurement/CJumpResultIo.h"
+#include "measurement/FormatText.h"
 
 // Message texts of failure codes as the controller shows them; a code without a text of its own
 // still says its number.

@@ -9,8 +9,8 @@
 #include <climits>
 #include <utility>
 
-#include "control/FormatText.h"
 #include "measurement/CJumpResultIo.h"
+#include "measurement/FormatText.h"
 #include "measurement/MetricCatalogue.h"
 #include "measurement/ResultFileText.h"
 #include "ui/CJumpGraph.h"

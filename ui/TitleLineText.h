@@ -3,7 +3,7 @@
 #include <cstdint>
 #include <string>
 
-#include "control/FormatText.h"
+#include "measurement/FormatText.h"
 
 // The subject line above the graphs: "番号：12 テスト (60.50 kg) 試技番号：3". The view and the
 // report write it alike.

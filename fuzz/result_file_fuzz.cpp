@@ -88,9 +88,7 @@ void LoadAndWriteBack(const std::uint8_t* data, std::size_t size) {
     }
     CJumpResultIo record;
     std::int32_t error = 0;
-    const bool loaded = record.Open(InputPath(), CJumpResultIo::kOpenRead, error) &&
-                        record.ReadHeader(error) && record.Read(error);
-    record.Close();
+    const bool loaded = record.Load(InputPath(), error);
     std::string text;
     CJumpResultIo::GetErrorText(error, text);
 

@@ -696,6 +696,20 @@ bool CJumpResultIo::ReadHeader(std::int32_t& error) {
 // The data lines must be numbered 1, 2, ... in order and, after a header, be exactly as many as
 // the data-count line announced: a duplicated, lost or shifted line, or a file cut short, fails
 // instead of loading as a different measurement.
+bool CJumpResultIo::Load(const std::string& fileName, std::int32_t& error) {
+    const bool ok = Open(fileName, kOpenRead, error) && ReadHeader(error) && Read(error);
+    Close();
+    return ok;
+}
+
+std::string CJumpResultIo::ErrorText(std::int32_t code) {
+    std::string text;
+    if (!GetErrorText(code, text)) {
+        text = "Error No. [" + std::to_string(code) + "]";
+    }
+    return text;
+}
+
 bool CJumpResultIo::Read(std::int32_t& error) {
     std::string& line = m_lineScratch;
     std::int64_t jump = 0;

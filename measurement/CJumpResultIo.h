@@ -101,11 +101,15 @@ public:
     bool ReadHeader(std::int32_t& error);
     bool Read(std::int32_t& error);
     bool SetDataLine(const std::string& text, std::int32_t& error);
+    // Open, ReadHeader, Read and Close in one, as every reader of a whole file does.
+    bool Load(const std::string& fileName, std::int32_t& error);
 
     // "Error No. [code] : text" for the record and file codes (-2118..-2101, -1012..-1001),
     // "Error No. [code] : GetLastError" for a system error number (code >= 1); false and text
     // unchanged for any other code.
     static bool GetErrorText(std::int32_t code, std::string& text);
+    // GetErrorText's text, or "Error No. [code]" for a code without one.
+    static std::string ErrorText(std::int32_t code);
 
     StartTime startTime;
     std::int32_t subjectNumber = 0;

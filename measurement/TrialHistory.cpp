@@ -88,9 +88,7 @@ void TrialHistory::AddFile(const std::string& path) {
     record.SetFileNotice(this);
     m_fileFailureText.clear();
     std::int32_t error = 0;
-    const bool read = record.Open(path, CTextFileQm::kOpenRead, error) &&
-                      record.ReadHeader(error) && record.Read(error);
-    record.Close();
+    const bool read = record.Load(path, error);
     JumpStatisticsSet statistics{};
     if (!read || !record.CalcStatistics(statistics, error)) {
         AddFailure(path, error);

@@ -17,22 +17,6 @@ namespace {
 
 constexpr const char* kUsage = "usage: SaltaroQm --report IN.csv OUT.pdf\n";
 
-void PrintCodedError(std::int32_t code) {
-    std::string text;
-    if (!CJumpResultIo::GetErrorText(code, text)) {
-        text = "Error No. [" + std::to_string(code) + "]";
-    }
-    std::fprintf(stderr, "%s\n", text.c_str());
-}
-
-// The result file as the load command reads it.
-bool Load(CJumpResultIo& record, const std::string& path, std::int32_t& error) {
-    const bool ok = record.Open(path, CJumpResultIo::kOpenRead, error) &&
-                    record.ReadHeader(error) && record.Read(error);
-    record.Close();
-    return ok;
-}
-
 bool FileExists(const std::string& path) {
     struct stat info {};
     return !path.empty() && ::stat(path.c_str(), &info) == 0;
@@ -69,8 +53,8 @@ int HeadlessReport::Run(const std::string& in, const std::string& out) {
     CSaltaroQmDoc document(*this);
     CJumpResultIo& record = document.record;
     std::int32_t error = 0;
-    if (!Load(record, in, error)) {
-        PrintCodedError(error);
+    if (!record.Load(in, error)) {
+        std::fprintf(stderr, "%s\n", CJumpResultIo::ErrorText(error).c_str());
         return 1;
     }
     // Only an existing settings file is read; a first start's "cannot open" is no news here.
@@ -79,7 +63,7 @@ int HeadlessReport::Run(const std::string& in, const std::string& out) {
     }
     JumpStatisticsSet statistics{};
     if (!record.CalcStatistics(statistics, error)) {
-        PrintCodedError(error);
+        std::fprintf(stderr, "%s\n", CJumpResultIo::ErrorText(error).c_str());
         return 1;
     }
     // The ranges a load gives the view: auto-scaled graphs fit the series.

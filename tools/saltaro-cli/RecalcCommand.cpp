@@ -13,21 +13,6 @@
 
 namespace {
 
-void PrintError(std::int32_t code) {
-    std::string text;
-    if (!CJumpResultIo::GetErrorText(code, text)) {
-        text = "Error No. [" + std::to_string(code) + "]";
-    }
-    std::fprintf(stderr, "%s\n", text.c_str());
-}
-
-bool Load(CJumpResultIo& record, const std::string& path, std::int32_t& error) {
-    const bool ok = record.Open(path, CJumpResultIo::kOpenRead, error) &&
-                    record.ReadHeader(error) && record.Read(error);
-    record.Close();
-    return ok;
-}
-
 // Only a complete file takes the place of OUT; a failed save leaves OUT as it was.
 bool Save(CJumpResultIo& record, const std::string& path, std::int32_t& error) {
     const bool ok = record.Open(path, CJumpResultIo::kOpenWrite, error) &&
@@ -44,9 +29,9 @@ int RunRecalc(const std::vector<std::string>& args) {
     CJumpResultIo record;
     std::int32_t error = 0;
     JumpStatisticsSet statistics;
-    if (!Load(record, args[0], error) || !record.CalcStatistics(statistics, error) ||
+    if (!record.Load(args[0], error) || !record.CalcStatistics(statistics, error) ||
         !Save(record, args[1], error)) {
-        PrintError(error);
+        std::fprintf(stderr, "%s\n", CJumpResultIo::ErrorText(error).c_str());
         return 1;
     }
     std::printf("%s\n", CliMetricText::MeansLine(record.GetJumpCount(), statistics).c_str());

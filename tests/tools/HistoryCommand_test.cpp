@@ -1,34 +1,21 @@
-#include <fcntl.h>
 #include <gtest/gtest.h>
-#include <signal.h>
-#include <spawn.h>
 #include <stdlib.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
-#include <chrono>
 #include <cmath>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
 #include <sstream>
 #include <string>
-#include <thread>
 #include <vector>
 
 #include "tests/measurement/GeneratedTrialFolder.h"
-
-extern char** environ;
+#include "tests/tools/CompletedProcess.h"
 
 namespace {
 
 namespace fs = std::filesystem;
-
-struct RunResult {
-    int status = -1;
-    std::string out;
-    std::string err;
-};
 
 std::vector<std::string> Split(const std::string& text, char separator) {
     std::vector<std::string> parts;
@@ -64,50 +51,9 @@ protected:
 
     std::string Folder() const { return (m_dir / "trials").string(); }
 
-    static std::string Get(const fs::path& path) {
-        std::ifstream in(path, std::ios::binary);
-        return std::string(std::istreambuf_iterator<char>(in), {});
-    }
-
-    RunResult Run(std::vector<std::string> args) const {
+    CompletedProcess Run(std::vector<std::string> args) const {
         args.insert(args.begin(), {SALTARO_CLI_PATH, "history"});
-        std::vector<char*> pointers;
-        for (std::string& arg : args) {
-            pointers.push_back(arg.data());
-        }
-        pointers.push_back(nullptr);
-        const fs::path outPath = m_dir / "stdout.txt";
-        const fs::path errPath = m_dir / "stderr.txt";
-        posix_spawn_file_actions_t actions;
-        posix_spawn_file_actions_init(&actions);
-        posix_spawn_file_actions_addopen(&actions, 1, outPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC,
-                                         0600);
-        posix_spawn_file_actions_addopen(&actions, 2, errPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC,
-                                         0600);
-        pid_t pid = -1;
-        const int spawned =
-            posix_spawn(&pid, SALTARO_CLI_PATH, &actions, nullptr, pointers.data(), environ);
-        posix_spawn_file_actions_destroy(&actions);
-        RunResult result;
-        if (spawned != 0) {
-            ADD_FAILURE() << "cannot start saltaro-cli";
-            return result;
-        }
-        int status = 0;
-        const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(60);
-        while (waitpid(pid, &status, WNOHANG) == 0) {
-            if (std::chrono::steady_clock::now() > deadline) {
-                kill(pid, SIGKILL);
-                waitpid(pid, &status, 0);
-                ADD_FAILURE() << "history hung";
-                return result;
-            }
-            std::this_thread::sleep_for(std::chrono::milliseconds(5));
-        }
-        result.status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-        result.out = Get(outPath);
-        result.err = Get(errPath);
-        return result;
+        return RunToCompletion(args, m_dir);
     }
 
     // Trials in the order the history must list them.
@@ -139,7 +85,7 @@ protected:
 };
 
 TEST_F(HistoryCommand, TableListsTrialsInStartTimeOrderWithMeansAndBestsThenTheDamagedFile) {
-    const RunResult result = Run({Folder()});
+    const CompletedProcess result = Run({Folder()});
     EXPECT_EQ(result.status, 2) << result.err;
     const std::vector<std::string> lines = Split(result.out, '\n');
     const std::vector<GeneratedTrial> expected = InTimeOrder();
@@ -164,7 +110,7 @@ TEST_F(HistoryCommand, TableListsTrialsInStartTimeOrderWithMeansAndBestsThenTheD
 }
 
 TEST_F(HistoryCommand, CsvHasAHeaderAndTheSameRowsAndReportsTheDamagedFileOnStderr) {
-    const RunResult result = Run({Folder(), "--csv"});
+    const CompletedProcess result = Run({Folder(), "--csv"});
     EXPECT_EQ(result.status, 2);
     const std::vector<std::string> lines = Split(result.out, '\n');
     const std::vector<GeneratedTrial> expected = InTimeOrder();
@@ -195,7 +141,8 @@ TEST_F(HistoryCommand, SubjectKeepsOnlyThatSubjectsTrialsInOrder) {
     } kCases[] = {{7, {0, 1, 3}}, {12, {2, 4}}, {99, {}}};
     const std::vector<GeneratedTrial> ordered = InTimeOrder();
     for (const auto& c : kCases) {
-        const RunResult result = Run({"--subject", std::to_string(c.subject), Folder(), "--csv"});
+        const CompletedProcess result =
+            Run({"--subject", std::to_string(c.subject), Folder(), "--csv"});
         EXPECT_EQ(result.status, 2) << c.subject;
         const std::vector<std::string> lines = Split(result.out, '\n');
         ASSERT_EQ(lines.size(), 1 + c.rows.size()) << c.subject << "\n" << result.out;
@@ -209,7 +156,7 @@ TEST_F(HistoryCommand, SubjectKeepsOnlyThatSubjectsTrialsInOrder) {
 
 TEST_F(HistoryCommand, AFolderOfGoodFilesExitsZero) {
     fs::remove(m_dir / "trials" / kDamagedFileName);
-    const RunResult result = Run({Folder()});
+    const CompletedProcess result = Run({Folder()});
     EXPECT_EQ(result.status, 0) << result.err;
     EXPECT_EQ(result.out.find("not loaded"), std::string::npos);
 }
@@ -221,7 +168,7 @@ TEST_F(HistoryCommand, ATrialWithoutJumpsHasEmptyMeansAndBests) {
     empty.contacts.clear();
     empty.flights.clear();
     empty.WriteInto(m_dir / "trials");
-    const RunResult result = Run({Folder(), "--csv"});
+    const CompletedProcess result = Run({Folder(), "--csv"});
     EXPECT_EQ(result.status, 0) << result.err;
     const std::vector<std::string> lines = Split(result.out, '\n');
     ASSERT_EQ(lines.size(), 2u) << result.out;
@@ -242,7 +189,7 @@ TEST_F(HistoryCommand, BadArgumentsAndUnreadableFoldersExitOneWithAMessage) {
         {{Folder(), Folder()}, "only one folder"},
     };
     for (const auto& c : kCases) {
-        const RunResult result = Run(c.args);
+        const CompletedProcess result = Run(c.args);
         EXPECT_EQ(result.status, 1) << c.message;
         EXPECT_NE(result.err.find(c.message), std::string::npos) << result.err;
         EXPECT_EQ(result.out, "") << c.message;

@@ -1,10 +1,7 @@
 #include <fcntl.h>
 #include <gtest/gtest.h>
-#include <signal.h>
-#include <spawn.h>
 #include <stdlib.h>
 #include <sys/stat.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -14,23 +11,14 @@
 #include <iterator>
 #include <random>
 #include <string>
-#include <thread>
 #include <vector>
 
 #include "tests/measurement/ExampleResultFile.h"
-
-extern char** environ;
+#include "tests/tools/CompletedProcess.h"
 
 namespace {
 
 namespace fs = std::filesystem;
-
-struct RunResult {
-    bool exited = false;  // ended normally (not by a signal, not killed for hanging)
-    int status = -1;
-    std::string out;
-    std::string err;
-};
 
 class RecalcCommand : public testing::Test {
 protected:
@@ -53,68 +41,30 @@ protected:
         return std::string(std::istreambuf_iterator<char>(in), {});
     }
 
-    RunResult Run(const std::vector<std::string>& args) const {
+    CompletedProcess Run(const std::vector<std::string>& args) const {
         std::vector<std::string> argv = {SALTARO_CLI_PATH, "recalc"};
         argv.insert(argv.end(), args.begin(), args.end());
         return RunArgv(argv);
     }
 
     // recalc IN OUT under a limit on the address space (the shell's ulimit -v, in KiB).
-    RunResult RunWithMemoryLimit(const std::string& in, const std::string& out,
-                                 long kibibytes) const {
+    CompletedProcess RunWithMemoryLimit(const std::string& in, const std::string& out,
+                                        long kibibytes) const {
         return RunArgv(
             {"/bin/sh", "-c",
              "ulimit -v " + std::to_string(kibibytes) + " && exec \"$0\" recalc \"$1\" \"$2\"",
              SALTARO_CLI_PATH, in, out});
     }
 
-    RunResult RunArgv(std::vector<std::string> argv) const {
-        std::vector<char*> pointers;
-        for (std::string& arg : argv) {
-            pointers.push_back(arg.data());
-        }
-        pointers.push_back(nullptr);
-
-        const std::string outPath = Path("stdout.txt");
-        const std::string errPath = Path("stderr.txt");
-        posix_spawn_file_actions_t actions;
-        posix_spawn_file_actions_init(&actions);
-        posix_spawn_file_actions_addopen(&actions, 1, outPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC,
-                                         0600);
-        posix_spawn_file_actions_addopen(&actions, 2, errPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC,
-                                         0600);
-        pid_t pid = -1;
-        const int spawned =
-            posix_spawn(&pid, argv[0].c_str(), &actions, nullptr, pointers.data(), environ);
-        posix_spawn_file_actions_destroy(&actions);
-        RunResult result;
-        if (spawned != 0) {
-            ADD_FAILURE() << "cannot start " << argv[0];
-            return result;
-        }
-        int status = 0;
-        const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(60);
-        while (waitpid(pid, &status, WNOHANG) == 0) {
-            if (std::chrono::steady_clock::now() > deadline) {
-                kill(pid, SIGKILL);
-                waitpid(pid, &status, 0);
-                ADD_FAILURE() << "recalc hung";
-                return result;
-            }
-            std::this_thread::sleep_for(std::chrono::milliseconds(5));
-        }
-        result.exited = WIFEXITED(status);
-        result.status = WIFEXITED(status) ? WEXITSTATUS(status) : -WTERMSIG(status);
-        result.out = Get(outPath);
-        result.err = Get(errPath);
-        return result;
+    CompletedProcess RunArgv(const std::vector<std::string>& argv) const {
+        return RunToCompletion(argv, m_dir);
     }
 
     fs::path m_dir;
 };
 
 TEST_F(RecalcCommand, RewritesTheExampleUnchangedAndSummarises) {
-    const RunResult run = Run({Put(FileBytes(kExampleLines)), Path("out.csv")});
+    const CompletedProcess run = Run({Put(FileBytes(kExampleLines)), Path("out.csv")});
     ASSERT_TRUE(run.exited);
     EXPECT_EQ(run.status, 0) << run.err;
     EXPECT_EQ(run.out,
@@ -134,7 +84,7 @@ TEST_F(RecalcCommand, RecomputesStatisticsAndRepairsTheFile) {
     for (const std::string& line : lines) {
         bytes += ToCp932(line) + "\n";
     }
-    const RunResult run = Run({Put(bytes), Path("out.csv")});
+    const CompletedProcess run = Run({Put(bytes), Path("out.csv")});
     ASSERT_TRUE(run.exited);
     EXPECT_EQ(run.status, 0) << run.err;
     EXPECT_EQ(Get(Path("out.csv")), FileBytes(kExampleLines));
@@ -162,7 +112,7 @@ TEST_F(RecalcCommand, FailuresPrintTheErrorTextAndExitWithOne) {
          "Error No. [-1006] : 書き込みファイルのオープンに失敗しました。\n"},
     };
     for (const Case& c : cases) {
-        const RunResult run = Run({c.in, c.out});
+        const CompletedProcess run = Run({c.in, c.out});
         ASSERT_TRUE(run.exited);
         EXPECT_EQ(run.status, 1) << c.in;
         EXPECT_EQ(run.err, c.err) << c.in;
@@ -172,7 +122,7 @@ TEST_F(RecalcCommand, FailuresPrintTheErrorTextAndExitWithOne) {
 }
 
 TEST_F(RecalcCommand, FailedWriteIsReported) {
-    const RunResult run = Run({Put(FileBytes(kExampleLines)), "/dev/full"});
+    const CompletedProcess run = Run({Put(FileBytes(kExampleLines)), "/dev/full"});
     ASSERT_TRUE(run.exited);
     EXPECT_EQ(run.status, 1);
     EXPECT_NE(run.err.find("Disk full."), std::string::npos) << run.err;
@@ -211,8 +161,9 @@ TEST_F(RecalcCommand, EndlessOrBlockingInputsFailAtOnce) {
 #endif
     for (const auto& c : cases) {
         const auto started = std::chrono::steady_clock::now();
-        const RunResult run = limitMemory ? RunWithMemoryLimit(c.in, Path("out.csv"), 200 * 1024)
-                                          : Run({c.in, Path("out.csv")});
+        const CompletedProcess run = limitMemory
+                                         ? RunWithMemoryLimit(c.in, Path("out.csv"), 200 * 1024)
+                                         : Run({c.in, Path("out.csv")});
         EXPECT_LT(std::chrono::steady_clock::now() - started, std::chrono::seconds(10)) << c.in;
         ASSERT_TRUE(run.exited) << c.in;
         EXPECT_EQ(run.status, 1) << c.in;
@@ -227,7 +178,7 @@ TEST_F(RecalcCommand, AFailedSaveKeepsThePreviousOutput) {
     const std::string previous = "the previous output\r\n";
     const std::string out = Put(previous, "out.csv");
     const std::string in = Put(FileBytes(kExampleLines));
-    const RunResult run =
+    const CompletedProcess run =
         RunArgv({"/bin/sh", "-c", "trap '' XFSZ && ulimit -f 1 && exec \"$0\" recalc \"$1\" \"$2\"",
                  SALTARO_CLI_PATH, in, out});
     ASSERT_TRUE(run.exited);
@@ -241,7 +192,7 @@ TEST_F(RecalcCommand, AFailedSaveKeepsThePreviousOutput) {
 
 TEST_F(RecalcCommand, WrongArgumentsShowTheUsage) {
     for (const auto& args : std::vector<std::vector<std::string>>{{}, {"a"}, {"a", "b", "c"}}) {
-        const RunResult run = Run(args);
+        const CompletedProcess run = Run(args);
         ASSERT_TRUE(run.exited);
         EXPECT_EQ(run.status, 1);
         EXPECT_EQ(run.err, "usage: saltaro-cli recalc IN OUT\n");
@@ -257,7 +208,7 @@ TEST_F(RecalcCommand, NeverCrashesOnDamagedFiles) {
         for (int hits = 0; hits < 1 + round % 8; ++hits) {
             bytes[random() % bytes.size()] = static_cast<char>(random() % 256);
         }
-        const RunResult run = Run({Put(bytes), Path("out.csv")});
+        const CompletedProcess run = Run({Put(bytes), Path("out.csv")});
         ASSERT_TRUE(run.exited) << "signal " << -run.status << " in round " << round;
         EXPECT_TRUE(run.status == 0 || (run.status == 1 && run.err.rfind("Error No. [", 0) == 0))
             << run.status << " " << run.err;

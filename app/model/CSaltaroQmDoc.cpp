@@ -75,6 +75,14 @@ std::string CSaltaroQmDoc::FileMessage(std::string_view prefix, std::string_view
            std::to_string(code) + "]";
 }
 
+std::string CSaltaroQmDoc::WriteOpenFailedMessage(std::string_view fileName, int32_t code) {
+    return FileMessage(kResultWriteOpenPrefix, fileName, kOpenFailedSuffix, code);
+}
+
+std::string CSaltaroQmDoc::WriteFailedMessage(std::string_view fileName, int32_t code) {
+    return FileMessage(kResultWriteFailedPrefix, fileName, kResultWriteFailedSuffix, code);
+}
+
 // ---- new-document step ----
 
 bool CSaltaroQmDoc::OnNewDocument() {
@@ -296,12 +304,12 @@ void CSaltaroQmDoc::SaveResults() {
     path = WithResultExtension(path);
     int32_t error = 0;
     if (!record.Open(path, CTextFileQm::kOpenWrite, error)) {
-        ShowError(FileMessage(kResultWriteOpenPrefix, path, kOpenFailedSuffix, error));
+        ShowError(WriteOpenFailedMessage(path, error));
         return;
     }
     // Only a complete file, flushed and closed without error, takes the place of the old one.
     if (!record.WriteHeader(error) || !record.Write(error) || !record.Close(error)) {
-        ShowError(FileMessage(kResultWriteFailedPrefix, path, kResultWriteFailedSuffix, error));
+        ShowError(WriteFailedMessage(path, error));
         record.Discard();
         return;
     }

@@ -73,6 +73,10 @@ public:
     // "%s%s%s[%d]": prefix, file name, suffix and code.
     static std::string FileMessage(std::string_view prefix, std::string_view fileName,
                                    std::string_view suffix, int32_t code);
+    // The messages of a result file's save that cannot create or cannot write the file; the
+    // report's save says the same.
+    static std::string WriteOpenFailedMessage(std::string_view fileName, int32_t code);
+    static std::string WriteFailedMessage(std::string_view fileName, int32_t code);
 
     std::string settingsFolder;  // ends with "/"
     CSaltaroIniIo iniIo;

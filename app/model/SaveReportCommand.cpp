@@ -12,11 +12,6 @@ namespace {
 constexpr const char* kDialogTitle = "レポートファイルの指定";
 constexpr const char* kFilter = "PDFファイル (*.pdf)|*.pdf|全てのファイル (*.*)|*.*||";
 constexpr const char* kDefaultExtension = "pdf";
-// The texts of a result file's save, so that both commands speak alike.
-constexpr const char* kOpenFailedPrefix = "書き込みファイル\r\n(";
-constexpr const char* kOpenFailedSuffix = ")\r\nがオープンできません。";
-constexpr const char* kWriteFailedPrefix = "ファイル\r\n(";
-constexpr const char* kWriteFailedSuffix = ")\r\nの書き込みに失敗しました。";
 
 }  // namespace
 
@@ -48,9 +43,8 @@ bool SaveReportCommand::RenderAndWrite(IDocumentShell& shell, const std::string&
                                        const Renderer& render) {
     std::string pdf;
     if (!render(pdf) || pdf.empty()) {
-        shell.ShowMessage(
-            CSaltaroQmDoc::FileMessage(kWriteFailedPrefix, path, kWriteFailedSuffix, EIO),
-            IDocumentShell::Icon::kError);
+        shell.ShowMessage(CSaltaroQmDoc::WriteFailedMessage(path, EIO),
+                          IDocumentShell::Icon::kError);
         return false;
     }
     return WriteReport(shell, path, pdf);
@@ -63,16 +57,15 @@ bool SaveReportCommand::WriteReport(IDocumentShell& shell, const std::string& pa
         return true;
     }
     if (result.failedStep == ReplacingFileWriter::Step::kCreate) {
-        shell.ShowMessage(CSaltaroQmDoc::FileMessage(kOpenFailedPrefix, path, kOpenFailedSuffix,
-                                                     CTextFileQm::kErrorOpenForWrite),
-                          IDocumentShell::Icon::kError);
+        shell.ShowMessage(
+            CSaltaroQmDoc::WriteOpenFailedMessage(path, CTextFileQm::kErrorOpenForWrite),
+            IDocumentShell::Icon::kError);
         return false;
     }
     // The file system's own words first ("Disk full." ...), as the text files give them.
     shell.ShowMessage(CTextFileQm::GetFileFailureText(result.systemError),
                       IDocumentShell::Icon::kWarning);
-    shell.ShowMessage(CSaltaroQmDoc::FileMessage(kWriteFailedPrefix, path, kWriteFailedSuffix,
-                                                 result.systemError),
+    shell.ShowMessage(CSaltaroQmDoc::WriteFailedMessage(path, result.systemError),
                       IDocumentShell::Icon::kError);
     return false;
 }

@@ -52,9 +52,6 @@ CSaltaroQmView::CSaltaroQmView(CSaltaroQmDoc& document, QWidget* parent)
     m_frameTimer = new QTimer(this);
     m_frameTimer->setSingleShot(true);
     connect(m_frameTimer, &QTimer::timeout, this, [this] { RequestFrame(); });
-    m_replyTextTimer = new QTimer(this);
-    m_replyTextTimer->setSingleShot(true);
-    connect(m_replyTextTimer, &QTimer::timeout, this, [this] { PublishReplyText(); });
     m_controller = std::make_unique<CMeasurementController>(document, *this, *this);
     m_controller->SetMessageSink(this);
     m_controller->Device().SetReaderNotice(this);
@@ -449,7 +446,11 @@ void CSaltaroQmView::Repaint(bool) {
     }
     m_allChanged = false;
     m_changed = QRegion();
-    if (m_pendingPaint.isEmpty() || m_frameTimer->isActive()) {
+    ScheduleFrame();
+}
+
+void CSaltaroQmView::ScheduleFrame() {
+    if ((m_pendingPaint.isEmpty() && !m_replyTextPending) || m_frameTimer->isActive()) {
         return;
     }
     const qint64 since = m_sinceFrame.isValid() ? m_sinceFrame.elapsed() : kFrameIntervalMs;
@@ -460,9 +461,17 @@ void CSaltaroQmView::Repaint(bool) {
     }
 }
 
+// The view and the reply pane change in the same frame, so the window system gets one update
+// for both.
 void CSaltaroQmView::RequestFrame() {
-    update(m_pendingPaint);
-    m_pendingPaint = QRegion();
+    if (!m_pendingPaint.isEmpty()) {
+        update(m_pendingPaint);
+        m_pendingPaint = QRegion();
+    }
+    if (m_replyTextPending) {
+        m_replyTextPending = false;
+        emit ReplyTextChanged(m_replyText);
+    }
     m_sinceFrame.start();
 }
 
@@ -524,23 +533,11 @@ void CSaltaroQmView::MarkJumpChanged() {
     MarkChangedStatisticsRows();
 }
 
-// Every edge sets a text; in a burst only the latest one per frame interval reaches the pane.
+// Every edge sets a text; in a burst only the latest one per frame reaches the pane.
 void CSaltaroQmView::SetReplyText(const std::string& text) {
     m_replyText = QString::fromStdString(text);
-    if (m_replyTextTimer->isActive()) {
-        return;
-    }
-    const qint64 since = m_sinceReplyText.isValid() ? m_sinceReplyText.elapsed() : kFrameIntervalMs;
-    if (since >= kFrameIntervalMs) {
-        PublishReplyText();
-    } else {
-        m_replyTextTimer->start(static_cast<int>(kFrameIntervalMs - since));
-    }
-}
-
-void CSaltaroQmView::PublishReplyText() {
-    m_sinceReplyText.start();
-    emit ReplyTextChanged(m_replyText);
+    m_replyTextPending = true;
+    ScheduleFrame();
 }
 
 bool CSaltaroQmView::IsMeasurementRunning() const {

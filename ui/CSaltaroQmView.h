@@ -177,7 +177,7 @@ private:
     void RequestFrame();
     // Marks the statistics rows whose texts differ from the ones marked last.
     void MarkChangedStatisticsRows();
-    void PublishReplyText();
+    void ScheduleFrame();
     QRect PanelBand() const;
     QRect CurrentValueBand() const;
     void DrawTitleLine(QPainter& painter) const;
@@ -217,9 +217,8 @@ private:
     QRegion m_pendingPaint;
     QElapsedTimer m_sinceFrame;
     QTimer* m_frameTimer = nullptr;
-    // The reply pane follows at the same pace: at most one new text per frame interval.
-    QElapsedTimer m_sinceReplyText;
-    QTimer* m_replyTextTimer = nullptr;
+    // The reply pane gets its newest text with the next frame.
+    bool m_replyTextPending = false;
     QImage m_backBuffer;
     QImage m_dynamicLayer;
     QImage m_staticLayer;

@@ -2,6 +2,7 @@
 
 #include <QFontMetrics>
 #include <algorithm>
+#include <optional>
 
 #include <QPainter>
 #include <QRect>
@@ -17,6 +18,16 @@ using StatisticsPanelLayout::kColumnCount;
 using StatisticsPanelLayout::kHeadingRows;
 
 namespace {
+
+// Texts may reach past their cells sideways, so a row's band spans any width.
+constexpr int kUnboundedWidth = 1 << 24;
+
+std::optional<QRegion> ClipOf(const QPainter& painter) {
+    if (!painter.hasClipping()) {
+        return std::nullopt;
+    }
+    return painter.clipRegion();
+}
 
 QRect ToQRect(const CellRect& cell) {
     return QRect(QPoint(cell.left, cell.top), QPoint(cell.right - 1, cell.bottom - 1));
@@ -68,8 +79,12 @@ void CStatisticsPanel::PaintStatistics(QPainter& painter,
                                        const JumpStatisticsSet& statistics) const {
     painter.setFont(m_font);
     painter.setPen(Qt::black);
-    for (int metric = 0; metric < static_cast<int>(statistics.size()); ++metric) {
-        for (int entry = 0; entry < StatisticsPanelLayout::kStatisticsEntries; ++entry) {
+    const std::optional<QRegion> clip = ClipOf(painter);
+    for (int entry = 0; entry < StatisticsPanelLayout::kStatisticsEntries; ++entry) {
+        if (!IsRowInClip(clip ? &*clip : nullptr, kHeadingRows + entry)) {
+            continue;
+        }
+        for (int metric = 0; metric < static_cast<int>(statistics.size()); ++metric) {
             const std::string text =
                 StatisticsPanelLayout::StatisticsText(metric, entry, statistics[metric]);
             DrawCellText(painter, kHeadingRows + entry, metric + 1, text.c_str());
@@ -80,7 +95,11 @@ void CStatisticsPanel::PaintStatistics(QPainter& painter,
 void CStatisticsPanel::PaintList(QPainter& painter, const CJumpMeasuredSorter& sorter) const {
     painter.setFont(m_font);
     const int highlight = StatisticsPanelLayout::HighlightColumn(sorter.sortFlag, sorter.sortItem);
+    const std::optional<QRegion> clip = ClipOf(painter);
     for (int i = 0; i < m_listRows; ++i) {
+        if (!IsRowInClip(clip ? &*clip : nullptr, kHeadingRows + i)) {
+            continue;
+        }
         const auto position =
             StatisticsPanelLayout::ListPosition(i, sorter.rows.size(), sorter.orderType);
         if (!position) {
@@ -114,11 +133,19 @@ void CStatisticsPanel::PaintHighlightedCell(QPainter& painter, int row, int colu
 }
 
 QRect CStatisticsPanel::StatisticsRowBand(int entry, int width) const {
-    const StatisticsPanelLayout::CellRect cell = m_geometry.Cell(kHeadingRows + entry, 1);
+    return RowBand(kHeadingRows + entry, width);
+}
+
+QRect CStatisticsPanel::RowBand(int row, int width) const {
+    const StatisticsPanelLayout::CellRect cell = m_geometry.Cell(row, 1);
     const int rowHeight = cell.bottom - cell.top;
     const int reach = std::max(rowHeight, QFontMetrics(m_font).height()) / 2 + 2;
     const int centre = (cell.top + cell.bottom) / 2;
     return QRect(0, centre - reach, width, 2 * reach + 1);
+}
+
+bool CStatisticsPanel::IsRowInClip(const QRegion* clip, int row) const {
+    return clip == nullptr || clip->intersects(RowBand(row, kUnboundedWidth));
 }
 
 void CStatisticsPanel::DrawCellText(QPainter& painter, int row, int column,

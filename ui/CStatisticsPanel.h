@@ -3,6 +3,7 @@
 #include <QColor>
 #include <QFont>
 #include <QRect>
+#include <QRegion>
 
 #include "measurement/JumpStatistics.h"
 #include "ui/StatisticsPanelLayout.h"
@@ -35,6 +36,10 @@ private:
     void PaintGrid(QPainter& painter) const;
     void PaintHighlightedCell(QPainter& painter, int row, int column) const;
     void DrawCellText(QPainter& painter, int row, int column, const char* text) const;
+    QRect RowBand(int row, int width) const;
+    // Laying out a text costs more than drawing it, and clipping comes after the layout: rows
+    // wholly outside the painter's clip are not drawn at all.
+    bool IsRowInClip(const QRegion* clip, int row) const;
 
     StatisticsPanelLayout::Geometry m_geometry;
     bool m_statisticsMode = true;

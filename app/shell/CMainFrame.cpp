@@ -144,11 +144,7 @@ void CMainFrame::CreateToolBar() {
 }
 
 void CMainFrame::CreateStatusBar() {
-    m_replyPane = new QLabel(QString::fromUtf8(kReplyPaneText), this);
-    m_replyPane->setObjectName("122");
-    m_replyPane->setFixedWidth(kReplyPaneWidth);
-    m_replyPane->setFrameShape(QFrame::Panel);
-    m_replyPane->setFrameShadow(QFrame::Sunken);
+    m_replyPane = new ReplyPane("122", QString::fromUtf8(kReplyPaneText), kReplyPaneWidth, this);
     statusBar()->addPermanentWidget(m_replyPane);
     // Pane 0 shows the command prompts and, between them, the idle text.
     connect(statusBar(), &QStatusBar::messageChanged, this, [this](const QString& message) {
@@ -208,12 +204,12 @@ void CMainFrame::UpdateCommands() {
 }
 
 void CMainFrame::SetReplyText(const QString& text) {
-    m_replyPane->setText(text);
-    m_replyPane->repaint();
+    // Painted with the view's frame that brought the text, in the same window update.
+    m_replyPane->SetText(text);
 }
 
 QString CMainFrame::ReplyText() const {
-    return m_replyPane->text();
+    return m_replyPane->Text();
 }
 
 void CMainFrame::UpdateCaption() {

@@ -1,12 +1,12 @@
 #pragma once
 
-#include <QLabel>
 #include <QMainWindow>
 #include <QTimer>
 #include <cstdint>
 #include <map>
 
 #include "app/model/CommandIds.h"
+#include "app/shell/ReplyPane.h"
 
 class CHistoryDlg;
 class CSaltaroQmDoc;
@@ -70,7 +70,7 @@ private:
     CSaltaroQmView* m_view = nullptr;
     QToolBar* m_toolBar = nullptr;
     CHistoryDlg* m_history = nullptr;
-    QLabel* m_replyPane = nullptr;
+    ReplyPane* m_replyPane = nullptr;
     QTimer m_commandUpdate;
     std::map<uint32_t, QAction*> m_actions;
     bool m_closeCheckOpen = false;

@@ -135,6 +135,51 @@ TEST_F(MainFrameTest, HistoryOpensOnTheRememberedFolderKeepsTheChosenOneAndLoads
     history->close();
 }
 
+// Counts the events of one kind that reach an object.
+class EventCounter : public QObject {
+public:
+    EventCounter(QObject* watched, QEvent::Type type) : m_type(type) {
+        watched->installEventFilter(this);
+    }
+    int count = 0;
+
+protected:
+    bool eventFilter(QObject*, QEvent* event) override {
+        count += event->type() == m_type ? 1 : 0;
+        return false;
+    }
+
+private:
+    QEvent::Type m_type;
+};
+
+// A measurement sets a new reply text every frame: each may repaint the pane, but never make
+// the status bar lay itself out or repaint around the pane.
+TEST_F(MainFrameTest, ANewReplyTextRepaintsThePaneAlone) {
+    frame.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&frame));
+    auto* pane = frame.statusBar()->findChild<QLabel*>("122");
+    ASSERT_NE(pane, nullptr);
+    QTest::qWait(50);
+    const QRect geometry = pane->geometry();
+    EventCounter layouts(frame.statusBar(), QEvent::LayoutRequest);
+    EventCounter barPaints(frame.statusBar(), QEvent::Paint);
+    EventCounter panePaints(pane, QEvent::Paint);
+    std::string text;
+    for (int i = 0; i < 20; ++i) {
+        text = "Reply[3], 1, 0, " + std::to_string(1000000 + 997 * i * i);
+        frame.View().SetReplyText(text);
+        QTest::qWait(CSaltaroQmView::kFrameIntervalMs / 2);
+    }
+    QTRY_COMPARE(pane->text().toStdString(), text);
+    QTest::qWait(2 * CSaltaroQmView::kFrameIntervalMs);
+    EXPECT_EQ(layouts.count, 0);
+    EXPECT_EQ(barPaints.count, 0);
+    EXPECT_GT(panePaints.count, 0);
+    EXPECT_LE(panePaints.count, 20) << "at most one paint per frame";
+    EXPECT_EQ(pane->geometry(), geometry);
+}
+
 TEST_F(MainFrameTest, ReplyTextsReachThePaneAndCommandsFollowTheState) {
     frame.View().SetReplyText("Reply[1], OK");
     EXPECT_EQ(frame.ReplyText().toStdString(), "Reply[1], OK");

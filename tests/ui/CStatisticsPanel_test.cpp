@@ -201,4 +201,59 @@ TEST_F(StatisticsPanelRenderTest, NoHighlightWithoutSorting) {
     EXPECT_EQ(CountInside(image, g.Cell(5, 0), inked), 0);
 }
 
+// Rows wholly outside the clip are not drawn at all. Any one-pixel strip across the panel must
+// still come out exactly as an unclipped paint leaves it, also where tall glyphs reach beyond
+// their row.
+TEST_F(StatisticsPanelRenderTest, EveryClippedStripMatchesTheUnclippedPaint) {
+    struct Case {
+        const char* name;
+        uint8_t statisticsType;
+        int32_t fontPoint;
+    };
+    const Case cases[] = {{"statistics", SaltaroSettings::kListStatistics, 10},
+                          {"statistics, tall glyphs", SaltaroSettings::kListStatistics, 40},
+                          {"list", SaltaroSettings::kListMeasured, 10},
+                          {"list, tall glyphs", SaltaroSettings::kListMeasured, 40}};
+    JumpStatisticsSet statistics;
+    for (std::size_t k = 0; k < statistics.size(); ++k) {
+        statistics[k] = {0.25 + k, 0.012, 0.75 + k, 12.0, 4.125, 0.125 + k, 3.0, 1.5};
+    }
+    FillSorter(9);
+    sorter.orderType = 1;
+    sorter.sortFlag = 1;
+    sorter.sortItem = 2;
+    int32_t error = 0;
+    ASSERT_TRUE(sorter.Sort(error));
+    for (const Case& c : cases) {
+        settings.statisticsType = c.statisticsType;
+        settings.statisticsFontPoint = c.fontPoint;
+        const auto paint = [&](const QRect* clip) {
+            QImage image(1000, 700, QImage::Format_RGB32);
+            image.fill(Qt::white);
+            panel.Layout(settings, 0, 0, 1000, 700, 470);
+            QPainter painter(&image);
+            if (clip != nullptr) {
+                painter.setClipRect(*clip);
+            }
+            if (panel.IsStatisticsMode()) {
+                panel.PaintStatistics(painter, statistics);
+            } else {
+                panel.PaintList(painter, sorter);
+            }
+            return image;
+        };
+        const QImage whole = paint(nullptr);
+        int differing = 0;
+        for (int y = 440; y < 700; ++y) {
+            const QRect strip(0, y, 1000, 1);
+            if (paint(&strip).copy(strip) != whole.copy(strip)) {
+                ADD_FAILURE() << c.name << ": strip at y " << y;
+                if (++differing == 3) {
+                    break;
+                }
+            }
+        }
+    }
+}
+
 }  // namespace

@@ -1,6 +1,7 @@
 #include "measurement/CJumpResultIo.h"
 
 #include <algorithm>
+#include <bit>
 #include <charconv>
 #include <cmath>
 #include <cstdio>
@@ -206,6 +207,8 @@ void CJumpResultIo::SwapRecord(CJumpResultIo& other) noexcept {
     std::swap(m_announcedJumps, other.m_announcedJumps);
     m_times.swap(other.m_times);
     m_jumpCache.swap(other.m_jumpCache);
+    std::swap(m_cacheWeight, other.m_cacheWeight);
+    std::swap(m_running, other.m_running);
 }
 
 bool CJumpResultIo::IsValidStartTime(const StartTime& time) {
@@ -278,6 +281,7 @@ std::uint32_t CJumpResultIo::GetJumpCount() const {
 void CJumpResultIo::ClearTimes() {
     m_times.clear();
     m_jumpCache.clear();
+    m_running = {};
 }
 
 bool CJumpResultIo::GetJumpMetrics(std::uint32_t jump, JumpMetrics& metrics,
@@ -316,16 +320,55 @@ double CJumpResultIo::PowerOf(double rjIndex) const {
 
 // Edge times are only ever appended or emptied, so the metrics of the jumps already computed
 // stay valid; only the new jumps are computed (the same operations, so the same values). The
-// power depends on the body weight, which callers may change, and is recomputed each time.
+// power depends on the body weight, which callers may change: a new weight recomputes it.
 const std::vector<JumpMetrics>& CJumpResultIo::UpdatedJumpCache() const {
+    if (std::bit_cast<std::uint32_t>(bodyWeight) != std::bit_cast<std::uint32_t>(m_cacheWeight)) {
+        m_cacheWeight = bodyWeight;
+        for (JumpMetrics& m : m_jumpCache) {
+            m.power = PowerOf(m.rjIndex);
+        }
+        m_running = {};
+    }
     const std::uint32_t jumps = GetJumpCount();
     for (std::size_t k = m_jumpCache.size() + 1; k <= jumps; ++k) {
         m_jumpCache.push_back(ComputeJumpMetrics(k));
     }
-    for (JumpMetrics& m : m_jumpCache) {
-        m.power = PowerOf(m.rjIndex);
-    }
     return m_jumpCache;
+}
+
+void CJumpResultIo::UpdateRunningStatistics() const {
+    constexpr std::size_t kCount = kMetricCount;
+    const std::vector<JumpMetrics>& jumps = m_jumpCache;
+    RunningStatistics& running = m_running;
+    if (running.jumps == 0) {
+        for (std::size_t i = 0; i < kCount; ++i) {
+            JumpStatistics& s = running.extremes[i];
+            s.maximum = s.minimum = jumps[0].Metric(i);
+            s.maximumJump = s.minimumJump = 1.0;
+            s.maximumTime = s.minimumTime = jumps[0].landingTime;
+        }
+    }
+    double values[kCount];
+    for (std::size_t k = running.jumps + 1; k <= jumps.size(); ++k) {
+        const JumpMetrics& m = jumps[k - 1];
+        ValuesInOrder(m, values);
+        for (std::size_t i = 0; i < kCount; ++i) {
+            JumpStatistics& s = running.extremes[i];
+            running.sums[i] += values[i];
+            // >= and <=: ties go to the later jump.
+            if (values[i] >= s.maximum) {
+                s.maximum = values[i];
+                s.maximumJump = static_cast<double>(k);
+                s.maximumTime = m.landingTime;
+            }
+            if (values[i] <= s.minimum) {
+                s.minimum = values[i];
+                s.minimumJump = static_cast<double>(k);
+                s.minimumTime = m.landingTime;
+            }
+        }
+    }
+    running.jumps = jumps.size();
 }
 
 bool CJumpResultIo::CalcStatistics(JumpStatisticsSet& statistics, std::int32_t& error) const {
@@ -340,37 +383,13 @@ bool CJumpResultIo::CalcStatistics(JumpStatisticsSet& statistics, std::int32_t& 
         error = kErrorStatistics;
         return false;
     }
-    double values[kCount];
-    double sums[kCount] = {};
-    for (std::size_t i = 0; i < kCount; ++i) {
-        JumpStatistics& s = result[i];
-        s.maximum = s.minimum = jumps[0].Metric(i);
-        s.maximumJump = s.minimumJump = 1.0;
-        s.maximumTime = s.minimumTime = jumps[0].landingTime;
-    }
-    for (std::size_t k = 1; k <= jumps.size(); ++k) {
-        const JumpMetrics& m = jumps[k - 1];
-        ValuesInOrder(m, values);
-        for (std::size_t i = 0; i < kCount; ++i) {
-            JumpStatistics& s = result[i];
-            sums[i] += values[i];
-            // >= and <=: ties go to the later jump.
-            if (values[i] >= s.maximum) {
-                s.maximum = values[i];
-                s.maximumJump = static_cast<double>(k);
-                s.maximumTime = m.landingTime;
-            }
-            if (values[i] <= s.minimum) {
-                s.minimum = values[i];
-                s.minimumJump = static_cast<double>(k);
-                s.minimumTime = m.landingTime;
-            }
-        }
-    }
+    UpdateRunningStatistics();
+    result = m_running.extremes;
     const double n = static_cast<double>(jumps.size());
     for (std::size_t i = 0; i < kCount; ++i) {
-        result[i].mean = sums[i] / n;
+        result[i].mean = m_running.sums[i] / n;
     }
+    double values[kCount];
     double squares[kCount] = {};
     for (const JumpMetrics& m : jumps) {
         ValuesInOrder(m, values);

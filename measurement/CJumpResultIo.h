@@ -121,6 +121,7 @@ private:
     JumpMetrics ComputeJumpMetrics(std::size_t jump) const;
     double PowerOf(double rjIndex) const;
     const std::vector<JumpMetrics>& UpdatedJumpCache() const;
+    void UpdateRunningStatistics() const;
     bool Succeed(const char* operation);
     bool Fail(const char* operation, std::int32_t code, std::int32_t& error);
     bool ReserveEdgeTimes(std::uint32_t expectedSize);
@@ -145,4 +146,14 @@ private:
     // Metrics of the jumps computed so far, so that the statistics after each new jump do not
     // compute every earlier jump again.
     mutable std::vector<JumpMetrics> m_jumpCache;
+    // The body weight the cached powers were computed with.
+    mutable float m_cacheWeight = 0.0f;
+    // Sums and extremes over the first `jumps` cached jumps, taken in jump order: carried on
+    // jump by jump they are the very operations a pass over every jump would repeat.
+    struct RunningStatistics {
+        std::size_t jumps = 0;
+        MetricCatalogue::PerMetric<double> sums{};
+        JumpStatisticsSet extremes{};
+    };
+    mutable RunningStatistics m_running;
 };

@@ -4,6 +4,7 @@
 
 #include <cmath>
 #include <cstdint>
+#include <random>
 #include <string>
 #include <vector>
 
@@ -325,6 +326,79 @@ TEST(CJumpResultIoStatistics, MatchesTheTwoPassDefinitionOverALongSeries) {
     }
 }
 
+bool SameStatistics(const JumpStatistics& a, const JumpStatistics& b) {
+    return a.mean == b.mean && a.standardDeviation == b.standardDeviation &&
+           a.maximum == b.maximum && a.maximumJump == b.maximumJump &&
+           a.maximumTime == b.maximumTime && a.minimum == b.minimum &&
+           a.minimumJump == b.minimumJump && a.minimumTime == b.minimumTime;
+}
+
+// The statistics by their definition, straight from every jump's metrics.
+JumpStatistics DefinedStatistics(const CJumpResultIo& record, std::size_t metric) {
+    const std::uint32_t n = record.GetJumpCount();
+    JumpStatistics s;
+    JumpMetrics m;
+    std::int32_t error = 0;
+    double sum = 0.0;
+    for (std::uint32_t k = 1; k <= n; ++k) {
+        record.GetJumpMetrics(k, m, error);
+        const double value = m.Metric(metric);
+        sum += value;
+        if (k == 1 || value >= s.maximum) {  // ties go to the later jump
+            s.maximum = value;
+            s.maximumJump = k;
+            s.maximumTime = m.landingTime;
+        }
+        if (k == 1 || value <= s.minimum) {
+            s.minimum = value;
+            s.minimumJump = k;
+            s.minimumTime = m.landingTime;
+        }
+    }
+    s.mean = sum / n;
+    double squares = 0.0;
+    for (std::uint32_t k = 1; k <= n; ++k) {
+        record.GetJumpMetrics(k, m, error);
+        squares += (m.Metric(metric) - s.mean) * (m.Metric(metric) - s.mean);
+    }
+    s.standardDeviation = std::sqrt(squares / n);
+    return s;
+}
+
+// The statistics are carried on from jump to jump; after every jump of a long series, with
+// many ties and a weight edited halfway, they must be exactly the defined values.
+TEST(CJumpResultIoStatistics, JumpByJumpEqualTheDefinitionOnALongRandomSeries) {
+    std::mt19937 random(29);
+    std::uniform_int_distribution<int> pick(0, 3);
+    CJumpResultIo record;
+    SetTimes(record, {0});
+    record.bodyWeight = 61.5f;
+    std::uint32_t now = 0;
+    JumpStatisticsSet statistics;
+    std::int32_t error = 0;
+    int mismatches = 0;
+    for (std::uint32_t jump = 1; jump <= 2500 && mismatches < 5; ++jump) {
+        now += 300000 + 10000 * static_cast<std::uint32_t>(pick(random));  // flight
+        record.AddTime(now);
+        now += 150000 + 5000 * static_cast<std::uint32_t>(pick(random));  // contact
+        record.AddTime(now);
+        if (jump == 1200) {
+            record.bodyWeight = 74.25f;
+        }
+        if (record.GetJumpCount() == 0) {
+            continue;
+        }
+        ASSERT_TRUE(record.CalcStatistics(statistics, error));
+        for (std::size_t i = 0; i < MetricCatalogue::kMetricCount; ++i) {
+            if (!SameStatistics(statistics[i], DefinedStatistics(record, i))) {
+                ADD_FAILURE() << "metric " << i << " after " << record.GetJumpCount() << " jumps";
+                ++mismatches;
+            }
+        }
+    }
+    EXPECT_GT(record.GetJumpCount(), 2000u);
+}
+
 TEST(CJumpResultIoStatistics, FollowEveryChangeOfTheRecord) {
     // Statistics are asked for after each jump; later changes of the record must all show.
     auto fresh = [](const std::vector<std::uint32_t>& times, float weight) {
@@ -332,9 +406,7 @@ TEST(CJumpResultIoStatistics, FollowEveryChangeOfTheRecord) {
     };
     auto same = [](const JumpStatisticsSet& a, const JumpStatisticsSet& b) {
         for (std::size_t i = 0; i < 6; ++i) {
-            if (a[i].mean != b[i].mean || a[i].standardDeviation != b[i].standardDeviation ||
-                a[i].maximum != b[i].maximum || a[i].minimumJump != b[i].minimumJump ||
-                a[i].maximumTime != b[i].maximumTime) {
+            if (!SameStatistics(a[i], b[i])) {
                 return false;
             }
         }

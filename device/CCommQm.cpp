@@ -220,6 +220,10 @@ int CCommQm::FinishRead(std::uint32_t& count) {
     return 0;
 }
 
+bool CCommQm::ReadWouldWait() {
+    return m_handle != nullptr && m_watch.record.IsPending() && !m_handle->InputPending();
+}
+
 void CCommQm::WaitForActivity() {
     if (m_handle == nullptr || !m_watch.record.IsPending()) {
         return;

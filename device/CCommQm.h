@@ -60,6 +60,9 @@ public:
     int Read(char* buffer, std::uint32_t& count);
     // Returns once the transfer has started; the bytes are copied, so buffer is free at once.
     int Write(std::uint32_t length, const char* buffer, std::uint32_t& count);
+    // True only when the port is open and well and nothing waits to be read: a Read now would
+    // only wait out its time-out and return nothing.
+    bool ReadWouldWait();
     // True while the watch is still pending; otherwise mask receives what it reported.
     bool CheckError(std::uint32_t& mask);
     int GetEvErrorNo(std::uint32_t mask);

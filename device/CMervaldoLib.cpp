@@ -162,6 +162,11 @@ std::uint32_t CMervaldoLib::WaitEvent() {
     if (holding_) {
         return FeedHeldBytes();
     }
+    // With nothing on the line the answer comes at once instead of after the read time-out:
+    // the thread goes back to sleep on the port rather than waking again a millisecond later.
+    if (ReadWouldWait()) {
+        return NothingRead();
+    }
     char buffer[kReadBlockSize] = {};
     std::uint32_t count = 0;
     if (Read(buffer, count) != 0) {
@@ -169,15 +174,19 @@ std::uint32_t CMervaldoLib::WaitEvent() {
         return kFailure;
     }
     if (count == 0) {
-        const int32_t pending = pendingReplyCount_.load();
-        if (pending > 0) {
-            Trace("WaitEvent", "Pending->OK[" + std::to_string(pending) + "]");
-            return kRepliesQueued;
-        }
-        return kNothingYet;
+        return NothingRead();
     }
     return FeedChunk(std::span<const uint8_t>(reinterpret_cast<const uint8_t*>(buffer),
                                               count < kReadBlockSize ? count : kReadBlockSize));
+}
+
+std::uint32_t CMervaldoLib::NothingRead() {
+    const int32_t pending = pendingReplyCount_.load();
+    if (pending > 0) {
+        Trace("WaitEvent", "Pending->OK[" + std::to_string(pending) + "]");
+        return kRepliesQueued;
+    }
+    return kNothingYet;
 }
 
 void CMervaldoLib::WaitForActivity() {

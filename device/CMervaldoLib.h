@@ -79,6 +79,8 @@ public:
 
 private:
     int32_t SendCommand(std::string_view text);
+    // What WaitEvent answers when it read nothing: replies still queued, or nothing yet.
+    std::uint32_t NothingRead();
     // Bytes read from the port but not yet taken in, because the list was full.
     std::uint32_t FeedHeldBytes();
     std::uint32_t FeedChunk(std::span<const uint8_t> chunk);

@@ -80,6 +80,17 @@ int CommPort::ReadRaw(std::uint8_t* raw, std::size_t capacity, std::size_t& got)
     return error;
 }
 
+bool CommPort::InputPending() {
+    if (m_hungUp.load()) {
+        return true;
+    }
+    TtyReadiness ready;
+    if (m_tty.Poll(m_fd, true, false, 0, ready) != 0) {
+        return true;
+    }
+    return ready.readable || ready.hungUp;
+}
+
 int CommPort::ReadAvailable(std::uint8_t* buffer, std::size_t capacity, std::uint32_t& count) {
     count = 0;
     if (m_hungUp.load()) {

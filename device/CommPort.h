@@ -35,6 +35,9 @@ public:
     // Looks (without waiting) for a hang-up and completes the watch when one happened.
     void PollLineEvents();
 
+    // Looks without waiting whether a read would find something: input, a hang-up, or a poll
+    // that fails (the read then reports it).
+    bool InputPending();
     // Waits at most the read time-out for input, then takes what is buffered (at most
     // capacity bytes); 0 or an errno value (EIO after a hang-up).
     int ReadAvailable(std::uint8_t* buffer, std::size_t capacity, std::uint32_t& count);

@@ -5,10 +5,12 @@
 #include <poll.h>
 #include <unistd.h>
 
+#include <cerrno>
 #include <chrono>
 #include <condition_variable>
 #include <cstdlib>
 #include <filesystem>
+#include <functional>
 #include <mutex>
 #include <string>
 #include <thread>
@@ -19,6 +21,7 @@
 #include "device/QmEventThread.h"
 #include "platform/PseudoTerminal.h"
 #include "platform/VirtualPortRegistry.h"
+#include "tests/device/FakeTty.h"
 
 namespace {
 
@@ -296,6 +299,39 @@ TEST(MervaldoLib, SetDcbExchangeRefusesBadSettingsWithoutOpening) {
     EXPECT_EQ(lib.SetDcbExchange(201, 12345, 0, 8, 0), -1);
     EXPECT_FALSE(lib.IsOpen());
     EXPECT_EQ(lib.Dcb().fNull, 1u);
+}
+
+// With nothing on the line the reader answers at once: waiting out the read time-out would wake
+// the event thread once more after every reply. What is there, a failing port and a hang-up
+// still go through the read.
+TEST(MervaldoLib, ReaderAnswersAnEmptyLineWithoutWaitingOutTheReadTimeOut) {
+    struct Case {
+        const char* name;
+        std::function<void(FakeTty&)> then;
+        std::uint32_t result;
+        std::vector<std::string> messages;
+    };
+    const Case cases[] = {
+        {"a reply", [](FakeTty& tty) { tty.FeedInput("OK\r\n"); }, 1u, {}},
+        {"a failing port", [](FakeTty& tty) { tty.FailCall(FakeTty::Call::Poll, EIO); }, 2u,
+         {"NG(1)"}},
+        {"a hang-up", [](FakeTty& tty) { tty.HangUp(); }, 2u, {"NG(1)"}},
+    };
+    for (const Case& c : cases) {
+        FakeTty tty;
+        RecordingNotice notice;
+        CMervaldoLib lib(tty);
+        lib.SetReaderNotice(&notice);
+        ASSERT_EQ(lib.SetDcbExchange(1, 256000, 0, 8, 0), 0) << c.name;
+        for (int i = 0; i < 20; ++i) {
+            ASSERT_EQ(lib.WaitEvent(), 260u) << c.name;
+        }
+        EXPECT_EQ(tty.TimedOutPolls(), 0) << c.name;
+        c.then(tty);
+        EXPECT_EQ(lib.WaitEvent(), c.result) << c.name;
+        EXPECT_EQ(notice.messages, c.messages) << c.name;
+        lib.Close();
+    }
 }
 
 TEST(MervaldoLib, ReaderOnClosedPortFails) {

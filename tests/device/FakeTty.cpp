@@ -173,13 +173,21 @@ bool FakeTty::Ready(bool wantRead, bool wantWrite) const {
            (wantWrite && m_output.size() < m_outputCapacity);
 }
 
+int FakeTty::TimedOutPolls() const {
+    std::lock_guard lock(m_mutex);
+    return m_timedOutPolls;
+}
+
 int FakeTty::Poll(int /*fd*/, bool wantRead, bool wantWrite, int timeoutMs, TtyReadiness& ready) {
     std::unique_lock lock(m_mutex);
     if (const int error = Failure(Call::Poll)) {
         return error;
     }
-    m_changed.wait_for(lock, std::chrono::milliseconds(timeoutMs),
-                       [&] { return Ready(wantRead, wantWrite); });
+    if (!m_changed.wait_for(lock, std::chrono::milliseconds(timeoutMs),
+                            [&] { return Ready(wantRead, wantWrite); }) &&
+        timeoutMs > 0) {
+        ++m_timedOutPolls;
+    }
     ready.readable = m_hungUp || (wantRead && !m_input.empty());
     ready.writable = wantWrite && m_output.size() < m_outputCapacity;
     ready.hungUp = m_hungUp;

@@ -48,6 +48,8 @@ public:
     bool Rts() const;
     bool Dtr() const;
     int FlushCount() const;
+    // Polls that found nothing and waited out a time-out longer than zero.
+    int TimedOutPolls() const;
 
     int Open(const std::string& path, int& fd) override;
     int Close(int fd) override;
@@ -72,6 +74,7 @@ private:
     std::condition_variable m_changed;
     std::map<Call, int> m_failures;
     bool m_open = false;
+    int m_timedOutPolls = 0;
     bool m_hungUp = false;
     int m_openCount = 0;
     int m_flushCount = 0;

@@ -449,15 +449,19 @@ void CSaltaroQmView::Repaint(bool) {
     ScheduleFrame();
 }
 
+// A frame that is due goes out with the reply that finds it due. In a stream of replies that is
+// nearly always so, and the timer, a little later than the frame is due, only serves the last
+// changes of a burst: one wake-up of the window's thread less per frame.
 void CSaltaroQmView::ScheduleFrame() {
-    if ((m_pendingPaint.isEmpty() && !m_replyTextPending) || m_frameTimer->isActive()) {
+    if (m_pendingPaint.isEmpty() && !m_replyTextPending) {
         return;
     }
     const qint64 since = m_sinceFrame.isValid() ? m_sinceFrame.elapsed() : kFrameIntervalMs;
     if (since >= kFrameIntervalMs) {
+        m_frameTimer->stop();
         RequestFrame();
-    } else {
-        m_frameTimer->start(static_cast<int>(kFrameIntervalMs - since));
+    } else if (!m_frameTimer->isActive()) {
+        m_frameTimer->start(static_cast<int>(kFrameIntervalMs + kFrameGraceMs - since));
     }
 }
 

@@ -92,9 +92,12 @@ public:
     // The back buffer as the last paints left it, and the region the last paint composed.
     const QImage& BackBuffer() const { return m_backBuffer; }
     const QRegion& LastPaintedRegion() const { return m_lastPaintedRegion; }
-    // True while changes wait for the next frame (at most kFrameIntervalMs after the last one).
+    // True while changes wait for the next frame (at most kFrameIntervalMs + kFrameGraceMs after
+    // the last one).
     bool HasPendingPaint() const { return !m_pendingPaint.isEmpty(); }
     static constexpr int kFrameIntervalMs = 10;
+    // How much later than due the timer sends a frame that no reply sent.
+    static constexpr int kFrameGraceMs = 3;
     const QImage& DynamicLayer() const { return m_dynamicLayer; }
     const QImage& CountdownImage() const { return m_countdownImage; }
     const CJumpGraph& Graph(int metric) const { return m_graphs[metric]; }

@@ -220,6 +220,33 @@ TEST_F(ViewTest, JumpByJumpPaintsEqualAFullRedrawAndAFullReplot) {
     }
 }
 
+// A change that finds a frame due sends it at once, even while the timer for the frame waits:
+// in a stream of replies the frames go out with the replies. The last change of a burst still
+// goes out by the timer.
+TEST_F(ViewTest, ADueFrameGoesOutWithTheChangeThatFindsItDue) {
+    ViewHarness local;
+    local.Start(1000, 700);
+    CSaltaroQmView& view = local.View();
+    const auto pumpUntilPainted = [&view] {
+        QElapsedTimer clock;
+        clock.start();
+        while (view.HasPendingPaint() && clock.elapsed() < 5000) {
+            QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
+        }
+    };
+    pumpUntilPainted();
+    std::this_thread::sleep_for(std::chrono::milliseconds(view.kFrameIntervalMs + 1));
+    view.Relayout(false);
+    EXPECT_FALSE(view.HasPendingPaint()) << "no frame for a while: this one goes out at once";
+    view.Relayout(false);  // within the frame interval: it waits, the timer running
+    std::this_thread::sleep_for(std::chrono::milliseconds(view.kFrameIntervalMs + 1));
+    view.Relayout(false);  // no event ran, so the timer cannot have fired
+    EXPECT_FALSE(view.HasPendingPaint()) << "the change that finds the frame due sends it";
+    view.Relayout(false);
+    pumpUntilPainted();
+    EXPECT_FALSE(view.HasPendingPaint()) << "the timer sends the last change";
+}
+
 TEST_F(ViewTest, SortedListWithHighlightRendered) {
     auto& settings = harness.Document().settings;
     settings.statisticsType = SaltaroSettings::kListMeasured;

@@ -434,7 +434,8 @@ bool CSaltaroQmView::AutoScaleUpdate(bool force) {
 // what changed since the last request goes to the screen: after a jump its graph segments, the
 // current values and the panel; nothing after an edge that completed no jump.
 // At 200 jumps a second one paint per frame interval keeps up with the edges (an edge waits at
-// most one interval) without painting what the next edge changes again.
+// most one interval and its grace) without painting what the next edge changes again. 12 ms
+// keeps a painted jump within one 60 Hz frame of its edge, with room for the paint itself.
 void CSaltaroQmView::Repaint(bool) {
     if (m_statisticsTouched && !m_allChanged) {
         MarkChangedStatisticsRows();

@@ -95,7 +95,7 @@ public:
     // True while changes wait for the next frame (at most kFrameIntervalMs + kFrameGraceMs after
     // the last one).
     bool HasPendingPaint() const { return !m_pendingPaint.isEmpty(); }
-    static constexpr int kFrameIntervalMs = 10;
+    static constexpr int kFrameIntervalMs = 12;
     // How much later than due the timer sends a frame that no reply sent.
     static constexpr int kFrameGraceMs = 3;
     const QImage& DynamicLayer() const { return m_dynamicLayer; }

@@ -106,9 +106,26 @@ protected:
 
     void FillSorter(int jumps) {
         for (int n = 1; n <= jumps; ++n) {
-            sorter.rows.push_back({static_cast<uint32_t>(n), 0.2 + 0.01 * n, 0.5, 0.4, 0.3, 1.5,
-                                   1000.0 - 10.0 * (n % 4)});
+            MeasuredRow row;
+            row.jumpNumber = static_cast<uint32_t>(n);
+            row.contactTime = 0.2 + 0.01 * n;
+            row.flightTime = 0.5;
+            row.ratio = 0.4;
+            row.height = 0.3;
+            row.rjIndex = 1.5;
+            row.power = 1000.0 - 10.0 * (n % 4);
+            sorter.rows.push_back(row);
         }
+    }
+
+    // FillSorter, then the list sorted by one item in the given order.
+    void FillSorted(int jumps, uint8_t orderType, uint8_t sortItem) {
+        FillSorter(jumps);
+        sorter.orderType = orderType;
+        sorter.sortFlag = 1;
+        sorter.sortItem = sortItem;
+        int32_t error = 0;
+        ASSERT_TRUE(sorter.Sort(error));
     }
 
     SaltaroSettings settings;
@@ -157,12 +174,7 @@ bool IsRed(const QColor& c) {
 
 TEST_F(StatisticsPanelRenderTest, SortedFirstRowIsYellowWithTheSortedMetricInRed) {
     settings.statisticsType = SaltaroSettings::kListMeasured;
-    FillSorter(9);
-    sorter.orderType = 2;
-    sorter.sortFlag = 1;
-    sorter.sortItem = 6;
-    int32_t error = 0;
-    ASSERT_TRUE(sorter.Sort(error));
+    FillSorted(9, 2, 6);
     const QImage image = Render(true, true);
     const Geometry& g = panel.Geometry();
     for (int column = 0; column < 7; ++column) {
@@ -218,12 +230,7 @@ TEST_F(StatisticsPanelRenderTest, EveryClippedStripMatchesTheUnclippedPaint) {
     for (std::size_t k = 0; k < statistics.size(); ++k) {
         statistics[k] = {0.25 + k, 0.012, 0.75 + k, 12.0, 4.125, 0.125 + k, 3.0, 1.5};
     }
-    FillSorter(9);
-    sorter.orderType = 1;
-    sorter.sortFlag = 1;
-    sorter.sortItem = 2;
-    int32_t error = 0;
-    ASSERT_TRUE(sorter.Sort(error));
+    FillSorted(9, 1, 2);
     for (const Case& c : cases) {
         settings.statisticsType = c.statisticsType;
         settings.statisticsFontPoint = c.fontPoint;

@@ -14,6 +14,7 @@
 #include <thread>
 
 #include "device/CMervaldoLib.h"
+#include "device/CThreadQm_Interface.h"
 #include "device/IReaderNotice.h"
 #include "device/IThreadMessageSink.h"
 #include "device/QmEventThread.h"
@@ -99,7 +100,9 @@ void BM_ReaderIdle(benchmark::State& state) {
         std::chrono::duration<double, std::milli>(Clock::now() - stopBegin).count();
 }
 
-// The former wait, for comparison: the reader calls WaitEvent again at once after "nothing yet".
+// The former wait, for comparison: after "nothing yet" the reader called WaitEvent again, whose
+// read waited out the port's 1 ms read time-out first. WaitEvent now answers an empty line at
+// once, so that wait is played here.
 void BM_ReaderIdleCallAgainLoop(benchmark::State& state) {
     SilentDevice device;
     if (!device.open) {
@@ -109,7 +112,9 @@ void BM_ReaderIdleCallAgainLoop(benchmark::State& state) {
     std::atomic<bool> stop{false};
     std::thread reader([&] {
         while (!stop.load()) {
-            device.lib.WaitEvent();
+            if (device.lib.WaitEvent() == CThreadQm_Interface::kNothingYet) {
+                std::this_thread::sleep_for(std::chrono::milliseconds(1));
+            }
         }
     });
     MeasureIdleSeconds(state);

@@ -18,6 +18,7 @@
 #include <vector>
 
 #include "device/CMervaldoLib.h"
+#include "device/CThreadQm_Interface.h"
 #include "device/IReaderNotice.h"
 #include "platform/PseudoTerminal.h"
 #include "platform/VirtualPortRegistry.h"
@@ -124,7 +125,10 @@ void WaitEventQueuesLine(benchmark::State& state) {
     Handover handover;
     std::thread reader([&] {
         while (!handover.stop.load()) {
-            if (lib.WaitEvent() == 1) {
+            const std::uint32_t result = lib.WaitEvent();
+            if (result == CThreadQm_Interface::kNothingYet) {
+                lib.WaitForActivity();  // asleep on the port, as the event thread is
+            } else if (result == CThreadQm_Interface::kRepliesQueued) {
                 handover.seenAt.store(Now());
                 handover.seenAt.notify_one();
                 lib.LinkedListReply_Clear();
@@ -134,6 +138,7 @@ void WaitEventQueuesLine(benchmark::State& state) {
     });
     Measure(state, pty.MasterFd(), handover);
     handover.stop.store(true);
+    lib.InterruptWait();
     reader.join();
     lib.Close();
     registry.Unregister(port);

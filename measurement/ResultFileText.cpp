@@ -113,8 +113,9 @@ namespace {
 // "%.3f" rounds the exact binary value half to even. value * 1000 in double is within 2^-13 of
 // the exact product below 2^40, so whenever its fraction is clearly away from one half, the
 // rounding goes the same way and the digits come from an integer; ties, near-ties, large values,
-// infinities and NaN take the general conversion.
-char* FormatFixed3Fast(char* end, double value) {
+// infinities and NaN take the general conversion (nullptr). The digits go forward into out,
+// which needs room for 16 bytes, so that a data line's values need no copy.
+char* FormatFixed3Fast(char* out, double value) {
     constexpr double kFastLimit = 1099511627776.0;  // 2^40
     constexpr double kTieMargin = 1.0 / 1024.0;
     const double magnitude = std::fabs(value) * 1000.0;
@@ -130,7 +131,15 @@ char* FormatFixed3Fast(char* end, double value) {
     // Below 2^40 thousandths the integer part fits 32 bits, whose divisions are cheaper.
     auto integer = static_cast<std::uint32_t>(thousandths / 1000);
     auto decimals = static_cast<std::uint32_t>(thousandths % 1000);
-    char* p = end;
+    if (std::signbit(value)) {
+        *out++ = '-';
+    }
+    int digits = 1;
+    for (std::uint32_t power = 10; digits < 10 && integer >= power; power *= 10) {
+        ++digits;
+    }
+    char* p = out + digits + 4;
+    char* const end = p;
     for (int i = 0; i < 3; ++i) {
         *--p = static_cast<char>('0' + decimals % 10);
         decimals /= 10;
@@ -140,18 +149,15 @@ char* FormatFixed3Fast(char* end, double value) {
         *--p = static_cast<char>('0' + integer % 10);
         integer /= 10;
     } while (integer != 0);
-    if (std::signbit(value)) {
-        *--p = '-';
-    }
-    return p;
+    return end;
 }
 
 }  // namespace
 
 void ResultFileText::AppendFixed3(std::string& out, double value) {
     char buffer[400];  // the longest "%.3f" of a double is 309 digits + sign + ".000"
-    if (const char* begin = FormatFixed3Fast(buffer + sizeof buffer, value)) {
-        out.append(begin, static_cast<std::size_t>(buffer + sizeof buffer - begin));
+    if (const char* end = FormatFixed3Fast(buffer, value)) {
+        out.append(buffer, static_cast<std::size_t>(end - buffer));
         return;
     }
     const auto result =
@@ -160,12 +166,12 @@ void ResultFileText::AppendFixed3(std::string& out, double value) {
 }
 
 char* ResultFileText::WriteFixed3(char* out, double value) {
-    char buffer[400];
-    char* const end = buffer + sizeof buffer;
-    if (const char* begin = FormatFixed3Fast(end, value)) {
-        return std::copy(begin, static_cast<const char*>(end), out);
+    if (char* end = FormatFixed3Fast(out, value)) {
+        return end;
     }
-    const auto result = std::to_chars(buffer, end, value, std::chars_format::fixed, 3);
+    char buffer[400];
+    const auto result =
+        std::to_chars(buffer, buffer + sizeof buffer, value, std::chars_format::fixed, 3);
     return std::copy(buffer, result.ptr, out);
 }
 

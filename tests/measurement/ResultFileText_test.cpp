@@ -8,6 +8,7 @@
 #include <limits>
 #include <random>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace {
@@ -47,16 +48,24 @@ TEST(ResultFileText, FloatPrefix) {
     EXPECT_EQ(ResultFileText::FloatPrefix("-1e400"), -std::numeric_limits<double>::infinity());
 }
 
+// The text of value from both forms: appended to a string, and written into a line buffer.
+std::pair<std::string, std::string> Fixed3Texts(double value) {
+    std::string appended = "x";
+    ResultFileText::AppendFixed3(appended, value);
+    char line[ResultFileText::kMaxFixed3Length + 2] = {'x'};
+    char* end = ResultFileText::WriteFixed3(line + 1, value);
+    return {appended.substr(1), std::string(line + 1, end)};
+}
+
 TEST(ResultFileText, FixedThreeDecimalsLikePrintfInTheCLocale) {
-    const double values[] = {0.0,     -0.0,   0.0625,         0.0005,
-                             1.0005,  2.5e-4, 721.77075,      832.4475,
-                             -1.2345, 1e20,   123456789.0125, std::numeric_limits<double>::max()};
+    const double values[] = {0.0, -0.0, 0.0625, 0.0005, 1.0005, 2.5e-4, 721.77075, 832.4475,
+                             -1.2345, 1e20, 123456789.0125, std::numeric_limits<double>::max(),
+                             // the digit count is taken after rounding
+                             9.9996, -99.9999, 999999999.9996, 1e9, 100.0};
     for (double value : values) {
         char expected[400];
         std::snprintf(expected, sizeof expected, "%.3f", value);
-        std::string text;
-        ResultFileText::AppendFixed3(text, value);
-        EXPECT_EQ(text, expected);
+        EXPECT_EQ(Fixed3Texts(value), std::make_pair(std::string(expected), std::string(expected)));
     }
 }
 
@@ -84,10 +93,9 @@ TEST(ResultFileText, FixedThreeDecimalsMatchPrintfOnRandomAndNearTieValues) {
     for (double value : values) {
         char expected[400];
         std::snprintf(expected, sizeof expected, "%.3f", value);
-        std::string text = "x";
-        ResultFileText::AppendFixed3(text, value);
-        if (text != std::string("x") + expected && ++mismatches <= 10) {
-            ADD_FAILURE() << text << " for " << expected;
+        const auto [appended, written] = Fixed3Texts(value);
+        if ((appended != expected || written != expected) && ++mismatches <= 10) {
+            ADD_FAILURE() << appended << " and " << written << " for " << expected;
         }
     }
     EXPECT_EQ(mismatches, 0);

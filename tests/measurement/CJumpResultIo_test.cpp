@@ -288,44 +288,6 @@ TEST(CJumpResultIoStatistics, PopulationDeviationAndExtremes) {
     EXPECT_EQ(flight.standardDeviation, 0.0);
 }
 
-TEST(CJumpResultIoStatistics, MatchesTheTwoPassDefinitionOverALongSeries) {
-    std::vector<std::uint32_t> times = {0};
-    std::uint32_t t = 4290000000u;  // crosses 2^32 on the way
-    for (int k = 0; k < 500; ++k) {
-        times.push_back(t += 500000 + (k * 7919) % 150000);
-        times.push_back(t += 150000 + (k * 104729) % 120000);
-    }
-    times.push_back(t += 500000);
-    CJumpResultIo record;
-    SetTimes(record, times);
-    record.bodyWeight = 72.5f;
-    JumpStatisticsSet statistics;
-    std::int32_t error = 0;
-    ASSERT_TRUE(record.CalcStatistics(statistics, error));
-
-    const std::uint32_t n = record.GetJumpCount();
-    ASSERT_EQ(n, 500u);
-    for (std::size_t i = 0; i < 6; ++i) {
-        double sum = 0.0;
-        JumpMetrics m;
-        for (std::uint32_t k = 1; k <= n; ++k) {
-            record.GetJumpMetrics(k, m, error);
-            sum += m.Metric(i);
-        }
-        const double mean = sum / n;
-        double squares = 0.0;
-        for (std::uint32_t k = 1; k <= n; ++k) {
-            record.GetJumpMetrics(k, m, error);
-            squares += (m.Metric(i) - mean) * (m.Metric(i) - mean);
-        }
-        EXPECT_EQ(statistics[i].mean, mean) << i;
-        EXPECT_EQ(statistics[i].standardDeviation, std::sqrt(squares / n)) << i;
-        record.GetJumpMetrics(static_cast<std::uint32_t>(statistics[i].maximumJump), m, error);
-        EXPECT_EQ(m.Metric(i), statistics[i].maximum);
-        EXPECT_EQ(m.landingTime, statistics[i].maximumTime);
-    }
-}
-
 bool SameStatistics(const JumpStatistics& a, const JumpStatistics& b) {
     return a.mean == b.mean && a.standardDeviation == b.standardDeviation &&
            a.maximum == b.maximum && a.maximumJump == b.maximumJump &&
@@ -363,6 +325,34 @@ JumpStatistics DefinedStatistics(const CJumpResultIo& record, std::size_t metric
     }
     s.standardDeviation = std::sqrt(squares / n);
     return s;
+}
+
+TEST(CJumpResultIoStatistics, MatchesTheTwoPassDefinitionOverALongSeries) {
+    std::vector<std::uint32_t> times = {0};
+    std::uint32_t t = 4290000000u;  // crosses 2^32 on the way
+    for (int k = 0; k < 500; ++k) {
+        times.push_back(t += 500000 + (k * 7919) % 150000);
+        times.push_back(t += 150000 + (k * 104729) % 120000);
+    }
+    times.push_back(t += 500000);
+    CJumpResultIo record;
+    SetTimes(record, times);
+    record.bodyWeight = 72.5f;
+    JumpStatisticsSet statistics;
+    std::int32_t error = 0;
+    ASSERT_TRUE(record.CalcStatistics(statistics, error));
+
+    const std::uint32_t n = record.GetJumpCount();
+    ASSERT_EQ(n, 500u);
+    for (std::size_t i = 0; i < 6; ++i) {
+        const JumpStatistics defined = DefinedStatistics(record, i);
+        EXPECT_EQ(statistics[i].mean, defined.mean) << i;
+        EXPECT_EQ(statistics[i].standardDeviation, defined.standardDeviation) << i;
+        JumpMetrics m;
+        record.GetJumpMetrics(static_cast<std::uint32_t>(statistics[i].maximumJump), m, error);
+        EXPECT_EQ(m.Metric(i), statistics[i].maximum);
+        EXPECT_EQ(m.landingTime, statistics[i].maximumTime);
+    }
 }
 
 // The statistics are carried on from jump to jump; after every jump of a long series, with

@@ -81,7 +81,7 @@ void CStatisticsPanel::PaintStatistics(QPainter& painter,
     painter.setPen(Qt::black);
     const std::optional<QRegion> clip = ClipOf(painter);
     for (int entry = 0; entry < StatisticsPanelLayout::kStatisticsEntries; ++entry) {
-        if (!IsRowInClip(clip ? &*clip : nullptr, kHeadingRows + entry)) {
+        if (!IsRowInClip(clip, kHeadingRows + entry)) {
             continue;
         }
         for (int metric = 0; metric < static_cast<int>(statistics.size()); ++metric) {
@@ -97,7 +97,7 @@ void CStatisticsPanel::PaintList(QPainter& painter, const CJumpMeasuredSorter& s
     const int highlight = StatisticsPanelLayout::HighlightColumn(sorter.sortFlag, sorter.sortItem);
     const std::optional<QRegion> clip = ClipOf(painter);
     for (int i = 0; i < m_listRows; ++i) {
-        if (!IsRowInClip(clip ? &*clip : nullptr, kHeadingRows + i)) {
+        if (!IsRowInClip(clip, kHeadingRows + i)) {
             continue;
         }
         const auto position =
@@ -144,8 +144,8 @@ QRect CStatisticsPanel::RowBand(int row, int width) const {
     return QRect(0, centre - reach, width, 2 * reach + 1);
 }
 
-bool CStatisticsPanel::IsRowInClip(const QRegion* clip, int row) const {
-    return clip == nullptr || clip->intersects(RowBand(row, kUnboundedWidth));
+bool CStatisticsPanel::IsRowInClip(const std::optional<QRegion>& clip, int row) const {
+    return !clip || clip->intersects(RowBand(row, kUnboundedWidth));
 }
 
 void CStatisticsPanel::DrawCellText(QPainter& painter, int row, int column,

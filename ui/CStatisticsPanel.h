@@ -4,6 +4,7 @@
 #include <QFont>
 #include <QRect>
 #include <QRegion>
+#include <optional>
 
 #include "measurement/JumpStatistics.h"
 #include "ui/StatisticsPanelLayout.h"
@@ -39,7 +40,7 @@ private:
     QRect RowBand(int row, int width) const;
     // Laying out a text costs more than drawing it, and clipping comes after the layout: rows
     // wholly outside the painter's clip are not drawn at all.
-    bool IsRowInClip(const QRegion* clip, int row) const;
+    bool IsRowInClip(const std::optional<QRegion>& clip, int row) const;
 
     StatisticsPanelLayout::Geometry m_geometry;
     bool m_statisticsMode = true;

@@ -5,6 +5,7 @@
 #include <charconv>
 #include <cmath>
 #include <cstdio>
+#include <iterator>
 #include <limits>
 #include <new>
 #include <stdexcept>
@@ -12,6 +13,7 @@
 
 #include "measurement/Cp932Text.h"
 #include "measurement/ResultFileText.h"
+#include "measurement/WrittenMetricsCheck.h"
 
 namespace {
 
@@ -194,6 +196,7 @@ void CJumpResultIo::Clear() {
     trialNumber = 0;
     m_expectedSize = 0;
     m_announcedJumps = -1;
+    m_written = WrittenValues{};
     ClearTimes();
 }
 
@@ -209,6 +212,7 @@ void CJumpResultIo::SwapRecord(CJumpResultIo& other) noexcept {
     m_jumpCache.swap(other.m_jumpCache);
     std::swap(m_cacheWeight, other.m_cacheWeight);
     std::swap(m_running, other.m_running);
+    std::swap(m_written, other.m_written);
 }
 
 bool CJumpResultIo::IsValidStartTime(const StartTime& time) {
@@ -282,6 +286,29 @@ void CJumpResultIo::ClearTimes() {
     m_times.clear();
     m_jumpCache.clear();
     m_running = {};
+    // The statistics block and a mismatch found in it stay: a read reserves its times after
+    // the block.
+    m_written.rows.clear();
+    m_written.rowsComplete = true;
+    m_written.adopted = false;
+    m_written.jumps = 0;
+    m_written.readFromFile = false;
+}
+
+bool CJumpResultIo::HoldsWrittenValues() const {
+    return m_written.adopted &&
+           std::bit_cast<std::uint32_t>(bodyWeight) == std::bit_cast<std::uint32_t>(m_written.weight);
+}
+
+CJumpResultIo::MetricSource CJumpResultIo::GetMetricSource() const {
+    return HoldsWrittenValues() ? MetricSource::kWritten : MetricSource::kEdgeTimes;
+}
+
+void CJumpResultIo::RecomputeFromTimes() {
+    m_written.adopted = false;
+    m_written.jumps = 0;
+    m_jumpCache.clear();
+    m_running = {};
 }
 
 bool CJumpResultIo::GetJumpMetrics(std::uint32_t jump, JumpMetrics& metrics,
@@ -290,7 +317,8 @@ bool CJumpResultIo::GetJumpMetrics(std::uint32_t jump, JumpMetrics& metrics,
         error = kErrorJumpNumber;
         return false;
     }
-    metrics = ComputeJumpMetrics(jump);
+    metrics = HoldsWrittenValues() && jump <= m_written.jumps ? m_jumpCache[jump - 1]
+                                                              : ComputeJumpMetrics(jump);
     return true;
 }
 
@@ -323,6 +351,12 @@ double CJumpResultIo::PowerOf(double rjIndex) const {
 // power depends on the body weight, which callers may change: a new weight recomputes it.
 const std::vector<JumpMetrics>& CJumpResultIo::UpdatedJumpCache() const {
     if (std::bit_cast<std::uint32_t>(bodyWeight) != std::bit_cast<std::uint32_t>(m_cacheWeight)) {
+        // Written powers belong to the written weight: a new one computes everything anew.
+        if (m_written.adopted) {
+            m_written.adopted = false;
+            m_written.jumps = 0;
+            m_jumpCache.clear();
+        }
         m_cacheWeight = bodyWeight;
         for (JumpMetrics& m : m_jumpCache) {
             m.power = PowerOf(m.rjIndex);
@@ -373,6 +407,10 @@ void CJumpResultIo::UpdateRunningStatistics() const {
 
 bool CJumpResultIo::CalcStatistics(JumpStatisticsSet& statistics, std::int32_t& error) const {
     constexpr std::size_t kCount = kMetricCount;
+    if (HoldsWrittenValues() && GetJumpCount() == m_written.jumps) {
+        statistics = m_written.statistics;
+        return true;
+    }
     const std::vector<JumpMetrics>& jumps = UpdatedJumpCache();
     JumpStatisticsSet result{};
     if (jumps.empty()) {
@@ -702,14 +740,81 @@ bool CJumpResultIo::ReadDataCount(std::int32_t& error) {
 
 bool CJumpResultIo::ReadHeader(std::int32_t& error) {
     m_announcedJumps = -1;
+    m_written = WrittenValues{};
     const bool ok = ReadVersion(error) && ReadStartTime(error) && ReadSubjectNumber(error) &&
                     ReadSubjectName(error) && ReadBodyWeight(error) && ReadTrialNumber(error) &&
-                    SkipLines(kStatisticsLines, error) && ReadDataCount(error) &&
+                    ReadStatisticsBlock(error) && ReadDataCount(error) &&
                     SkipLines(kDataTitleLines, error);
     if (!ok) {
         return Fail("ReadHeader", error, error);
     }
+    m_written.readFromFile = true;
     return Succeed("ReadHeader");
+}
+
+// The two title lines and the eight statistics lines. A statistics line without a value for
+// every metric is no failure of the read (the block was never required): the written values
+// are then not shown, and the mismatch says why.
+bool CJumpResultIo::ReadStatisticsBlock(std::int32_t& error) {
+    if (!SkipLines(kStatisticsLines - static_cast<int>(std::size(kStatisticsLayout)), error)) {
+        return false;
+    }
+    std::string line;
+    bool complete = true;
+    for (const StatisticsLine& layout : kStatisticsLayout) {
+        if (!CTextFileQm::Read(line, error)) {
+            return false;
+        }
+        // Label, two empty cells, then one cell per metric.
+        std::size_t comma = line.find(',');
+        for (int cell = 1; cell < 3 && comma != std::string::npos; ++cell) {
+            comma = line.find(',', comma + 1);
+        }
+        for (std::size_t i = 0; i < kMetricCount; ++i) {
+            if (comma == std::string::npos) {
+                if (complete) {
+                    m_written.mismatch =
+                        std::string("統計情報の") + layout.label + "の行に値が足りません";
+                }
+                complete = false;
+                break;
+            }
+            const std::size_t next = line.find(',', comma + 1);
+            const double value = ResultFileText::FloatPrefix(std::string_view(line).substr(
+                comma + 1, next == std::string::npos ? std::string::npos : next - comma - 1));
+            const double scale = MetricCatalogue::Info(i).displayScale;
+            JumpStatistics& s = m_written.block[i];
+            switch (layout.field) {
+                case StatisticsField::kMean:
+                    s.mean = value / scale;
+                    break;
+                case StatisticsField::kDeviation:
+                    s.standardDeviation = value;
+                    break;
+                case StatisticsField::kMaximum:
+                    s.maximum = value / scale;
+                    break;
+                case StatisticsField::kMaximumJump:
+                    s.maximumJump = value;
+                    break;
+                case StatisticsField::kMaximumTime:
+                    s.maximumTime = value;
+                    break;
+                case StatisticsField::kMinimum:
+                    s.minimum = value / scale;
+                    break;
+                case StatisticsField::kMinimumJump:
+                    s.minimumJump = value;
+                    break;
+                case StatisticsField::kMinimumTime:
+                    s.minimumTime = value;
+                    break;
+            }
+            comma = next;
+        }
+    }
+    m_written.blockRead = complete;
+    return true;
 }
 
 // The data lines must be numbered 1, 2, ... in order and, after a header, be exactly as many as
@@ -754,7 +859,62 @@ bool CJumpResultIo::Read(std::int32_t& error) {
     if (m_announcedJumps >= 0 && jump != m_announcedJumps) {
         return Fail("Read", kErrorDataLine, error);
     }
+    AdoptWrittenValues();
     return Succeed("Read");
+}
+
+void CJumpResultIo::AdoptWrittenValues() {
+    RecomputeFromTimes();
+    if (!m_written.blockRead || !m_written.rowsComplete ||
+        m_written.rows.size() != GetJumpCount()) {
+        return;
+    }
+    std::vector<JumpMetrics> jumps;
+    JumpStatisticsSet statistics{};
+    if (!FitWrittenRows(jumps) ||
+        !WrittenMetricsCheck::FitStatistics(jumps, m_written.block, statistics,
+                                            m_written.mismatch)) {
+        return;
+    }
+    m_jumpCache = std::move(jumps);
+    m_cacheWeight = bodyWeight;
+    m_written.adopted = true;
+    m_written.jumps = GetJumpCount();
+    m_written.weight = bodyWeight;
+    m_written.statistics = statistics;
+}
+
+// Each jump with its edge times from the times and its metrics as written, as long as every
+// written metric lies within what its times allow.
+bool CJumpResultIo::FitWrittenRows(std::vector<JumpMetrics>& jumps) {
+    const std::uint32_t count = GetJumpCount();
+    jumps.reserve(count);
+    for (std::uint32_t k = 1; k <= count; ++k) {
+        JumpMetrics m = ComputeJumpMetrics(k);
+        const std::uint32_t contact = m_times[2 * k] - m_times[2 * k - 1];
+        const std::uint32_t flight = m_times[2 * k + 1] - m_times[2 * k];
+        const double flightSlack = k == count ? WrittenMetricsCheck::kWrittenSpanSlack
+                                              : WrittenMetricsCheck::kSpanSlack;
+        const MetricCatalogue::PerMetric<WrittenMetricsCheck::Range> ranges =
+            WrittenMetricsCheck::RangesFromTimes(contact, WrittenMetricsCheck::kSpanSlack, flight,
+                                                 flightSlack, bodyWeight);
+        const MetricCatalogue::PerMetric<double>& written = m_written.rows[k - 1];
+        for (std::size_t i = 0; i < kMetricCount; ++i) {
+            const MetricCatalogue::MetricInfo& info = MetricCatalogue::Info(i);
+            if (!WrittenMetricsCheck::Fits(written[i], ranges[i], info.displayScale)) {
+                m_written.mismatch =
+                    std::to_string(k) + " 回目の" + info.title + " " +
+                    WrittenMetricsCheck::Fixed3(written[i]) + " が着地・離地時間から求まる " +
+                    WrittenMetricsCheck::Fixed3(ranges[i].lowest * info.displayScale) + "〜" +
+                    WrittenMetricsCheck::Fixed3(ranges[i].highest * info.displayScale) +
+                    " に入りません";
+                return false;
+            }
+            m.*info.value = written[i] / info.displayScale;
+        }
+        jumps.push_back(m);
+    }
+    return true;
 }
 
 bool CJumpResultIo::SetDataLine(const std::string& text, std::int32_t& error) {
@@ -765,20 +925,24 @@ bool CJumpResultIo::SetDataLine(const std::string& text, std::int32_t& error) {
     }
     const std::int32_t jump = ResultFileText::IntegerPrefix(line.substr(0, comma));
 
-    // Only the landing time, the take-off time and the flight time (0, 1, 3) are used; the
-    // other columns are recomputed from the rebuilt edge times. A line needs the eight columns
-    // every file has had; later ones are not read, so files written before a metric was added
-    // still load.
-    constexpr std::size_t kFields = 8;
+    // The landing time, the take-off time and the flight time (0, 1, 3) rebuild the edge
+    // times; the metrics are kept to be shown as written where they fit those times. A line
+    // needs the eight columns every file has had; a file written before a metric was added
+    // still loads, and its metrics are then computed from the times.
+    constexpr std::size_t kRequiredFields = 8;
+    constexpr std::size_t kFields = 2 + kMetricCount;
+    static_assert(kFields >= kRequiredFields);
     double values[kFields] = {};
     for (std::size_t i = 0; i < kFields; ++i) {
         const std::size_t next = line.find(',', comma + 1);
         if (comma + 1 >= line.size() || next == std::string_view::npos) {
-            return Fail("SetDataLine", kErrorDataLine, error);
+            if (i < kRequiredFields) {
+                return Fail("SetDataLine", kErrorDataLine, error);
+            }
+            m_written.rowsComplete = false;
+            break;
         }
-        if (i == 0 || i == 1 || i == 3) {
-            values[i] = ResultFileText::FloatPrefix(line.substr(comma + 1, next - comma - 1));
-        }
+        values[i] = ResultFileText::FloatPrefix(line.substr(comma + 1, next - comma - 1));
         comma = next;
     }
     const double landing = values[0];
@@ -801,5 +965,8 @@ bool CJumpResultIo::SetDataLine(const std::string& text, std::int32_t& error) {
         return Fail("SetDataLine", kErrorDataLine, error);
     }
     m_times.insert(m_times.end(), edges, edges + edgeCount);
+    MetricCatalogue::PerMetric<double> written{};
+    std::copy(values + 2, values + kFields, written.begin());
+    m_written.rows.push_back(written);
     return Succeed("SetDataLine");
 }

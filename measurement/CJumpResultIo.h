@@ -85,12 +85,31 @@ public:
 
     std::uint32_t GetJumpCount() const;
 
-    // -2111 when jump is 0 or beyond the jump count; metrics is then untouched.
+    // -2111 when jump is 0 or beyond the jump count; metrics is then untouched. The edge times
+    // come from the times; the metrics are the written ones of a file read (GetMetricSource).
     bool GetJumpMetrics(std::uint32_t jump, JumpMetrics& metrics, std::int32_t& error) const;
 
     // Mean, population standard deviation and extremes (ties to the later jump) of the six
-    // metrics in metric order; all zero without a complete jump.
+    // metrics in metric order; all zero without a complete jump. For a file read as written:
+    // its statistics block, with each extreme's value and landing time taken from its jump.
     bool CalcStatistics(JumpStatisticsSet& statistics, std::int32_t& error) const;
+
+    // Where the jumps' metrics and the statistics come from. A file holds the times to the
+    // millisecond, but its metrics and statistics as computed from the microsecond edges: a file
+    // read shows those (kWritten), unless one of them does not fit its times (edited by hand),
+    // in which case every value is computed from the times (kEdgeTimes) and
+    // GetWrittenMismatch says what did not fit. A measurement is always kEdgeTimes, and so is a
+    // read record once its body weight is changed.
+    enum class MetricSource { kEdgeTimes, kWritten };
+    MetricSource GetMetricSource() const;
+    // After a Read: the first written value that does not fit the file's times, in one line
+    // ("3 回目のパワー ..."); empty when none (or nothing was read).
+    const std::string& GetWrittenMismatch() const { return m_written.mismatch; }
+    // Forgets the written values: every metric and statistic is computed from the edge times.
+    void RecomputeFromTimes();
+    // From a successful ReadHeader until Clear or the next reservation of times: the record
+    // holds a trial read from a file, even one without a jump.
+    bool IsReadFromFile() const { return m_written.readFromFile; }
 
     // Result file. Saving: Open(name, 0), WriteHeader, Write, Close. Loading: Open(name, 1),
     // ReadHeader, Read, Close, then CalcStatistics.
@@ -133,6 +152,11 @@ private:
     bool ReadBodyWeight(std::int32_t& error);
     bool ReadTrialNumber(std::int32_t& error);
     bool ReadDataCount(std::int32_t& error);
+    bool ReadStatisticsBlock(std::int32_t& error);
+    bool HoldsWrittenValues() const;
+    // At the end of a Read: takes the written metrics and statistics where they fit the times.
+    void AdoptWrittenValues();
+    bool FitWrittenRows(std::vector<JumpMetrics>& jumps);
     bool WriteLines(const std::vector<std::string>& lines, std::int32_t& error);
     std::vector<std::string> SubjectLines() const;
     static std::vector<std::string> StatisticsLines(const JumpStatisticsSet& statistics);
@@ -156,4 +180,23 @@ private:
         JumpStatisticsSet extremes{};
     };
     mutable RunningStatistics m_running;
+
+    // What a file read writes beside its times: its data lines' metrics (shown units, metric
+    // order) and its statistics block (held units), and what became of them.
+    struct WrittenValues {
+        std::vector<MetricCatalogue::PerMetric<double>> rows;
+        bool rowsComplete = true;  // every data line had a column for every metric
+        JumpStatisticsSet block{};
+        bool blockRead = false;
+        // Adopted: the first `jumps` cached jumps hold the written metrics, statistics the
+        // block, both for the body weight `weight`.
+        bool adopted = false;
+        std::uint32_t jumps = 0;
+        float weight = 0.0f;
+        JumpStatisticsSet statistics{};
+        std::string mismatch;
+        bool readFromFile = false;
+    };
+    // Mutable: the statistics drop the written values when the body weight has changed.
+    mutable WrittenValues m_written;
 };

@@ -106,9 +106,10 @@ TEST_F(TrialHistoryTest, ReadsTrialsInTimeOrderReportsProgressAndKeepsFailures) 
         EXPECT_EQ(trial.StartTimeText(), expected[i].startText);
         EXPECT_EQ(trial.subjectName, expected[i].name);
         EXPECT_EQ(trial.jumpCount, expected[i].contacts.size());
+        // As the file writes them: to three decimals.
         for (std::size_t m = 0; m < 6; ++m) {
-            EXPECT_NEAR(trial.mean[m], expected[i].Mean(m), 2e-5 * std::abs(expected[i].Mean(m)));
-            EXPECT_NEAR(trial.best[m], expected[i].Best(m), 2e-5 * std::abs(expected[i].Best(m)));
+            EXPECT_NEAR(trial.mean[m], expected[i].Mean(m), 0.0005 + 1e-9 * expected[i].Mean(m));
+            EXPECT_NEAR(trial.best[m], expected[i].Best(m), 0.0005 + 1e-9 * expected[i].Best(m));
         }
     }
     ASSERT_EQ(history.Failures().size(), 1u);

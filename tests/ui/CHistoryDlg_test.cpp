@@ -167,8 +167,9 @@ TEST_F(HistoryDialog, TrendChartShowsTheSubjectsMeansAndBestsOverTheirDates) {
             const CTrendChart::Point& best = chart.BestPoints()[i];
             const double expectedMean = ofSeven[i].Mean(c.metric);
             const double expectedBest = ofSeven[i].Best(c.metric);
-            EXPECT_NEAR(mean.value, expectedMean, 2e-5 * std::abs(expectedMean));
-            EXPECT_NEAR(best.value, expectedBest, 2e-5 * std::abs(expectedBest));
+            // The file's values, to three decimals.
+            EXPECT_NEAR(mean.value, expectedMean, 0.0005 + 1e-9 * std::abs(expectedMean));
+            EXPECT_NEAR(best.value, expectedBest, 0.0005 + 1e-9 * std::abs(expectedBest));
             // x: the date's place between the first and the last trial.
             const double share = (static_cast<double>(mean.seconds) - t0) / (tn - t0);
             EXPECT_NEAR(mean.pixel.x(), plot.left() + share * (plot.width() - 1), 1.0);

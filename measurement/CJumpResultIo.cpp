@@ -304,6 +304,13 @@ CJumpResultIo::MetricSource CJumpResultIo::GetMetricSource() const {
     return HoldsWrittenValues() ? MetricSource::kWritten : MetricSource::kEdgeTimes;
 }
 
+std::string CJumpResultIo::WrittenMismatchNotice() const {
+    if (m_written.mismatch.empty()) {
+        return {};
+    }
+    return m_written.mismatch + "ため、全ての値を着地・離地時間から計算し直しました。";
+}
+
 void CJumpResultIo::RecomputeFromTimes() {
     m_written.adopted = false;
     m_written.jumps = 0;

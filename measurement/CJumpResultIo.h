@@ -105,6 +105,9 @@ public:
     // After a Read: the first written value that does not fit the file's times, in one line
     // ("3 回目のパワー ..."); empty when none (or nothing was read).
     const std::string& GetWrittenMismatch() const { return m_written.mismatch; }
+    // The mismatch as the program tells it: "<mismatch>ため、全ての値を着地・離地時間から計算し
+    // 直しました。"; empty without one.
+    std::string WrittenMismatchNotice() const;
     // Forgets the written values: every metric and statistic is computed from the edge times.
     void RecomputeFromTimes();
     // From a successful ReadHeader until Clear or the next reservation of times: the record

@@ -102,6 +102,7 @@ void TrialHistory::AddFile(const std::string& path) {
     trial.subjectName = record.GetSubjectName();
     trial.trialNumber = record.trialNumber;
     trial.jumpCount = record.GetJumpCount();
+    trial.notice = record.WrittenMismatchNotice();
     for (std::size_t i = 0; i < MetricCatalogue::kMetricCount; ++i) {
         const MetricCatalogue::MetricInfo& info = MetricCatalogue::Info(i);
         const JumpStatistics& s = statistics[i];
@@ -130,6 +131,13 @@ void TrialHistory::Sort() {
                      [](const TrialReadFailure& a, const TrialReadFailure& b) {
                          return a.fileName < b.fileName;
                      });
+}
+
+std::vector<TrialSummary> TrialHistory::TrialsWithNotice() const {
+    std::vector<TrialSummary> trials;
+    std::copy_if(m_trials.begin(), m_trials.end(), std::back_inserter(trials),
+                 [](const TrialSummary& t) { return !t.notice.empty(); });
+    return trials;
 }
 
 std::vector<TrialSummary> TrialHistory::TrialsOfSubject(std::int32_t subjectNumber) const {

@@ -42,6 +42,8 @@ public:
     void Sort();
 
     const std::vector<TrialSummary>& Trials() const { return m_trials; }
+    // The trials whose values were computed from their times (TrialSummary::notice).
+    std::vector<TrialSummary> TrialsWithNotice() const;
     const std::vector<TrialReadFailure>& Failures() const { return m_failures; }
     // The trials of one subject, in start-time order.
     std::vector<TrialSummary> TrialsOfSubject(std::int32_t subjectNumber) const;

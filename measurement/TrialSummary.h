@@ -18,6 +18,9 @@ struct TrialSummary {
     std::uint32_t jumpCount = 0;
     MetricCatalogue::PerMetric<double> mean{};
     MetricCatalogue::PerMetric<double> best{};  // lowest where lower is better, else highest
+    // Why the trial's values are computed from its times and not read as written (a file edited
+    // by hand, CJumpResultIo::WrittenMismatchNotice); empty when they are the file's.
+    std::string notice;
 
     // The file holds two year digits; 69..99 are read as 1969..1999 and 00..68 as 2000..2068,
     // the rule of POSIX strptime's %y.

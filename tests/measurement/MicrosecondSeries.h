@@ -6,8 +6,13 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
 #include <random>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "measurement/CJumpResultIo.h"
@@ -53,6 +58,12 @@ inline void Fill(CJumpResultIo& record, std::uint32_t seed, std::size_t jumps,
     }
 }
 
+inline std::string Fixed3Text(double value) {
+    std::string text;
+    ResultFileText::AppendFixed3(text, value);
+    return text;
+}
+
 // The data lines the record writes, jump 1 first.
 inline std::vector<std::string> DataLines(CJumpResultIo& record) {
     std::vector<std::string> lines;
@@ -95,6 +106,68 @@ inline bool Save(CJumpResultIo& record, const std::string& path) {
                     record.WriteHeader(error) && record.Write(error) && record.Close(error);
     record.Discard();
     return ok;
+}
+
+// Replaces cell `cell` (0-based, commas counted in the file's bytes) of line `line` (0-based) of
+// a result file.
+inline std::string EditCell(const std::string& bytes, std::size_t line, std::size_t cell,
+                            const std::string& text) {
+    std::size_t begin = 0;
+    for (std::size_t i = 0; i < line; ++i) {
+        begin = bytes.find("\r\n", begin) + 2;
+    }
+    for (std::size_t i = 0; i < cell; ++i) {
+        begin = bytes.find(',', begin) + 1;
+    }
+    const std::size_t end = bytes.find_first_of(",\r", begin);
+    return bytes.substr(0, begin) + text + bytes.substr(end);
+}
+
+// The history readers' folder: one series measured as trials 1 to 3 an hour apart, and
+// "edited.csv", trial 1 again with jump 5's power raised by 100 W by hand (trial 4).
+inline constexpr std::uint32_t kFolderSeed = 99;
+inline constexpr std::size_t kFolderJumps = 20;
+inline void WriteTrialFolder(const std::filesystem::path& folder) {
+    for (std::int32_t trial = 1; trial <= 4; ++trial) {
+        CJumpResultIo record;
+        Fill(record, kFolderSeed, kFolderJumps, 21, "名前", 63.4567f, trial);
+        record.startTime.hour = static_cast<std::uint8_t>(8 + trial);
+        const std::string path = (folder / ("trial" + std::to_string(trial) + ".csv")).string();
+        Save(record, path);
+        if (trial == 4) {
+            std::ifstream in(path, std::ios::binary);
+            const std::string bytes{std::istreambuf_iterator<char>(in), {}};
+            in.close();
+            std::filesystem::remove(path);
+            std::string jump5;
+            std::int32_t error = 0;
+            record.GetDataLine(5, jump5, error);
+            std::string raised;
+            ResultFileText::AppendFixed3(
+                raised, std::strtod(jump5.substr(jump5.rfind(',', jump5.size() - 2) + 1).c_str(),
+                                    nullptr) + 100.0);
+            std::ofstream(folder / "edited.csv", std::ios::binary)
+                << EditCell(bytes, 21 + 4, 8, raised);
+        }
+    }
+}
+
+// Each metric's mean and best of the folder's series as its file writes them ("%.3f").
+inline MetricCatalogue::PerMetric<std::pair<std::string, std::string>> FolderMeansAndBests() {
+    CJumpResultIo record;
+    Fill(record, kFolderSeed, kFolderJumps);
+    JumpStatisticsSet statistics{};
+    std::int32_t error = 0;
+    record.CalcStatistics(statistics, error);
+    MetricCatalogue::PerMetric<std::pair<std::string, std::string>> texts;
+    for (std::size_t i = 0; i < MetricCatalogue::kMetricCount; ++i) {
+        const MetricCatalogue::MetricInfo& info = MetricCatalogue::Info(i);
+        const JumpStatistics& s = statistics[i];
+        ResultFileText::AppendFixed3(texts[i].first, s.mean * info.displayScale);
+        ResultFileText::AppendFixed3(texts[i].second,
+                                     (info.lowerIsBetter ? s.minimum : s.maximum) * info.displayScale);
+    }
+    return texts;
 }
 
 }  // namespace MicrosecondSeries

@@ -46,20 +46,6 @@ protected:
     fs::path m_dir;
 };
 
-// Replaces cell `cell` (0-based, commas counted in the file's bytes) of line `line` (0-based).
-std::string EditCell(const std::string& bytes, std::size_t line, std::size_t cell,
-                     const std::string& text) {
-    std::size_t begin = 0;
-    for (std::size_t i = 0; i < line; ++i) {
-        begin = bytes.find("\r\n", begin) + 2;
-    }
-    for (std::size_t i = 0; i < cell; ++i) {
-        begin = bytes.find(',', begin) + 1;
-    }
-    const std::size_t end = bytes.find_first_of(",\r", begin);
-    return bytes.substr(0, begin) + text + bytes.substr(end);
-}
-
 std::string CellOf(const std::string& bytes, std::size_t line, std::size_t cell) {
     std::size_t begin = 0;
     for (std::size_t i = 0; i < line; ++i) {
@@ -186,7 +172,7 @@ TEST_F(ResultFileReadBack, ValuesThatDoNotFitTheTimesAreComputedFromThem) {
             const long jump = std::strtol(original.c_str(), nullptr, 10);
             shifted = std::to_string(jump == 12 ? 11 : jump + 1);
         }
-        PutFile(Path("edited.csv"), EditCell(bytes, edit.line, edit.cell, shifted));
+        PutFile(Path("edited.csv"), MicrosecondSeries::EditCell(bytes, edit.line, edit.cell, shifted));
         CJumpResultIo loaded;
         Load(loaded, Path("edited.csv"));
         EXPECT_EQ(loaded.GetMetricSource(), MetricSource::kEdgeTimes);

@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "tests/measurement/GeneratedTrialFolder.h"
+#include "tests/measurement/MicrosecondSeries.h"
 
 namespace {
 
@@ -143,6 +144,35 @@ TEST_F(TrialHistoryTest, ATrialWithoutJumpsHasZeroMeansAndACancelledReadStops) {
     TrialHistory stopped;
     ASSERT_TRUE(stopped.ReadFolder(m_dir.string(), errorText, {}, &cancelled));
     EXPECT_TRUE(stopped.Trials().empty());
+}
+
+// Trials measured to the microsecond: each shows the means and bests its file writes, so one
+// series measured three times gives three equal rows; a file edited by hand is computed from its
+// times and says so.
+TEST_F(TrialHistoryTest, TrialsShowTheStatisticsTheirFilesWrite) {
+    MicrosecondSeries::WriteTrialFolder(m_dir);
+    TrialHistory history;
+    std::string errorText;
+    ASSERT_TRUE(history.ReadFolder(m_dir.string(), errorText));
+    ASSERT_EQ(history.Trials().size(), 4u);
+    const auto written = MicrosecondSeries::FolderMeansAndBests();
+    for (const TrialSummary& trial : history.Trials()) {
+        if (trial.fileName == "edited.csv") {
+            EXPECT_NE(trial.notice.find("5 回目のパワー"), std::string::npos) << trial.notice;
+            EXPECT_NE(trial.notice.find("計算し直しました"), std::string::npos) << trial.notice;
+            continue;
+        }
+        EXPECT_EQ(trial.notice, "") << trial.fileName;
+        for (std::size_t m = 0; m < MetricCatalogue::kMetricCount; ++m) {
+            EXPECT_EQ(MicrosecondSeries::Fixed3Text(trial.mean[m]), written[m].first)
+                << trial.fileName << " metric " << m;
+            EXPECT_EQ(MicrosecondSeries::Fixed3Text(trial.best[m]), written[m].second)
+                << trial.fileName << " metric " << m;
+        }
+    }
+    ASSERT_EQ(history.TrialsWithNotice().size(), 1u);
+    EXPECT_EQ(history.TrialsWithNotice()[0].fileName, "edited.csv");
+    EXPECT_TRUE(history.Failures().empty());
 }
 
 }  // namespace

@@ -270,6 +270,12 @@ void CSaltaroQmDoc::ReadAndShowResults(const std::string& path) {
     resultsSaved = false;
     // The measurement the journal kept has been replaced, as the user agreed.
     journal.Remove();
+    // Shown over the loaded trial: values that are not the file's are never shown unannounced.
+    const std::string notice = record.WrittenMismatchNotice();
+    if (!notice.empty()) {
+        m_shell.ShowMessage(std::string(kReadOpenFailedPrefix) + path + ")\r\n" + notice,
+                            IDocumentShell::Icon::kWarning);
+    }
 }
 
 bool CSaltaroQmDoc::ReadResultFile(CJumpResultIo& into, const std::string& path) {

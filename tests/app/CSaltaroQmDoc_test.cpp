@@ -12,6 +12,7 @@
 
 #include "tests/app/FakeDocumentView.h"
 #include "tests/measurement/ExampleResultFile.h"
+#include "tests/measurement/MicrosecondSeries.h"
 #include "tests/support/FileBytes.h"
 #include "tests/support/FirstSettingsFile.h"
 #include "tests/support/RecordingDocumentShell.h"
@@ -541,6 +542,50 @@ TEST_F(CSaltaroQmDocResults, LoadSetsStatisticsRangesPlannedCountAndClearsTheSav
     EXPECT_EQ(doc.settings.effectiveUppers[5], static_cast<float>(view.statistics[5].maximum));
     EXPECT_EQ(doc.settings.effectiveUppers[1], 5.0f);  // manual range untouched
     EXPECT_EQ(doc.settings.effectiveLowers[1], -5.0f);
+}
+
+// A series measured to the microsecond shows in the view as its file writes it; a copy edited by
+// hand shows what its times give, with a warning that says so.
+TEST_F(CSaltaroQmDocResults, LoadShowsTheFilesValuesOrWarnsWhyNot) {
+    CJumpResultIo measured;
+    MicrosecondSeries::Fill(measured, 5, 17);
+    const std::string path = ResultPath("micro.csv");
+    ASSERT_TRUE(MicrosecondSeries::Save(measured, path));
+    const std::vector<std::string> rows = MicrosecondSeries::DataLines(measured);
+    const std::vector<std::string> statistics = MicrosecondSeries::StatisticsTexts(measured);
+
+    shell.chosenPath = path;
+    doc.LoadResults();
+    ASSERT_TRUE(shell.messages.empty()) << shell.messages[0];
+    EXPECT_EQ(MicrosecondSeries::DataLines(doc.record), rows);
+    EXPECT_EQ(MicrosecondSeries::StatisticsTexts(doc.record), statistics);
+    EXPECT_EQ(MicrosecondSeries::StatisticsTexts(view.statistics), statistics);
+    // Saved again unchanged: the same file.
+    const std::string bytes = ReadFileBytes(path);
+    shell.chosenPath = ResultPath("again.csv");
+    doc.SaveResults();
+    EXPECT_EQ(ReadFileBytes(ResultPath("again.csv")), bytes);
+
+    // Jump 3's contact time made 5 ms longer by hand.
+    std::string jump3;
+    std::int32_t error = 0;
+    measured.GetDataLine(3, jump3, error);
+    const std::string contact = jump3.substr(jump3.find(',', jump3.find(',', 2) + 1) + 1, 5);
+    const std::string longer = MicrosecondSeries::Fixed3Text(std::stod(contact) + 0.005);
+    WriteFileBytes(ResultPath("edited.csv"),
+                   MicrosecondSeries::EditCell(bytes, 21 + 2, 3, longer));
+    shell.chosenPath = ResultPath("edited.csv");
+    doc.resultsSaved = true;
+    doc.LoadResults();
+    ASSERT_EQ(shell.messages.size(), 1u);
+    EXPECT_EQ(shell.icons[0], IDocumentShell::Icon::kWarning);
+    const std::string lead = "読込みファイル\r\n(" + ResultPath("edited.csv") +
+                             ")\r\n3 回目の接地時間 " + longer + " が着地・離地時間から求まる ";
+    EXPECT_EQ(shell.messages[0].substr(0, lead.size()), lead);
+    EXPECT_NE(shell.messages[0].find("全ての値を着地・離地時間から計算し直しました。"),
+              std::string::npos);
+    EXPECT_EQ(doc.record.GetMetricSource(), CJumpResultIo::MetricSource::kEdgeTimes);
+    EXPECT_EQ(doc.record.GetJumpCount(), 17u);
 }
 
 TEST_F(CSaltaroQmDocResults, LoadOverUnsavedResultsAsksFirst) {

@@ -78,10 +78,7 @@ inline std::vector<std::string> DataLines(CJumpResultIo& record) {
 
 // Statistics as the file and every reader print them: mean, deviation, maximum with its jump
 // and time, minimum with its jump and time, per metric in metric order, "%.3f" and integers.
-inline std::vector<std::string> StatisticsTexts(const CJumpResultIo& record) {
-    JumpStatisticsSet statistics{};
-    std::int32_t error = 0;
-    record.CalcStatistics(statistics, error);
+inline std::vector<std::string> StatisticsTexts(const JumpStatisticsSet& statistics) {
     std::vector<std::string> texts;
     for (std::size_t i = 0; i < MetricCatalogue::kMetricCount; ++i) {
         const double scale = MetricCatalogue::Info(i).displayScale;
@@ -97,6 +94,13 @@ inline std::vector<std::string> StatisticsTexts(const CJumpResultIo& record) {
         texts.push_back(text);
     }
     return texts;
+}
+
+inline std::vector<std::string> StatisticsTexts(const CJumpResultIo& record) {
+    JumpStatisticsSet statistics{};
+    std::int32_t error = 0;
+    record.CalcStatistics(statistics, error);
+    return StatisticsTexts(statistics);
 }
 
 // The document's save command; true when the file was written.

@@ -256,7 +256,15 @@ void CSaltaroQmView::OnDraw(const QRegion& region) {
     back.drawImage(0, 0, m_dynamicLayer);
 }
 
+// A trial on screen (measured, loaded or restored) is titled with its own subject, whatever the
+// conditions say since; without one, and from the start of a measurement (which copies the
+// conditions' subject into the record), the title is the conditions' subject.
 std::string CSaltaroQmView::TitleLineText() const {
+    const CJumpResultIo& record = m_document.record;
+    if (record.GetJumpCount() > 0 || record.IsReadFromFile()) {
+        return ::TitleLineText(record.subjectNumber, record.GetSubjectName(), record.bodyWeight,
+                               record.trialNumber);
+    }
     const SaltaroSettings& s = m_document.settings;
     return ::TitleLineText(s.subjectNumber, s.subjectName, s.subjectWeight, s.trialNumber);
 }

@@ -12,7 +12,12 @@
 #include <random>
 #include <thread>
 
+#include <QDir>
+#include <cstdio>
+
 #include "ViewTestSupport.h"
+#include "control/ConditionsApplication.h"
+#include "tests/measurement/MicrosecondSeries.h"
 #include "control/CMeasurementController.h"
 #include "device/CMervaldoLib.h"
 #include "device/IThreadMessageSink.h"
@@ -152,6 +157,49 @@ TEST_F(ViewTest, RenderedMeasurementShowsEveryMetricAndItsTexts) {
     }
     EXPECT_EQ(view.CurrentJumpNumber(), 12);
     EXPECT_EQ(harness.Document().sorter.rows.size(), 12u);
+}
+
+// A trial loaded (from the menu or the history) is titled with its own subject while it is on
+// screen, whatever the conditions hold; a measurement's start brings back the conditions'.
+TEST_F(ViewTest, ALoadedTrialIsTitledWithItsOwnSubject) {
+    harness.Start(1000, 700);
+    CSaltaroQmView& view = harness.View();
+    CSaltaroQmDoc& document = harness.Document();
+    const std::string conditions = "番号：7 山田 太郎 (62.50 kg) 試技番号：3";
+    ASSERT_EQ(view.TitleLineText(), conditions);
+    const QImage before = view.RenderFrame().copy(0, 0, view.width(), 25);
+
+    const std::string folder = QDir::tempPath().toStdString();
+    const std::string path = folder + "/view-title-" + std::to_string(QCoreApplication::applicationPid()) + ".csv";
+    const std::string empty = folder + "/view-title-empty-" + std::to_string(QCoreApplication::applicationPid()) + ".csv";
+    {
+        CJumpResultIo trial;
+        MicrosecondSeries::Fill(trial, 4, 9, 21, "跳 太郎, Jr.", 63.4567f, 2);
+        ASSERT_TRUE(MicrosecondSeries::Save(trial, path));
+        CJumpResultIo none;
+        MicrosecondSeries::Fill(none, 4, 0, 22, "空", 40.0f, 5);
+        ASSERT_TRUE(MicrosecondSeries::Save(none, empty));
+    }
+    document.LoadResultsFrom(path);
+    EXPECT_EQ(view.TitleLineText(), "番号：21 跳 太郎, Jr. (63.46 kg) 試技番号：2");
+    const QImage after = view.RenderFrame().copy(0, 0, view.width(), 25);
+    EXPECT_NE(after, before);
+    // The conditions may change while the trial is shown; the title stays the trial's.
+    document.settings.subjectNumber = 8;
+    EXPECT_EQ(view.TitleLineText(), "番号：21 跳 太郎, Jr. (63.46 kg) 試技番号：2");
+
+    document.resultsSaved = true;
+    document.LoadResultsFrom(empty);
+    EXPECT_EQ(view.TitleLineText(), "番号：22 空 (40.00 kg) 試技番号：5");
+
+    // What the start command does to the record before its countdown.
+    document.settings.subjectNumber = 7;
+    ConditionsApplication::PrepareRecord(document.settings, document.record,
+                                         [](const std::string&) {});
+    EXPECT_EQ(view.TitleLineText(), conditions);
+    EXPECT_EQ(view.RenderFrame().copy(0, 0, view.width(), 25), before);
+    std::remove(path.c_str());
+    std::remove(empty.c_str());
 }
 
 // Each jump repaints only what it changed; the screen must still show exactly what a full redraw

@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "tests/measurement/GeneratedTrialFolder.h"
+#include "tests/measurement/MicrosecondSeries.h"
 #include "tests/tools/CompletedProcess.h"
 
 namespace {
@@ -173,6 +174,49 @@ TEST_F(HistoryCommand, ATrialWithoutJumpsHasEmptyMeansAndBests) {
     const std::vector<std::string> lines = Split(result.out, '\n');
     ASSERT_EQ(lines.size(), 2u) << result.out;
     EXPECT_EQ(lines[1], empty.startText + ",12,鈴木,2,0,,,,,,,,,,,,");
+}
+
+// Trials measured to the microsecond show their files' means and bests exactly, one series
+// measured three times gives three equal rows, and a file edited by hand is listed with the value
+// that did not fit (on stderr with --csv).
+TEST_F(HistoryCommand, MeansAndBestsAreTheFilesAndAnEditedFileIsNamed) {
+    const fs::path folder = m_dir / "micro";
+    fs::create_directory(folder);
+    MicrosecondSeries::WriteTrialFolder(folder);
+    const auto written = MicrosecondSeries::FolderMeansAndBests();
+    for (const bool csv : {true, false}) {
+        SCOPED_TRACE(csv ? "csv" : "table");
+        const CompletedProcess result =
+            csv ? Run({folder.string(), "--csv"}) : Run({folder.string()});
+        EXPECT_EQ(result.status, 0) << result.err;
+        const std::vector<std::string> lines = Split(result.out, '\n');
+        ASSERT_GE(lines.size(), csv ? 5u : 6u) << result.out;
+        std::vector<std::string> metricCells;
+        for (std::size_t row = 0; row < 4; ++row) {
+            const std::vector<std::string> fields =
+                csv ? Split(lines[1 + row], ',') : Words(lines[2 + row]);
+            ASSERT_GE(fields.size(), 12u) << lines[1 + row];
+            // The last twelve: mean and best of each metric.
+            std::string cells;
+            for (std::size_t m = 0; m < MetricCatalogue::kMetricCount; ++m) {
+                const std::size_t at = fields.size() - 12 + 2 * m;
+                cells += fields[at] + " " + fields[at + 1] + " ";
+                if (row < 3) {
+                    EXPECT_EQ(fields[at], written[m].first) << "trial " << row + 1;
+                    EXPECT_EQ(fields[at + 1], written[m].second) << "trial " << row + 1;
+                }
+            }
+            metricCells.push_back(cells);
+        }
+        EXPECT_EQ(metricCells[0], metricCells[1]);
+        EXPECT_EQ(metricCells[0], metricCells[2]);
+        EXPECT_NE(metricCells[0], metricCells[3]);  // the edited trial, from its times
+        const std::string& list = csv ? result.err : result.out;
+        EXPECT_NE(list.find("1 trial was computed from the times, the written values do not fit "
+                            "them:\n  edited.csv: 5 回目のパワー "),
+                  std::string::npos)
+            << list;
+    }
 }
 
 TEST_F(HistoryCommand, BadArgumentsAndUnreadableFoldersExitOneWithAMessage) {

@@ -14,11 +14,24 @@
 #include <vector>
 
 #include "tests/measurement/ExampleResultFile.h"
+#include "tests/measurement/MicrosecondSeries.h"
 #include "tests/tools/CompletedProcess.h"
 
 namespace {
 
 namespace fs = std::filesystem;
+
+// The summary line recalc prints: "N jumps; means: contact time 0.230 s, ...".
+std::string CliMeansLine(std::uint32_t jumps, const JumpStatisticsSet& statistics) {
+    std::string line = std::to_string(jumps) + " jumps; means:";
+    for (std::size_t i = 0; i < MetricCatalogue::kMetricCount; ++i) {
+        const MetricCatalogue::MetricInfo& info = MetricCatalogue::Info(i);
+        line += std::string(i == 0 ? " " : ", ") + info.cliName + " " +
+                MicrosecondSeries::Fixed3Text(statistics[i].mean * info.displayScale) +
+                info.cliUnit;
+    }
+    return line + "\n";
+}
 
 class RecalcCommand : public testing::Test {
 protected:
@@ -88,6 +101,68 @@ TEST_F(RecalcCommand, RecomputesStatisticsAndRepairsTheFile) {
     ASSERT_TRUE(run.exited);
     EXPECT_EQ(run.status, 0) << run.err;
     EXPECT_EQ(Get(Path("out.csv")), FileBytes(kExampleLines));
+}
+
+// A file measured to the microsecond: by default its values are computed again from its
+// millisecond times; --keep-written writes them back as they are, so OUT is IN. A file edited by
+// hand is computed from its times either way, and --keep-written warns that it was.
+TEST_F(RecalcCommand, RecomputesFromTheTimesOrKeepsTheWrittenValues) {
+    CJumpResultIo measured;
+    MicrosecondSeries::Fill(measured, 11, 25);
+    ASSERT_TRUE(MicrosecondSeries::Save(measured, Path("measured.csv")));
+    const std::string bytes = Get(Path("measured.csv"));
+    JumpStatisticsSet statistics{};
+    std::int32_t error = 0;
+    measured.CalcStatistics(statistics, error);
+    const std::string writtenMeans = CliMeansLine(25, statistics);
+
+    CompletedProcess run = Run({"--keep-written", Path("measured.csv"), Path("kept.csv")});
+    ASSERT_TRUE(run.exited);
+    EXPECT_EQ(run.status, 0) << run.err;
+    EXPECT_EQ(run.err, "");
+    EXPECT_EQ(run.out, writtenMeans);
+    EXPECT_EQ(Get(Path("kept.csv")), bytes);
+
+    run = Run({Path("measured.csv"), Path("recomputed.csv")});
+    ASSERT_TRUE(run.exited);
+    EXPECT_EQ(run.status, 0) << run.err;
+    EXPECT_EQ(run.err, "");
+    CJumpResultIo fromTimes;
+    ASSERT_TRUE(fromTimes.Load(Path("measured.csv"), error));
+    fromTimes.RecomputeFromTimes();
+    EXPECT_EQ(run.out, CliMeansLine(25, [&] {
+                  JumpStatisticsSet s{};
+                  fromTimes.CalcStatistics(s, error);
+                  return s;
+              }()));
+    EXPECT_NE(run.out, writtenMeans);
+    CJumpResultIo recomputed;
+    ASSERT_TRUE(recomputed.Load(Path("recomputed.csv"), error));
+    EXPECT_EQ(MicrosecondSeries::DataLines(recomputed), MicrosecondSeries::DataLines(fromTimes));
+
+    // Jump 2's flight time 10 ms longer by hand.
+    std::string jump2;
+    measured.GetDataLine(2, jump2, error);
+    std::string flight = jump2;
+    for (int cell = 0; cell < 4; ++cell) {
+        flight = flight.substr(flight.find(',') + 1);
+    }
+    flight = flight.substr(0, flight.find(','));
+    const std::string edited = MicrosecondSeries::EditCell(
+        bytes, 22, 4, MicrosecondSeries::Fixed3Text(std::stod(flight) + 0.010));
+    run = Run({"--keep-written", Put(edited, "edited.csv"), Path("edited-out.csv")});
+    ASSERT_TRUE(run.exited);
+    EXPECT_EQ(run.status, 0) << run.err;
+    EXPECT_EQ(run.err.rfind("saltaro-cli recalc: warning: " + Path("edited.csv") +
+                                ": 2 回目の滞空時間 ",
+                            0),
+              0u)
+        << run.err;
+    EXPECT_NE(run.err.find("全ての値を着地・離地時間から計算し直しました。\n"), std::string::npos);
+    CJumpResultIo repaired;
+    ASSERT_TRUE(repaired.Load(Path("edited-out.csv"), error));
+    EXPECT_EQ(repaired.GetWrittenMismatch(), "");
+    EXPECT_EQ(MicrosecondSeries::DataLines(repaired), MicrosecondSeries::DataLines(fromTimes));
 }
 
 TEST_F(RecalcCommand, FailuresPrintTheErrorTextAndExitWithOne) {
@@ -191,11 +266,12 @@ TEST_F(RecalcCommand, AFailedSaveKeepsThePreviousOutput) {
 }
 
 TEST_F(RecalcCommand, WrongArgumentsShowTheUsage) {
-    for (const auto& args : std::vector<std::vector<std::string>>{{}, {"a"}, {"a", "b", "c"}}) {
+    for (const auto& args : std::vector<std::vector<std::string>>{
+             {}, {"a"}, {"a", "b", "c"}, {"--keep-written", "a"}, {"--keep", "a", "b"}}) {
         const CompletedProcess run = Run(args);
         ASSERT_TRUE(run.exited);
         EXPECT_EQ(run.status, 1);
-        EXPECT_EQ(run.err, "usage: saltaro-cli recalc IN OUT\n");
+        EXPECT_EQ(run.err, "usage: saltaro-cli recalc [--keep-written] IN OUT\n");
     }
 }
 

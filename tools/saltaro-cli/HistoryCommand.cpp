@@ -26,17 +26,20 @@ constexpr const char* kHelp =
     "Reads every result file (*.csv) directly in DIR, not in its sub-folders, and prints one row\n"
     "per trial in start-time order: start time, subject number and name, trial number, number\n"
     "of jumps, and for each metric the mean and the best jump (the highest; the lowest for the\n"
-    "contact time and the ratio). The ratio is in percent, the height in centimetres. Files that\n"
-    "do not load are listed after the rows with the loader's message, whatever --subject asks\n"
-    "for. A trial without a jump has empty means and bests. Two-digit years 69-99 are read as\n"
+    "contact time and the ratio). The ratio is in percent, the height in centimetres. Means and\n"
+    "bests are those the file's statistics block writes; a file whose written values do not fit\n"
+    "its landing and take-off times (edited by hand) is computed from the times instead and listed\n"
+    "after the rows with the value that did not fit. Files that do not load are listed after the\n"
+    "rows with the loader's message. Both lists cover every file, whatever --subject asks for.\n"
+    "A trial without a jump has empty means and bests. Two-digit years 69-99 are read as\n"
     "1969-1999, 00-68 as 2000-2068.\n"
     "\n"
     "options:\n"
     "  --subject N  only the trials of subject number N\n"
-    "  --csv        UTF-8 CSV with a header line on stdout; files that did not load go to stderr\n"
+    "  --csv        UTF-8 CSV with a header line on stdout; the two lists go to stderr\n"
     "\n"
     "exit codes:\n"
-    "  0  every file loaded\n"
+    "  0  every file loaded (trials computed from their times included)\n"
     "  1  wrong arguments, or DIR cannot be read\n"
     "  2  the rows were printed, but some files did not load (listed)\n";
 
@@ -217,6 +220,17 @@ void PrintFailures(const std::vector<TrialReadFailure>& failures, std::FILE* out
     }
 }
 
+void PrintNotices(const std::vector<TrialSummary>& trials, std::FILE* out) {
+    if (trials.empty()) {
+        return;
+    }
+    std::fprintf(out, "\n%zu %s computed from the times, the written values do not fit them:\n",
+                 trials.size(), trials.size() == 1 ? "trial was" : "trials were");
+    for (const TrialSummary& trial : trials) {
+        std::fprintf(out, "  %s: %s\n", trial.fileName.c_str(), trial.notice.c_str());
+    }
+}
+
 int RunHistory(const std::vector<std::string>& args) {
     Options options;
     if (!ParseOptions(args, options)) {
@@ -236,6 +250,7 @@ int RunHistory(const std::vector<std::string>& args) {
         PrintTable(trials);
     }
     std::fflush(stdout);
+    PrintNotices(history.TrialsWithNotice(), options.csv ? stderr : stdout);
     PrintFailures(history.Failures(), options.csv ? stderr : stdout);
     return history.Failures().empty() ? 0 : 2;
 }

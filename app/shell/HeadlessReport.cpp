@@ -57,6 +57,11 @@ int HeadlessReport::Run(const std::string& in, const std::string& out) {
         std::fprintf(stderr, "%s\n", CJumpResultIo::ErrorText(error).c_str());
         return 1;
     }
+    // The report then shows values computed from the times, not the file's: said, not hidden.
+    if (!record.GetWrittenMismatch().empty()) {
+        std::fprintf(stderr, "warning: %s: %s\n", in.c_str(),
+                     record.WrittenMismatchNotice().c_str());
+    }
     // Only an existing settings file is read; a first start's "cannot open" is no news here.
     if (FileExists(UserFolders::SettingsFolder() + std::string(CSaltaroQmDoc::kSettingsFileName))) {
         document.OnNewDocument();

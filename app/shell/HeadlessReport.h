@@ -6,7 +6,8 @@
 
 // "SaltaroQm --report IN.csv OUT.pdf": the report of a result file written without a window, on
 // the offscreen platform. Graph ranges and the face come from the settings file when there is
-// one (it is only read), from the defaults otherwise. Messages go to stderr.
+// one (it is only read), from the defaults otherwise. Messages go to stderr, and so does a
+// warning when the file's values do not fit its times and the report shows those of the times.
 class HeadlessReport : public IDocumentShell {
 public:
     static constexpr const char* kOption = "--report";

@@ -4,10 +4,14 @@
 #include <QProcess>
 #include <QProcessEnvironment>
 #include <QTemporaryDir>
+#include <algorithm>
+#include <fstream>
+#include <iterator>
 #include <string>
 #include <vector>
 
 #include "tests/measurement/ExampleResultFile.h"
+#include "tests/measurement/MicrosecondSeries.h"
 
 namespace {
 
@@ -63,6 +67,51 @@ TEST_F(HeadlessReportTest, WritesTheReportOfAResultFileWithoutADisplay) {
     // Nothing of a window program's start was left behind: no settings file was written.
     EXPECT_FALSE(
         QFile::exists(qEnvironmentVariable("XDG_CONFIG_HOME") + "/Veltrax/Saltaro/Saltaro.ini"));
+}
+
+// A file measured to the microsecond reports its jumps and statistics as written; the same file
+// with one value edited by hand is reported from its times, with a warning naming that value.
+TEST_F(HeadlessReportTest, ReportsTheFilesValuesOrWarnsWhyNot) {
+    CJumpResultIo measured;
+    MicrosecondSeries::Fill(measured, 6, 15);
+    const std::string in = folder.filePath("micro.csv").toStdString();
+    ASSERT_TRUE(MicrosecondSeries::Save(measured, in));
+    const auto pdfText = [](const QString& pdf) {
+        QProcess text;
+        text.start("pdftotext", {"-layout", "-enc", "UTF-8", pdf, "-"});
+        text.waitForFinished(60000);
+        return text.readAllStandardOutput().toStdString();
+    };
+    const QString out = folder.filePath("micro.pdf");
+    Outcome outcome = RunSaltaroQm({"--report", QString::fromStdString(in), out});
+    EXPECT_EQ(outcome.exitCode, 0) << outcome.errors;
+    EXPECT_EQ(outcome.errors, "");
+    // The text's lines, each run of blanks made one.
+    std::vector<std::string> lines(1);
+    for (const char c : pdfText(out)) {
+        if (c == '\n') {
+            lines.emplace_back();
+        } else if (c != ' ' || (!lines.back().empty() && lines.back().back() != ' ')) {
+            lines.back() += c;
+        }
+    }
+    for (const std::string& line : MicrosecondSeries::DataLines(measured)) {
+        // "3,1.234,...," is shown as the row "3 1.234 ...".
+        std::string row = line.substr(0, line.size() - 1);
+        std::replace(row.begin(), row.end(), ',', ' ');
+        EXPECT_TRUE(std::any_of(lines.begin(), lines.end(),
+                                [&row](const std::string& shown) { return shown.find(row) == 0; }))
+            << row;
+    }
+
+    std::ifstream file(in, std::ios::binary);
+    const std::string bytes{std::istreambuf_iterator<char>(file), {}};
+    const std::string edited = folder.filePath("edited.csv").toStdString();
+    std::ofstream(edited, std::ios::binary) << MicrosecondSeries::EditCell(bytes, 21, 5, "99.999");
+    outcome = RunSaltaroQm({"--report", QString::fromStdString(edited), out});
+    EXPECT_EQ(outcome.exitCode, 0) << outcome.errors;
+    EXPECT_EQ(outcome.errors.rfind("warning: " + edited + ": 1 回目の接地滞空比 99.999 が", 0), 0u)
+        << outcome.errors;
 }
 
 // A file the loader refuses ends the run with its coded message, and no report is written.

@@ -13,7 +13,9 @@
 #include "PdfTools.h"
 #include "ViewTestSupport.h"
 #include "measurement/CJumpResultIo.h"
+#include "measurement/Cp932Text.h"
 #include "tests/measurement/ExampleResultFile.h"
+#include "tests/measurement/MicrosecondSeries.h"
 #include "ui/CJumpGraph.h"
 #include "ui/GraphConfiguration.h"
 #include "ui/JumpGraphMath.h"
@@ -271,6 +273,43 @@ TEST_F(ReportTest, LongSeriesSpillsOntoASecondPageWithPageNumbers) {
         second, "No. 着地時間 離地時間 接地時間 滞空時間 接地滞空比 跳躍高 ＲＪ指数 パワー"));
     EXPECT_TRUE(HasPageNumber(PdfTools::Text(pdfPath, 1, 1), "1/2"));
     EXPECT_TRUE(HasPageNumber(PdfTools::Text(pdfPath, 2, 2), "2/2"));
+}
+
+// The report of a saved file shows what the report before the save showed: each jump row and
+// each statistic as the file writes them, for edges that are not whole milliseconds.
+TEST_F(ReportTest, TheReportOfTheSavedFileShowsWhatTheMeasurementShowed) {
+    CJumpResultIo measured;
+    MicrosecondSeries::Fill(measured, 8, 30);
+    WriteReport(measured);
+    const std::vector<std::string> before = PdfTools::Lines(PdfTools::Text(pdfPath));
+
+    const std::string csv = folder.filePath("saved.csv").toStdString();
+    ASSERT_TRUE(MicrosecondSeries::Save(measured, csv));
+    CJumpResultIo loaded;
+    int32_t error = 0;
+    ASSERT_TRUE(loaded.Load(csv, error)) << error;
+    settings = SaltaroSettings{};
+    WriteReport(loaded);
+    const std::vector<std::string> after = PdfTools::Lines(PdfTools::Text(pdfPath));
+
+    // The file's lines: the statistics (10 to 17) and the jumps (22 on).
+    QFile file(QString::fromStdString(csv));
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    std::vector<std::string> fileLines;
+    for (const QByteArray& bytes : file.readAll().split('\n')) {
+        std::string line;
+        Cp932Text::ToUtf8(bytes.chopped(bytes.endsWith('\r') ? 1 : 0).toStdString(), line);
+        fileLines.push_back(line);
+    }
+    ASSERT_GE(fileLines.size(), 21u + 30u);
+    std::vector<std::string> shown(fileLines.begin() + 9, fileLines.begin() + 17);
+    shown.insert(shown.end(), fileLines.begin() + 21, fileLines.begin() + 21 + 30);
+    for (const std::string& line : shown) {
+        EXPECT_TRUE(HasLine(before, Row(line))) << Row(line);
+        EXPECT_TRUE(HasLine(after, Row(line))) << Row(line);
+    }
+    EXPECT_TRUE(HasLine(after, "番号：21 跳 太郎, Jr. (63.46 kg) 試技番号：2"));
+    EXPECT_EQ(after.size(), before.size());
 }
 
 // A graph with manual limits shows them on its axis, as the view does.

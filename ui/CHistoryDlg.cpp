@@ -158,14 +158,23 @@ void CHistoryDlg::OnReadFinished(bool ok, const QString& errorText,
     m_history = ok ? std::move(history) : std::make_shared<TrialHistory>();
     m_model->SetTrials(m_history->Trials());
     m_failures->clear();
+    // Trials shown from their times first: they are in the table, with other values than their
+    // files write.
+    const std::vector<TrialSummary> noticed = m_history->TrialsWithNotice();
+    for (const TrialSummary& trial : noticed) {
+        m_failures->addItem(QString::fromStdString(trial.fileName + ": " + trial.notice));
+    }
     for (const TrialReadFailure& failure : m_history->Failures()) {
         m_failures->addItem(QString::fromStdString(failure.fileName + ": " + failure.message));
     }
-    m_failures->setVisible(!m_history->Failures().empty());
-    m_status->setText(ok ? QString("%1 件の試技、読み込めなかったファイル %2 件")
-                               .arg(m_history->Trials().size())
-                               .arg(m_history->Failures().size())
-                         : "フォルダを読めません: " + errorText);
+    m_failures->setVisible(m_failures->count() > 0);
+    QString status = QString("%1 件の試技、読み込めなかったファイル %2 件")
+                         .arg(m_history->Trials().size())
+                         .arg(m_history->Failures().size());
+    if (!noticed.empty()) {
+        status += QString("、時間から計算し直した試技 %1 件").arg(noticed.size());
+    }
+    m_status->setText(ok ? status : "フォルダを読めません: " + errorText);
     FillSubjects();
     ApplyFilter();
     emit HistoryShown();

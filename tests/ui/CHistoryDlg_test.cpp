@@ -17,6 +17,7 @@
 #include "app/model/CSaltaroQmDoc.h"
 #include "app/model/IDocumentShell.h"
 #include "tests/measurement/GeneratedTrialFolder.h"
+#include "tests/measurement/MicrosecondSeries.h"
 #include "tests/ui/ViewTestSupport.h"
 #include "ui/CHistoryDlg.h"
 #include "ui/CTrendChart.h"
@@ -249,6 +250,32 @@ TEST_F(HistoryDialog, AFolderChosenWhileAnotherIsReadReplacesThatRead) {
     EXPECT_TRUE(reading->IsReading());
     reading.reset();
     QApplication::processEvents();
+}
+
+// Trials measured to the microsecond: the table shows the means and bests their files write, one
+// series measured three times gives three equal rows, and a file edited by hand is named above
+// the failures with the value that did not fit.
+TEST_F(HistoryDialog, TrialsShowTheirFilesValuesAndAnEditedFileIsNamed) {
+    QTemporaryDir micro;
+    ASSERT_TRUE(micro.isValid());
+    MicrosecondSeries::WriteTrialFolder(micro.path().toStdString());
+    m_dialog.SetFolderChooser([&micro](QWidget*, const QString&) { return micro.path(); });
+    ChooseFolder();
+    ASSERT_EQ(Table().model()->rowCount(), 4);
+    const auto written = MicrosecondSeries::FolderMeansAndBests();
+    for (int row = 0; row < 3; ++row) {
+        EXPECT_EQ(Cell(row, 3).toInt(), row + 1);
+        for (std::size_t m = 0; m < MetricCatalogue::kMetricCount; ++m) {
+            const int column = 5 + 2 * static_cast<int>(m);
+            EXPECT_EQ(Cell(row, column).toStdString(), written[m].first) << row << " " << m;
+            EXPECT_EQ(Cell(row, column + 1).toStdString(), written[m].second) << row << " " << m;
+        }
+    }
+    ASSERT_EQ(m_dialog.FailureList()->count(), 1);
+    const std::string item = m_dialog.FailureList()->item(0)->text().toStdString();
+    EXPECT_EQ(item.rfind("edited.csv: 5 回目のパワー ", 0), 0u) << item;
+    EXPECT_NE(item.find("計算し直しました"), std::string::npos) << item;
+    EXPECT_TRUE(m_dialog.FailureList()->isVisible());
 }
 
 TEST_F(HistoryDialog, AFolderThatCannotBeReadLeavesAnEmptyTable) {

@@ -36,11 +36,12 @@ using Ids = CommDlgControlTable;
 
 constexpr int kStepTimeoutMs = 20000;
 
-// Five jumps whose metrics are all different, so every maximum and minimum is unambiguous.
+// Five jumps whose metrics are all different, so every maximum and minimum is unambiguous, with
+// times that are not whole milliseconds, as the device measures them.
 const ScriptedSeries kSeries{
     300000,
     300000,
-    {{200000, 400000}, {180000, 420000}, {210000, 380000}, {190000, 410000}, {220000, 390000}}};
+    {{200437, 400211}, {180913, 420588}, {210276, 380649}, {190804, 410357}, {220152, 390731}}};
 
 using E = EndToEnd;
 
@@ -81,6 +82,8 @@ public:
     bool countdownSeen = false;
     bool measuringSeen = false;
     uint32_t loadedJumps = 0;
+    std::string loadedTitle;
+    std::vector<std::string> loadedRows;
 
 private:
     void FillConditions();
@@ -166,6 +169,9 @@ void SaltaroQmSession::Script() {
         [this] {
             savedLines = E::ReadCp932Lines(m_resultPath);
             Document().record.Clear();
+            // The coach has entered the next athlete; the file is another's.
+            Document().settings.subjectNumber = 13;
+            Document().settings.subjectName = "次の人";
             Frame().Action(kLoadResults)->trigger();
         });
     m_driver.Add(
@@ -175,6 +181,15 @@ void SaltaroQmSession::Script() {
         "the result file is read back", [this] { return !Document().resultsSaved; },
         [this] {
             loadedJumps = Document().record.GetJumpCount();
+            loadedTitle = Frame().View().TitleLineText();
+            for (std::uint32_t k = 1; k <= loadedJumps; ++k) {
+                std::string line;
+                std::int32_t error = 0;
+                Document().record.GetDataLine(k, line, error);
+                loadedRows.push_back(line);
+            }
+            Document().settings.subjectNumber = 12;
+            Document().settings.subjectName = "テスト";
             StartSecondCopy();
         });
     m_driver.Add(
@@ -229,6 +244,12 @@ TEST(SaltaroQmEndToEnd, FirstStartMeasureSaveLoadSecondCopyNewAndClose) {
         }
     }
     EXPECT_EQ(session.loadedJumps, 5u);
+    // The loaded trial under its own subject, its jumps as the file writes them.
+    EXPECT_EQ(session.loadedTitle, "番号：12 テスト (65.50 kg) 試技番号：3");
+    ASSERT_EQ(session.loadedRows.size(), 5u);
+    for (std::size_t k = 0; k < 5; ++k) {
+        EXPECT_EQ(session.loadedRows[k], session.savedLines[21 + k]) << "jump " << k + 1;
+    }
     EXPECT_EQ(session.secondCopyExit, 0);
 
     const std::vector<std::string> settings =

@@ -12,7 +12,7 @@
 #include <cstdlib>
 
 #include "measurement/Cp932Text.h"
-#include "platform/FolderSync.h"
+#include "platform/FileReplacement.h"
 
 namespace {
 
@@ -20,7 +20,6 @@ constexpr const char* kClassName = "CTextFileQm";
 constexpr std::size_t kReadChunk = 64 * 1024;
 // Lines are collected up to this many bytes before they go to the file in one write.
 constexpr std::size_t kWriteChunk = 64 * 1024;
-constexpr int kTemporaryNameAttempts = 100;
 constexpr const char* kDiskFullText = "Disk full.";
 constexpr const char* kUnencodableText = "Character not convertible to CP932.";
 
@@ -222,14 +221,8 @@ int CTextFileQm::OpenForReading(const std::string& fileName) {
 // untouched, as a direct write would be. A symbolic link is followed: the file it points to is
 // replaced, the link stays.
 bool CTextFileQm::OpenForWriting(const std::string& fileName) {
-    std::string target = fileName;
+    const std::string target = FileReplacement::ResolvedTarget(fileName);
     struct stat info {};
-    if (::lstat(fileName.c_str(), &info) == 0 && S_ISLNK(info.st_mode)) {
-        if (char* resolved = ::realpath(fileName.c_str(), nullptr)) {
-            target = resolved;
-            std::free(resolved);
-        }
-    }
     if (::stat(target.c_str(), &info) != 0) {
         if (errno != ENOENT) {
             return false;
@@ -265,40 +258,19 @@ bool CTextFileQm::OpenInPlace(const std::string& fileName) {
     return true;
 }
 
-// The temporary file is created with the usual mode (0666 less the umask), or takes over the
-// mode and, where allowed, the owner of the file it replaces.
 bool CTextFileQm::CreateReplacement(const std::string& target, const struct stat* previous) {
-    const std::string folder = FolderSync::FolderOf(target);
-    const std::size_t slash = target.rfind('/');
-    const std::string base = slash == std::string::npos ? target : target.substr(slash + 1);
-    static std::atomic<unsigned> s_counter{0};
-    for (int attempt = 0; attempt < kTemporaryNameAttempts; ++attempt) {
-        const std::string name = folder + "/." + base + "." + std::to_string(::getpid()) + "-" +
-                                 std::to_string(s_counter++) + ".tmp";
-        const int fd = ::open(name.c_str(), O_RDWR | O_CREAT | O_EXCL | O_CLOEXEC | O_NOCTTY, 0666);
-        if (fd < 0) {
-            if (errno == EEXIST) {
-                continue;
-            }
-            const int systemError = LastSystemError();
-            ReleaseWriteFiles(false);
-            errno = systemError;
-            return false;
-        }
-        if (previous != nullptr) {
-            if (::fchown(fd, previous->st_uid, previous->st_gid) != 0) {
-                // Not allowed unless privileged: the new file belongs to the one who saves.
-            }
-            ::fchmod(fd, previous->st_mode & 07777);
-        }
-        m_fd = fd;
-        m_temporaryName = name;
-        m_targetName = target;
-        return true;
+    std::string name;
+    const int fd = FileReplacement::CreateTemporary(target, previous, name);
+    if (fd < 0) {
+        const int systemError = LastSystemError();
+        ReleaseWriteFiles(false);
+        errno = systemError;
+        return false;
     }
-    ReleaseWriteFiles(false);
-    errno = EEXIST;
-    return false;
+    m_fd = fd;
+    m_temporaryName = name;
+    m_targetName = target;
+    return true;
 }
 
 void CTextFileQm::Close() {
@@ -358,22 +330,13 @@ bool CTextFileQm::CompleteReplacement(int32_t& error) {
     }
     const int fd = m_fd;
     m_fd = -1;
-    const auto sync = m_completionCalls != nullptr ? m_completionCalls->sync : ::fsync;
-    const auto close = m_completionCalls != nullptr ? m_completionCalls->close : ::close;
-    const bool synced = sync(fd) == 0;
-    int systemError = synced ? 0 : LastSystemError();
-    if (close(fd) != 0 && synced) {
-        systemError = LastSystemError();
-    }
-    if (systemError == 0 && ::rename(m_temporaryName.c_str(), m_targetName.c_str()) != 0) {
-        systemError = LastSystemError();
-    }
+    const int systemError =
+        FileReplacement::Complete(fd, m_temporaryName, m_targetName, m_completionCalls);
+    m_temporaryName.clear();
     if (systemError != 0) {
         NotifyFileFailure(GetFileFailureText(systemError));
         return Fail("Close", systemError, error);
     }
-    m_temporaryName.clear();
-    FolderSync::Sync(FolderSync::FolderOf(m_targetName));
     return true;
 }
 

@@ -8,6 +8,7 @@
 #include <string_view>
 
 #include "measurement/IFileNotice.h"
+#include "platform/FileReplacement.h"
 
 // Line-oriented text file that begins with a version line ("#V1.00.01") and may hold comment
 // lines. Base of the result file and the settings file.
@@ -132,10 +133,7 @@ public:
     // The system calls that complete a written file. A disk reports a failed write-back only at
     // the sync or the close, which no healthy local file system does on demand; tests replace
     // them to prove that such a failure keeps the previous file. nullptr: fsync and close.
-    struct CompletionCalls {
-        int (*sync)(int fd);
-        int (*close)(int fd);
-    };
+    using CompletionCalls = FileReplacement::CompletionCalls;
     void SetCompletionCalls(const CompletionCalls* calls) { m_completionCalls = calls; }
 
     // Process-wide notice; nullptr restores the built-in one that prints to stderr.

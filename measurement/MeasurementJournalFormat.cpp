@@ -171,6 +171,21 @@ MeasurementJournalFormat::Contents MeasurementJournalFormat::Decode(std::string_
     if (contents.droppedBytes != 0) {
         contents.status = Status::kTornTail;
     }
+    // Records are written whole and in place, so whatever follows a damaged one is still aligned.
+    const auto expected = static_cast<std::uint32_t>(contents.edges.size());
+    for (std::size_t later = offset + kEdgeRecordSize; later + kEdgeRecordSize <= bytes.size();
+         later += kEdgeRecordSize) {
+        const std::uint8_t* record = data + later;
+        const std::uint32_t sequence = LoadU32(record);
+        if (Crc32(record, 8) != LoadU32(record + 8) || sequence <= expected) {
+            continue;
+        }
+        if (contents.recordsAfterDamage++ == 0) {
+            contents.firstSequenceAfterDamage = sequence;
+        }
+        contents.lastSequenceAfterDamage = sequence;
+        contents.status = Status::kDamagedRecords;
+    }
     return contents;
 }
 
@@ -188,6 +203,12 @@ const char* MeasurementJournalFormat::Describe(Status status) {
             return "it was written by a newer version of the program";
         case Status::kDamagedHeader:
             return "its header is damaged";
+        case Status::kDamagedRecords:
+            return "a record in its middle is damaged";
+        case Status::kNotAFile:
+            return "it is not a regular file";
+        case Status::kTooLarge:
+            return "it is far larger than any measurement and was not loaded";
     }
     return "unknown";
 }

@@ -17,7 +17,9 @@
 //
 // The records are fixed-size and carry their own sequence number and checksum, so a record cut
 // short by a power cut, or one never fully written, ends the journal there and costs nothing
-// before it.
+// before it. A damaged record in the middle ends the edges too (an edge missing in the middle
+// shifts every jump after it), but the intact records after it are counted, so nobody mistakes
+// such a journal for a torn one.
 class MeasurementJournalFormat {
 public:
     static constexpr std::uint16_t kVersion = 1;
@@ -26,6 +28,8 @@ public:
     static constexpr std::size_t kEdgeRecordSize = 12;
     // Far beyond any name the settings hold; a longer length field is damage.
     static constexpr std::uint32_t kMaxNameLength = 1u << 20;
+    // Far beyond any series (over five million edges): a larger file is not loaded.
+    static constexpr std::uint64_t kMaxJournalBytes = 64ull << 20;
 
     struct Header {
         std::uint8_t startTime[6] = {0, 0, 0, 0, 0, 0};  // year % 100, month, day, h, min, s
@@ -43,6 +47,9 @@ public:
         kNotAJournal,    // other bytes than a journal's
         kNewerVersion,   // written by a later program; its layout is unknown here
         kDamagedHeader,  // the header's checksum or sizes do not hold
+        kDamagedRecords,  // whole header; a damaged record in the middle, intact ones after it
+        kNotAFile,        // something else than a regular file stands at the journal's name
+        kTooLarge,        // larger than kMaxJournalBytes: not loaded
     };
 
     struct Contents {
@@ -51,9 +58,17 @@ public:
         Header header;
         std::vector<std::uint32_t> edges;
         std::size_t droppedBytes = 0;  // bytes after the last whole record
+        // With kDamagedRecords: intact records after the damage, and the sequence numbers of the
+        // first and the last of them.
+        std::size_t recordsAfterDamage = 0;
+        std::uint32_t firstSequenceAfterDamage = 0;
+        std::uint32_t lastSequenceAfterDamage = 0;
 
         // Header usable (the edges may still be none).
-        bool Readable() const { return status == Status::kComplete || status == Status::kTornTail; }
+        bool Readable() const {
+            return status == Status::kComplete || status == Status::kTornTail ||
+                   status == Status::kDamagedRecords;
+        }
         // Complete jumps the edges hold, as the measurement record counts them.
         std::uint32_t JumpCount() const {
             return edges.size() < 2 ? 0 : static_cast<std::uint32_t>((edges.size() - 2) / 2);

@@ -1,6 +1,7 @@
 #include "platform/JournalFileWriter.h"
 
 #include <fcntl.h>
+#include <pthread.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
 #include <sys/syscall.h>
@@ -14,8 +15,6 @@
 namespace {
 
 constexpr int kWriterNice = 10;
-constexpr std::chrono::milliseconds kPollInterval{5};
-constexpr std::chrono::seconds kActiveSpell{2};
 // fdatasync's disk and journal work shows in the other threads' slowest moments, whatever core it
 // runs on. A person's rebound jump lasts well over 150 ms, so flushing at most every 50 ms still
 // makes each completed jump durable before the next one completes.
@@ -33,7 +32,9 @@ bool JournalFileWriter::Create(const std::string& path, const std::string& first
     m_error = 0;
     m_written = 0;
     m_synced = 0;
-    m_fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_APPEND | O_CLOEXEC | O_NOFOLLOW,
+    // Without blocking: a FIFO put in its place must not hold the caller in open.
+    m_fd = ::open(path.c_str(),
+                  O_WRONLY | O_CREAT | O_TRUNC | O_APPEND | O_CLOEXEC | O_NOFOLLOW | O_NONBLOCK,
                   0600);
     // An older file of that name may have been made readable to others; the journal is not.
     if (m_fd < 0 || ::fchmod(m_fd, 0600) != 0 || !WriteAll(firstBytes.data(), firstBytes.size())) {
@@ -44,7 +45,6 @@ bool JournalFileWriter::Create(const std::string& path, const std::string& first
         }
         return false;
     }
-    m_pending.clear();
     m_stop = false;
     m_syncAtStop = false;
     m_flushRequested = true;
@@ -52,35 +52,24 @@ bool JournalFileWriter::Create(const std::string& path, const std::string& first
     return true;
 }
 
+// Written at once, on the caller's thread: an edge is in the page cache (which outlives a killed
+// process) before the jump it completes is shown. Only the flush to the disk waits for the thread.
 bool JournalFileWriter::Append(const void* data, std::size_t size) {
     if (m_fd < 0 || m_error.load() != 0) {
         return false;
     }
-    bool wake = false;
-    {
-        std::lock_guard<std::mutex> lock(m_mutex);
-        m_pending.append(static_cast<const char*>(data), size);
-        wake = m_writerIdle;
-    }
-    if (wake) {
-        m_wake.notify_one();
-    }
-    return true;
+    return WriteAll(static_cast<const char*>(data), size);
 }
 
 void JournalFileWriter::RequestFlush() {
     if (m_fd < 0) {
         return;
     }
-    bool wake = false;
     {
         std::lock_guard<std::mutex> lock(m_mutex);
         m_flushRequested = true;
-        wake = m_writerIdle;
     }
-    if (wake) {
-        m_wake.notify_one();
-    }
+    m_wake.notify_one();
 }
 
 bool JournalFileWriter::WriteAll(const char* data, std::size_t size) {
@@ -100,44 +89,25 @@ bool JournalFileWriter::WriteAll(const char* data, std::size_t size) {
     return true;
 }
 
+// Asleep until a flush is asked for or the file closes; no timer wakes it while nothing happens.
 void JournalFileWriter::WriterLoop(std::string folder) {
-    // Woken for every edge, this thread must not take the core from the thread that woke it
-    // (the reply intake) on a busy machine; it catches up a moment later.
+    // The flush must not take the core from the thread that asked for it (the reply intake) on a
+    // busy machine; it catches up a moment later.
     ::setpriority(PRIO_PROCESS, static_cast<id_t>(::syscall(SYS_gettid)), kWriterNice);
+    ::pthread_setname_np(::pthread_self(), "journal-writer");
     bool folderSynced = false;
-    std::string batch;
-    auto lastWork = std::chrono::steady_clock::now();
-    auto lastFlush = lastWork - kMinFlushSpacing;
-    const auto flushDue = [&] {
-        return m_flushRequested && std::chrono::steady_clock::now() - lastFlush >= kMinFlushSpacing;
-    };
-    const auto hasWork = [&] { return !m_pending.empty() || flushDue() || m_stop; };
+    auto lastFlush = std::chrono::steady_clock::now() - kMinFlushSpacing;
     std::unique_lock<std::mutex> lock(m_mutex);
     for (;;) {
-        // While edges come in, look for them every few milliseconds instead of being woken for
-        // each; after a quiet spell sleep until woken, so an idle journal costs no CPU.
-        if (std::chrono::steady_clock::now() - lastWork < kActiveSpell) {
-            m_wake.wait_for(lock, kPollInterval, hasWork);
-        } else {
-            m_writerIdle = true;
-            m_wake.wait(lock, hasWork);
-            m_writerIdle = false;
+        m_wake.wait(lock, [&] { return m_flushRequested || m_stop; });
+        const auto turn = lastFlush + kMinFlushSpacing;
+        if (!m_stop && std::chrono::steady_clock::now() < turn) {
+            m_wake.wait_until(lock, turn, [&] { return m_stop; });
         }
-        if (!hasWork()) {
-            continue;
-        }
-        lastWork = std::chrono::steady_clock::now();
-        batch.swap(m_pending);
         const bool stopping = m_stop;
-        const bool flush = flushDue() || (stopping && (m_syncAtStop || m_flushRequested));
-        if (flush) {
-            m_flushRequested = false;
-        }
+        const bool flush = m_flushRequested || (stopping && m_syncAtStop);
+        m_flushRequested = false;
         lock.unlock();
-        if (!batch.empty() && m_error.load() == 0) {
-            WriteAll(batch.data(), batch.size());
-        }
-        batch.clear();
         if (flush) {
             const std::uint64_t written = m_written.load();
             ::fdatasync(m_fd);
@@ -149,10 +119,10 @@ void JournalFileWriter::WriterLoop(std::string folder) {
             }
             m_flushes.fetch_add(1);
         }
-        lock.lock();
-        if (stopping && m_pending.empty()) {
+        if (stopping) {
             return;
         }
+        lock.lock();
     }
 }
 
@@ -170,6 +140,5 @@ void JournalFileWriter::Close(bool sync) {
         ::close(m_fd);
         m_fd = -1;
     }
-    m_pending.clear();
     m_flushRequested = false;
 }

@@ -8,12 +8,10 @@
 #include <string>
 #include <thread>
 
-// An append-only file written and flushed by a thread of its own. Append only copies the bytes
-// into memory; that thread writes them within a few milliseconds (into the page cache, which
-// survives a killed process) and runs fdatasync when asked (which survives a power cut). The
-// caller makes no system call at all while the thread is active: a write into a page the disk is
-// still writing back, or the flush itself, can take milliseconds, and even waking the thread
-// showed in the reply intake's slowest replies.
+// An append-only file flushed by a thread of its own. Append writes the bytes at once (into the
+// page cache, which survives a killed process), so what the caller shows next is already in the
+// file; the thread runs fdatasync when asked (which survives a power cut), since a flush can take
+// milliseconds. The thread sleeps until a flush is asked for or the file closes.
 class JournalFileWriter {
 public:
     JournalFileWriter() = default;
@@ -25,12 +23,13 @@ public:
     // thread, which first makes them and the file's folder entry durable. False with errno in
     // error.
     bool Create(const std::string& path, const std::string& firstBytes, int& error);
-    // False once a write has failed (later bytes are dropped; the file keeps what it had).
+    // False once a write has failed (later bytes are dropped; the file keeps what it had). Called
+    // from one thread only.
     bool Append(const void* data, std::size_t size);
     // The bytes appended so far reach the disk.
     void RequestFlush();
-    // Writes what is still waiting, ends the thread and closes the file; with sync, after one
-    // last fdatasync.
+    // Ends the thread and closes the file; with sync (or a flush still asked for), after one last
+    // fdatasync.
     void Close(bool sync);
 
     bool IsOpen() const { return m_fd >= 0; }
@@ -52,11 +51,9 @@ private:
     std::thread m_thread;
     std::mutex m_mutex;
     std::condition_variable m_wake;
-    std::string m_pending;  // guarded by m_mutex
     bool m_flushRequested = false;
     bool m_stop = false;
     bool m_syncAtStop = false;
-    bool m_writerIdle = false;  // asleep until woken, not looking every few milliseconds
     std::atomic<int> m_error{0};
     std::atomic<std::uint64_t> m_flushes{0};
     std::atomic<std::uint64_t> m_written{0};

@@ -4,42 +4,14 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
-#include <atomic>
 #include <cerrno>
-#include <cstdlib>
+
+#include "platform/FileReplacement.h"
 
 namespace {
 
-constexpr int kTemporaryNameAttempts = 100;
-
 int LastSystemError() {
     return errno != 0 ? errno : EIO;
-}
-
-std::string FolderOf(const std::string& path) {
-    const std::size_t slash = path.rfind('/');
-    if (slash == std::string::npos) {
-        return ".";
-    }
-    return slash == 0 ? "/" : path.substr(0, slash);
-}
-
-std::string BaseOf(const std::string& path) {
-    const std::size_t slash = path.rfind('/');
-    return slash == std::string::npos ? path : path.substr(slash + 1);
-}
-
-// The file a symbolic link points to; the path itself otherwise.
-std::string ResolvedTarget(const std::string& path) {
-    struct stat info {};
-    if (::lstat(path.c_str(), &info) == 0 && S_ISLNK(info.st_mode)) {
-        if (char* resolved = ::realpath(path.c_str(), nullptr)) {
-            std::string target = resolved;
-            std::free(resolved);
-            return target;
-        }
-    }
-    return path;
 }
 
 int WriteAll(int fd, std::string_view bytes) {
@@ -54,27 +26,6 @@ int WriteAll(int fd, std::string_view bytes) {
         bytes.remove_prefix(static_cast<std::size_t>(written));
     }
     return 0;
-}
-
-// A new file gets the usual mode (0666 less the umask); a replaced one keeps its mode.
-int CreateTemporary(const std::string& target, const struct stat* previous, std::string& name) {
-    static std::atomic<unsigned> s_counter{0};
-    const std::string stem = FolderOf(target) + "/." + BaseOf(target) + ".";
-    for (int attempt = 0; attempt < kTemporaryNameAttempts; ++attempt) {
-        name = stem + std::to_string(::getpid()) + "-" + std::to_string(s_counter++) + ".tmp";
-        const int fd = ::open(name.c_str(), O_RDWR | O_CREAT | O_EXCL | O_CLOEXEC | O_NOCTTY, 0666);
-        if (fd >= 0) {
-            if (previous != nullptr) {
-                ::fchmod(fd, previous->st_mode & 07777);
-            }
-            return fd;
-        }
-        if (errno != EEXIST) {
-            return -1;
-        }
-    }
-    errno = EEXIST;
-    return -1;
 }
 
 ReplacingFileWriter::Result Failed(ReplacingFileWriter::Step step, int systemError) {
@@ -94,14 +45,6 @@ ReplacingFileWriter::Result WriteInPlace(const std::string& target, std::string_
                       : Failed(ReplacingFileWriter::Step::kWrite, error);
 }
 
-void SyncFolder(const std::string& folder) {
-    const int fd = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-    if (fd >= 0) {
-        ::fsync(fd);
-        ::close(fd);
-    }
-}
-
 }  // namespace
 
 ReplacingFileWriter::Result ReplacingFileWriter::Write(const std::string& path,
@@ -109,7 +52,7 @@ ReplacingFileWriter::Result ReplacingFileWriter::Write(const std::string& path,
     if (path.empty()) {
         return Failed(Step::kCreate, ENOENT);
     }
-    const std::string target = ResolvedTarget(path);
+    const std::string target = FileReplacement::ResolvedTarget(path);
     struct stat info {};
     const bool exists = ::stat(target.c_str(), &info) == 0;
     if (!exists && errno != ENOENT) {
@@ -119,24 +62,16 @@ ReplacingFileWriter::Result ReplacingFileWriter::Write(const std::string& path,
         return WriteInPlace(target, bytes);
     }
     std::string temporary;
-    const int fd = CreateTemporary(target, exists ? &info : nullptr, temporary);
+    const int fd = FileReplacement::CreateTemporary(target, exists ? &info : nullptr, temporary);
     if (fd < 0) {
         return Failed(Step::kCreate, LastSystemError());
     }
-    int error = WriteAll(fd, bytes);
-    if (error == 0 && ::fsync(fd) != 0) {
-        error = LastSystemError();
-    }
-    if (::close(fd) != 0 && error == 0) {
-        error = LastSystemError();
-    }
-    if (error == 0 && ::rename(temporary.c_str(), target.c_str()) != 0) {
-        error = LastSystemError();
-    }
+    const int error = WriteAll(fd, bytes);
     if (error != 0) {
+        ::close(fd);
         ::unlink(temporary.c_str());
         return Failed(Step::kWrite, error);
     }
-    SyncFolder(FolderOf(target));
-    return {};
+    const int completion = FileReplacement::Complete(fd, temporary, target);
+    return completion == 0 ? Result{} : Failed(Step::kWrite, completion);
 }

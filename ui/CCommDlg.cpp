@@ -18,7 +18,9 @@
 #include "app/model/CSaltaroQmDoc.h"
 #include "app/model/ProgramCaption.h"
 #include "device/DeviceDiscovery.h"
+#include "measurement/CJumpResultIo.h"
 #include "measurement/Cp932Text.h"
+#include "measurement/FormatText.h"
 #include "measurement/MetricCatalogue.h"
 #include "ui/CommDlgControlTable.h"
 #include "ui/CommDlgNumberText.h"
@@ -362,6 +364,10 @@ std::string CCommDlg::ReadSubjectName() {
     }
     if (name.find_first_of("\r\n") != std::string::npos) {
         return "被験者名に改行は使えません。";
+    }
+    if (!CJumpResultIo::SubjectNameFits(name)) {
+        return FormatText("被験者名が長すぎます（%zu バイトまで）。",
+                          CJumpResultIo::kMaxSubjectNameBytes);
     }
     m_settings.subjectName = name;
     return {};

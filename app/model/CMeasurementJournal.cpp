@@ -1,15 +1,18 @@
 #include "app/model/CMeasurementJournal.h"
 
+#include <dirent.h>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
 #include <ctime>
 
 #include "measurement/CJumpResultIo.h"
+#include "platform/FolderSync.h"
 #include "platform/UserFolders.h"
 
 namespace {
@@ -72,22 +75,52 @@ CMeasurementJournal::Claim CMeasurementJournal::TryClaim(std::string& message) {
     return Claim::kFailed;
 }
 
+// Opened as the result files are: without blocking, so a FIFO at the name cannot hold the caller,
+// and read only when it is a regular file of a size a measurement can have, in bounded pieces.
 bool CMeasurementJournal::ReadExisting(Format::Contents& contents) const {
-    const std::string path = Path();
-    const int fd = path.empty() ? -1 : ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NOFOLLOW);
+    return ReadJournalFile(Path(), contents);
+}
+
+bool CMeasurementJournal::ReadJournalFile(const std::string& path, Format::Contents& contents) {
+    contents = Format::Contents{};
+    const int fd = path.empty() ? -1
+                                : ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NOFOLLOW |
+                                                           O_NONBLOCK | O_NOCTTY);
     if (fd < 0) {
-        return false;
+        if (errno == ENOENT || path.empty()) {
+            return false;
+        }
+        contents.status = Format::Status::kNotAFile;  // a link, or nothing this user may open
+        return true;
+    }
+    struct stat info {};
+    if (::fstat(fd, &info) != 0 || !S_ISREG(info.st_mode)) {
+        ::close(fd);
+        contents.status = Format::Status::kNotAFile;
+        return true;
+    }
+    if (static_cast<std::uint64_t>(info.st_size) > Format::kMaxJournalBytes) {
+        ::close(fd);
+        contents.status = Format::Status::kTooLarge;
+        return true;
     }
     std::string bytes;
-    char buffer[65536];
-    for (ssize_t n; (n = ::read(fd, buffer, sizeof buffer)) != 0;) {
+    bytes.reserve(static_cast<std::size_t>(info.st_size));
+    char piece[65536];
+    for (ssize_t n; (n = ::read(fd, piece, sizeof piece)) != 0;) {
         if (n < 0) {
             if (errno == EINTR) {
                 continue;
             }
             break;
         }
-        bytes.append(buffer, static_cast<std::size_t>(n));
+        // A file still growing while it is read stops at the bound all the same.
+        if (bytes.size() + static_cast<std::size_t>(n) > Format::kMaxJournalBytes) {
+            ::close(fd);
+            contents.status = Format::Status::kTooLarge;
+            return true;
+        }
+        bytes.append(piece, static_cast<std::size_t>(n));
     }
     ::close(fd);
     contents = Format::Decode(bytes);
@@ -165,22 +198,63 @@ void CMeasurementJournal::Keep() {
     m_lock.Release();
 }
 
-std::string CMeasurementJournal::MoveAside() {
+std::string CMeasurementJournal::MoveAside(const std::string& target) {
     m_writer.Close(true);
-    const std::string moved = RenameAside();
+    const std::string moved = RenameAside(target);
     m_ownsFile = false;
     m_lock.Release();
     return moved;
 }
 
-std::string CMeasurementJournal::RenameAside() const {
+std::string CMeasurementJournal::AsideName() const {
     const std::string path = Path();
-    std::string target = path + std::string(kDiscardedInfix) + LocalTimeStamp();
+    const std::string stamp = LocalTimeStamp();
+    std::string target = path + std::string(kDiscardedInfix) + stamp;
     for (int n = 2; Exists(target) && n < 1000; ++n) {
-        target = path + std::string(kDiscardedInfix) + LocalTimeStamp() + "-" + std::to_string(n);
+        target = path + std::string(kDiscardedInfix) + stamp + "-" + std::to_string(n);
     }
+    return target;
+}
+
+std::string CMeasurementJournal::RenameAside(const std::string& wanted) const {
+    const std::string path = Path();
+    const std::string target = wanted.empty() || Exists(wanted) ? AsideName() : wanted;
     const bool moved = !path.empty() && std::rename(path.c_str(), target.c_str()) == 0;
-    return moved ? target : std::string();
+    if (!moved) {
+        return std::string();
+    }
+    FolderSync::Sync(Folder());
+    PruneAside(target);
+    return target;
+}
+
+std::vector<std::string> CMeasurementJournal::AsideFiles() const {
+    std::vector<std::string> files;
+    const std::string folder = Folder();
+    DIR* dir = folder.empty() ? nullptr : ::opendir(folder.c_str());
+    if (dir == nullptr) {
+        return files;
+    }
+    const std::string prefix = std::string(kFileName) + std::string(kDiscardedInfix);
+    while (const dirent* entry = ::readdir(dir)) {
+        if (std::string_view(entry->d_name).substr(0, prefix.size()) == prefix) {
+            files.push_back(folder + entry->d_name);
+        }
+    }
+    ::closedir(dir);
+    // The names carry the time they were set aside: their order is the files' age.
+    std::sort(files.begin(), files.end());
+    return files;
+}
+
+// Kept aside files are bounded: the oldest go, never the one just set aside.
+void CMeasurementJournal::PruneAside(const std::string& keep) const {
+    std::vector<std::string> files = AsideFiles();
+    for (std::size_t k = 0; files.size() - k > kKeptAsideLimit; ++k) {
+        if (files[k] != keep) {
+            ::unlink(files[k].c_str());
+        }
+    }
 }
 
 // A file this program did not write (left by a crash, or by a newer program) is never emptied
@@ -190,10 +264,11 @@ void CMeasurementJournal::SetAsideForeignJournal() const {
     if (m_ownsFile || !ReadExisting(contents)) {
         return;
     }
-    const bool nothingInside = contents.status == Format::Status::kEmpty ||
-                               (contents.Readable() && contents.JumpCount() == 0);
+    const bool nothingInside =
+        contents.status == Format::Status::kEmpty ||
+        (contents.Readable() && contents.JumpCount() == 0 && contents.recordsAfterDamage == 0);
     if (!nothingInside) {
-        RenameAside();
+        RenameAside(std::string());
     }
 }
 

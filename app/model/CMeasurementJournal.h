@@ -3,6 +3,7 @@
 #include <cstdint>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "measurement/MeasurementJournalFormat.h"
 #include "platform/ExclusiveFileLock.h"
@@ -21,6 +22,7 @@ public:
     static constexpr std::string_view kFileName = "measurement.journal";
     static constexpr std::string_view kLockFileName = "measurement.lock";
     static constexpr std::string_view kDiscardedInfix = ".discarded-";
+    static constexpr std::size_t kKeptAsideLimit = 10;
 
     enum class Claim { kClaimed, kHeldElsewhere, kFailed };
 
@@ -38,8 +40,11 @@ public:
     // come with an English sentence in message.
     Claim TryClaim(std::string& message);
     bool IsClaimed() const { return m_lock.IsHeld(); }
-    // Reads the file at Path(); false when there is none (or it cannot be read at all).
+    // Reads the file at Path(); false when there is none. Something there that is no regular
+    // file, or is far too large, is reported in the status and never read.
     bool ReadExisting(Format::Contents& contents) const;
+    // The same for any journal file (one set aside, for instance).
+    static bool ReadJournalFile(const std::string& path, Format::Contents& contents);
 
     // A new measurement has been started: claims the journal if needed, replaces any file
     // there with the header of the record. False with errno in error.
@@ -62,9 +67,15 @@ public:
     void DropFile();
     // Leaves the file for a later recovery: flushes it, closes it and gives up the lock.
     void Keep();
-    // Renames the file to "<name>.discarded-<local time>", so nothing is destroyed; gives up the
-    // lock. The new path, or empty when the file could not be moved.
-    std::string MoveAside();
+    // Renames the file to target, or to AsideName() when target is empty or taken, so nothing is
+    // destroyed; gives up the lock. The new path, or empty when the file could not be moved. Of
+    // the files kept aside, the oldest beyond kKeptAsideLimit are removed.
+    std::string MoveAside(const std::string& target = std::string());
+    // "<journal>.discarded-<local time>", a name not yet taken.
+    std::string AsideName() const;
+    // The journals kept aside (refused recoveries, series dropped unsaved, journals not read
+    // whole), oldest first.
+    std::vector<std::string> AsideFiles() const;
 
     // Subject, start time and planned series of a header into a cleared record (no edges).
     static void RestoreHeader(const Format::Header& header, CJumpResultIo& record);
@@ -75,7 +86,8 @@ public:
 
 private:
     std::string LockPath() const;
-    std::string RenameAside() const;
+    std::string RenameAside(const std::string& wanted) const;
+    void PruneAside(const std::string& keep) const;
     void SetAsideForeignJournal() const;
 
     std::string m_folder;

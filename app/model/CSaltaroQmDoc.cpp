@@ -49,8 +49,18 @@ constexpr const char* kRecoveryMovedAside =
     "\n";
 constexpr const char* kRecoveryNotMoved =
     "保存されていない計測結果のファイルを読めませんでした。\r\nファイルはそのまま残しました：\r\n";
-// The new settings file is written beside the old one and replaces it only once complete.
-constexpr const char* kPartialSuffix = ".new";
+// A series dropped unsaved (by the user's answer, or a journal not read whole) is kept aside, and
+// the question says where.
+constexpr const char* kDroppedKeptNote =
+    "\r\n\r\n（計測結果は次のファイルに残し、saltaro-cli recover --from で取り出せます：\r\n%s）";
+constexpr const char* kRecoveryRefusedNote =
+    "\r\n\r\n（「いいえ」のときは、次のファイルに残し、saltaro-cli recover --from で取り出せます：\r\n"
+    "%s）";
+constexpr const char* kRecoveryPartNote =
+    "\r\n（ファイルの途中の記録が壊れていたため、その記録以降は除きました。）";
+constexpr const char* kRecoveryKeptNote =
+    "\r\n\r\n（元のファイルは、どちらの答えでも次の名前で残し、saltaro-cli recover --from で取り出せ"
+    "ます：\r\n%s）";
 
 }  // namespace
 
@@ -155,11 +165,14 @@ void CSaltaroQmDoc::LoadSettings() {
 // ---- close check ----
 
 bool CSaltaroQmDoc::SaveModified() {
-    if (!resultsSaved && !m_shell.AskYesNo(kCloseUnsavedQuestion)) {
+    if (resultsSaved) {
+        m_dropAside.clear();
+    }
+    if (!resultsSaved && !AskToDropResults(kCloseUnsavedQuestion)) {
         return false;
     }
-    // Saved, or dropped by the user's own answer: the journal has nothing left to keep.
-    journal.Remove();
+    // Saved, or dropped by the user's own answer: a series never saved is kept aside.
+    DropJournal();
     PutSettings();
     WriteSettingsFile();
     return true;
@@ -182,23 +195,18 @@ void CSaltaroQmDoc::WriteSettingsFile() {
                   kSettingsNotWritten);
         return;
     }
+    // The file is written beside itself and renamed over the old one only when complete, so a
+    // failed write keeps the settings it had.
     const std::string path = GetSettingsPath();
-    const std::string partialPath = path + kPartialSuffix;
     int32_t error = 0;
-    if (path.empty() || !iniIo.Open(partialPath, CTextFileQm::kOpenWrite, error)) {
+    if (path.empty() || !iniIo.Open(path, CTextFileQm::kOpenWrite, error)) {
         ShowError(FileMessage(kSettingsWriteOpenPrefix, kSettingsFileShortName, kOpenFailedSuffix,
                               path.empty() ? CTextFileQm::kErrorNoFileName : error));
         return;
     }
-    bool written = iniIo.Write(error) && iniIo.Close(error);
+    const bool written = iniIo.Write(error) && iniIo.Close(error);
     iniIo.Discard();
-    // Only a complete file replaces the old one, so a failed write keeps the settings it had.
-    if (written && std::rename(partialPath.c_str(), path.c_str()) != 0) {
-        error = errno;
-        written = false;
-    }
     if (!written) {
-        std::remove(partialPath.c_str());
         ShowError(FileMessage(kSettingsWriteFailedPrefix, kSettingsFileShortName,
                               kSettingsWriteFailedSuffix, error));
     }
@@ -239,7 +247,27 @@ bool CSaltaroQmDoc::MayReplaceResults() {
         m_shell.ShowMessage(kLoadWhileMeasuring, IDocumentShell::Icon::kWarning);
         return false;
     }
-    return resultsSaved || m_shell.AskYesNo(kLoadUnsavedQuestion);
+    return resultsSaved || AskToDropResults(kLoadUnsavedQuestion);
+}
+
+bool CSaltaroQmDoc::AskToDropResults(const char* question) {
+    m_dropAside = journal.OwnsFile() && record.GetJumpCount() > 0 ? journal.AsideName() : "";
+    const bool agreed = m_shell.AskYesNo(
+        m_dropAside.empty() ? std::string(question)
+                            : question + FormatText(kDroppedKeptNote, m_dropAside.c_str()));
+    if (!agreed) {
+        m_dropAside.clear();
+    }
+    return agreed;
+}
+
+void CSaltaroQmDoc::DropJournal() {
+    if (m_dropAside.empty() || !journal.OwnsFile()) {
+        journal.Remove();
+    } else {
+        journal.MoveAside(m_dropAside);
+    }
+    m_dropAside.clear();
 }
 
 void CSaltaroQmDoc::ReadAndShowResults(const std::string& path) {
@@ -269,7 +297,7 @@ void CSaltaroQmDoc::ReadAndShowResults(const std::string& path) {
     // The loaded series counts as unsaved: it can be saved again and is not dropped unasked.
     resultsSaved = false;
     // The measurement the journal kept has been replaced, as the user agreed.
-    journal.Remove();
+    DropJournal();
     // Shown over the loaded trial: values that are not the file's are never shown unannounced.
     const std::string notice = record.WrittenMismatchNotice();
     if (!notice.empty()) {
@@ -347,17 +375,26 @@ void CSaltaroQmDoc::OfferRecovery() {
         journal.Remove();
         return;
     }
+    // A journal not read whole is never deleted: whatever the answer, the file is kept aside.
+    const bool whole = contents.status == MeasurementJournalFormat::Status::kComplete;
     const bool torn = contents.status == MeasurementJournalFormat::Status::kTornTail;
+    const std::string aside = journal.AsideName();
+    const char* note = torn ? kRecoveryTornNote : whole ? "" : kRecoveryPartNote;
     const std::string question =
         FormatText(kRecoveryQuestion, contents.header.subjectName.c_str(),
                    CMeasurementJournal::StartTimeText(contents.header).c_str(),
-                   contents.JumpCount(), torn ? kRecoveryTornNote : "");
+                   contents.JumpCount(), note) +
+        FormatText(whole ? kRecoveryRefusedNote : kRecoveryKeptNote, aside.c_str());
     if (!m_shell.AskYesNo(question)) {
-        journal.MoveAside();
+        journal.MoveAside(aside);
         return;
     }
     RestoreMeasurement(contents);
-    journal.Adopt();
+    if (whole) {
+        journal.Adopt();
+    } else {
+        journal.MoveAside(aside);
+    }
 }
 
 void CSaltaroQmDoc::RestoreMeasurement(const MeasurementJournalFormat::Contents& contents) {

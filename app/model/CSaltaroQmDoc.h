@@ -98,6 +98,12 @@ private:
     bool ReadResultFile(CJumpResultIo& into, const std::string& path);
     // Refused while measuring; asks before unsaved results are replaced.
     bool MayReplaceResults();
+    // Asks the question; with a series of this program's journal on hand it says where the series
+    // will be kept. True when the user agreed to drop the results.
+    bool AskToDropResults(const char* question);
+    // The results are saved or dropped: the journal goes, or is kept aside where the question
+    // said.
+    void DropJournal();
     void ReadAndShowResults(const std::string& path);
     void ApplyLoadedStatistics(const JumpStatisticsSet& statistics);
     void ShowError(const std::string& text);
@@ -107,4 +113,5 @@ private:
     std::string m_title;
     // The settings file exists but could not be read at start: it is not written this session.
     bool m_keepSettingsFile = false;
+    std::string m_dropAside;  // where the agreed drop keeps the series, empty: nothing to keep
 };

@@ -162,10 +162,11 @@ TEST_F(DocumentRecoveryTest, DamagedJournalsKeepEveryCompleteJumpOrAreSetAsideWi
         bool message;
         bool setAside;
     } cases[] = {
-        {"torn in the last record", whole.substr(0, whole.size() - 5), true, 3, false, false},
+        // Not read whole: restored, and the file kept aside all the same.
+        {"torn in the last record", whole.substr(0, whole.size() - 5), true, 3, false, true},
         {"torn in the last landing",
          JournalBytes(std::vector<uint32_t>(kEdges.begin(), kEdges.end() - 1)) + "\x07\x00", true,
-         3, false, false},
+         3, false, true},
         {"zero-length", "", false, 0, false, false},
         {"header only", Format::EncodeHeader(ExampleHeader()), false, 0, false, false},
         {"garbage", "garbage, not a journal", false, 0, true, true},
@@ -189,7 +190,8 @@ TEST_F(DocumentRecoveryTest, DamagedJournalsKeepEveryCompleteJumpOrAreSetAsideWi
         EXPECT_EQ(DiscardedFiles(StateFolder()).size(), c.setAside ? 1u : 0u);
         if (c.setAside) {
             EXPECT_EQ(ReadBytes(DiscardedFiles(StateFolder())[0]), c.bytes);
-            EXPECT_NE(shell.messages[0].find(DiscardedFiles(StateFolder())[0]), std::string::npos);
+            const std::string& said = c.message ? shell.messages[0] : shell.questions[0];
+            EXPECT_NE(said.find(DiscardedFiles(StateFolder())[0]), std::string::npos);
         }
         if (c.asked && c.jumps > 0) {
             EXPECT_NE(shell.questions[0].find("途中で切れていた"), std::string::npos);
@@ -215,16 +217,76 @@ TEST_F(DocumentRecoveryTest, AJournalLockedByARunningMeasurementIsNotOffered) {
     EXPECT_EQ(ReadBytes(JournalPath()), bytes);
 }
 
-TEST_F(DocumentRecoveryTest, TheCloseCheckAndLoadingRemoveARestoredJournal) {
-    PutJournal(JournalBytes(kEdges));
+// A restored series dropped unsaved at the close is kept aside where the question says; a saved
+// one leaves nothing behind.
+TEST_F(DocumentRecoveryTest, TheCloseCheckKeepsAnUnsavedSeriesAsideAndSaysWhere) {
+    const std::string bytes = JournalBytes(kEdges);
+    PutJournal(bytes);
     document.OfferRecovery();
     ASSERT_TRUE(std::filesystem::exists(JournalPath()));
+    shell.questions.clear();
     shell.answerYes = false;
     EXPECT_FALSE(document.SaveModified());
     EXPECT_TRUE(std::filesystem::exists(JournalPath())) << "No keeps the program and the journal";
     shell.answerYes = true;
     EXPECT_TRUE(document.SaveModified());
-    EXPECT_FALSE(std::filesystem::exists(JournalPath())) << "dropped by the user's own answer";
+    EXPECT_FALSE(std::filesystem::exists(JournalPath()));
+    const std::vector<std::string> kept = DiscardedFiles(StateFolder());
+    ASSERT_EQ(kept.size(), 1u);
+    EXPECT_EQ(ReadBytes(kept[0]), bytes);
+    ASSERT_EQ(shell.questions.size(), 2u);
+    EXPECT_EQ(shell.questions[1].rfind("計測結果が保存されていません。終了しますか？", 0), 0u);
+    EXPECT_NE(shell.questions[1].find(kept[0]), std::string::npos) << shell.questions[1];
+
+    PutJournal(bytes);
+    document.OfferRecovery();
+    shell.chosenPath = home.Root() + "/saved.csv";
+    document.SaveResults();
+    ASSERT_TRUE(document.resultsSaved);
+    EXPECT_TRUE(document.SaveModified());
+    EXPECT_EQ(DiscardedFiles(StateFolder()).size(), 1u) << "a saved series is not kept again";
+}
+
+// The refusal says where the series goes; however many are refused, only the newest few stay.
+TEST_F(DocumentRecoveryTest, RefusedRecoveriesAreKeptAsideBoundedAndTheQuestionSaysWhere) {
+    shell.answerYes = false;
+    std::string newest;
+    for (std::size_t k = 0; k < CMeasurementJournal::kKeptAsideLimit + 3; ++k) {
+        std::vector<uint32_t> edges = kEdges;
+        edges.push_back(3500000 + static_cast<uint32_t>(k));
+        newest = JournalBytes(edges);
+        PutJournal(newest);
+        shell.questions.clear();
+        document.OfferRecovery();
+        ASSERT_EQ(shell.questions.size(), 1u);
+        const std::vector<std::string> kept = document.journal.AsideFiles();
+        ASSERT_FALSE(kept.empty());
+        EXPECT_NE(shell.questions[0].find("いいえ"), std::string::npos);
+        bool named = false;
+        for (const std::string& path : kept) {
+            named = named || (shell.questions[0].find(path) != std::string::npos &&
+                              ReadBytes(path) == newest);
+        }
+        EXPECT_TRUE(named) << shell.questions[0];
+    }
+    EXPECT_EQ(DiscardedFiles(StateFolder()).size(), CMeasurementJournal::kKeptAsideLimit);
+}
+
+// A journal with a damaged record in the middle is restored up to the damage and never deleted.
+TEST_F(DocumentRecoveryTest, AJournalNotReadWholeIsRestoredAndKeptAside) {
+    std::string bytes = JournalBytes(kEdges);
+    bytes[Format::EncodeHeader(ExampleHeader()).size() + 4 * Format::kEdgeRecordSize + 5] ^= 0x40;
+    PutJournal(bytes);
+    document.OfferRecovery();
+    ASSERT_EQ(shell.questions.size(), 1u);
+    EXPECT_NE(shell.questions[0].find("壊れていた"), std::string::npos) << shell.questions[0];
+    EXPECT_EQ(document.record.GetTimes(),
+              std::vector<uint32_t>(kEdges.begin(), kEdges.begin() + 4));
+    EXPECT_FALSE(std::filesystem::exists(JournalPath()));
+    const std::vector<std::string> kept = DiscardedFiles(StateFolder());
+    ASSERT_EQ(kept.size(), 1u);
+    EXPECT_EQ(ReadBytes(kept[0]), bytes);
+    EXPECT_NE(shell.questions[0].find(kept[0]), std::string::npos);
 }
 
 }  // namespace

@@ -1,10 +1,14 @@
 #include "app/model/CSaltaroQmDoc.h"
 
+#include <fcntl.h>
 #include <gtest/gtest.h>
+#include <sys/file.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <cerrno>
 #include <filesystem>
+#include <fstream>
 #include <functional>
 #include <iterator>
 #include <string>
@@ -361,9 +365,13 @@ TEST_F(CSaltaroQmDocTest, ClosingWithUnsavedResultsAsksAndNoWritesNothing) {
 
 TEST_F(CSaltaroQmDocTest, ASettingsFileThatCannotBeCreatedKeepsTheOldOne) {
     StartWith(FirstSettingsFile::Lines());
-    std::filesystem::create_directory(home.SettingsPath() + ".new");  // blocks the new file
+    // Someone reads the file: a save is refused untouched.
+    const int reader = ::open(home.SettingsPath().c_str(), O_RDONLY | O_CLOEXEC);
+    ASSERT_GE(reader, 0);
+    ASSERT_EQ(::flock(reader, LOCK_SH), 0);
     doc.settings.portNumber = 9;
     EXPECT_TRUE(doc.SaveModified());
+    ::close(reader);
     EXPECT_EQ(MessageTexts(),
               std::vector<std::string>{
                   "書込みファイル\r\n(.\\Saltaro.ini)\r\nがオープンできません。[-1006]"});
@@ -380,6 +388,19 @@ TEST_F(CSaltaroQmDocTest, AFailedWriteKeepsTheOldFileWhole) {
                                        std::to_string(EILSEQ) + "]"});
     EXPECT_EQ(ReadFileBytes(home.SettingsPath()), FileBytes(FirstSettingsFile::Lines()));
     EXPECT_FALSE(FileExists(home.SettingsPath() + ".new"));
+}
+
+// Whatever lies beside the settings file, the write goes to a new file of its own.
+TEST_F(CSaltaroQmDocTest, ALinkBesideTheSettingsFileIsNeverWrittenThrough) {
+    StartWith(FirstSettingsFile::Lines());
+    const std::string victim = home.Root() + "/victim";
+    std::ofstream(victim) << "keep";
+    std::filesystem::create_symlink(victim, home.SettingsPath() + ".new");
+    doc.settings.portNumber = 9;
+    EXPECT_TRUE(doc.SaveModified());
+    EXPECT_EQ(ReadFileBytes(victim), "keep");
+    EXPECT_EQ(ReadFileBytes(home.SettingsPath()),
+              FileBytes(FirstSettingsFile::With("ポート番号", "ポート番号:9")));
 }
 
 // A settings file that is there but cannot be opened is no first start: the message names the

@@ -105,6 +105,8 @@ TEST(MeasurementJournalFormat, DamagedAndForeignJournalsAreRecognisedNeverTruste
         std::string bytes;
         Status status;
         std::size_t edgesKept;
+        std::size_t recordsAfter = 0;  // intact records after a damaged one
+        std::uint32_t firstAfter = 0;
     } cases[] = {
         {"zero-length file", "", Status::kEmpty, 0},
         {"garbage", "this is not a journal at all, just text\n", Status::kNotAJournal, 0},
@@ -114,14 +116,17 @@ TEST(MeasurementJournalFormat, DamagedAndForeignJournalsAreRecognisedNeverTruste
         {"a newer format", newer, Status::kNewerVersion, 0},
         {"header checksum wrong", badHeaderChecksum, Status::kDamagedHeader, 0},
         {"header size beyond reason", hugeName, Status::kDamagedHeader, 0},
-        {"a record in the middle damaged", middleRecordFlipped, Status::kTornTail, 4},
-        {"records out of order", recordsSwapped, Status::kTornTail, 0},
+        // Never mistaken for a torn tail: the intact records after the damage are counted.
+        {"a record in the middle damaged", middleRecordFlipped, Status::kDamagedRecords, 4, 4, 5},
+        {"records out of order", recordsSwapped, Status::kDamagedRecords, 0, 7, 2},
         {"garbage after the last record", appendedGarbage, Status::kTornTail, kEdges.size()},
     };
     for (const auto& c : cases) {
         const Format::Contents contents = Format::Decode(c.bytes);
         EXPECT_EQ(contents.status, c.status) << c.name;
         EXPECT_EQ(contents.edges.size(), c.edgesKept) << c.name;
+        EXPECT_EQ(contents.recordsAfterDamage, c.recordsAfter) << c.name;
+        EXPECT_EQ(contents.firstSequenceAfterDamage, c.firstAfter) << c.name;
         EXPECT_TRUE(std::equal(contents.edges.begin(), contents.edges.end(), kEdges.begin()))
             << c.name;
         EXPECT_STRNE(Format::Describe(contents.status), "unknown") << c.name;

@@ -11,6 +11,7 @@
 #include <fstream>
 #include <functional>
 #include <iterator>
+#include <string>
 #include <thread>
 
 namespace {
@@ -107,6 +108,61 @@ TEST(JournalFileWriter, FlushesComeCloseTogetherAreSharedButNoneIsDropped) {
     writer.Close(false);
     EXPECT_EQ(writer.SyncedBytes(), 208u);
     EXPECT_EQ(ReadBytes(path).size(), 208u);
+}
+
+// What the caller shows after an append is already in the file: a kill the next moment loses it
+// not.
+TEST(JournalFileWriter, AnAppendIsInTheFileWhenItReturns) {
+    TempFolder folder;
+    const std::string path = folder.path + "/j";
+    JournalFileWriter writer;
+    int error = 0;
+    ASSERT_TRUE(writer.Create(path, "HEAD", error)) << error;
+    std::string expected = "HEAD";
+    for (int k = 0; k < 20; ++k) {
+        const std::string bytes = "edge" + std::to_string(k);
+        ASSERT_TRUE(writer.Append(bytes.data(), bytes.size()));
+        expected += bytes;
+        ASSERT_EQ(ReadBytes(path), expected) << "append " << k;
+    }
+}
+
+// The voluntary context switches of this process's thread of that name.
+long ThreadSwitches(const std::string& threadName) {
+    for (const auto& task : std::filesystem::directory_iterator("/proc/self/task")) {
+        std::ifstream comm(task.path() / "comm");
+        std::string name;
+        std::getline(comm, name);
+        if (name != threadName) {
+            continue;
+        }
+        std::ifstream status(task.path() / "status");
+        for (std::string line; std::getline(status, line);) {
+            if (line.rfind("voluntary_ctxt_switches:", 0) == 0) {
+                return std::stol(line.substr(line.find(':') + 1));
+            }
+        }
+    }
+    return -1;
+}
+
+// Between jumps nothing wakes the writer: it sleeps until a flush is asked for.
+TEST(JournalFileWriter, TheWriterSleepsWhileNothingHappens) {
+    TempFolder folder;
+    JournalFileWriter writer;
+    int error = 0;
+    ASSERT_TRUE(writer.Create(folder.path + "/j", "HEAD", error)) << error;
+    ASSERT_TRUE(writer.Append("ab", 2));
+    writer.RequestFlush();
+    ASSERT_TRUE(WaitFor([&] { return writer.SyncedBytes() == 6u; }));
+    std::this_thread::sleep_for(std::chrono::milliseconds(60));  // past the flush spacing
+    const long before = ThreadSwitches("journal-writer");
+    ASSERT_GE(before, 0) << "the writer thread is named";
+    for (int k = 0; k < 5; ++k) {
+        ASSERT_TRUE(writer.Append("cd", 2));  // edges without a completed jump
+        std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    }
+    EXPECT_LE(ThreadSwitches("journal-writer") - before, 2);
 }
 
 TEST(JournalFileWriter, AFullDiskIsReportedAndLaterAppendsFail) {

@@ -13,6 +13,7 @@
 #include "tests/measurement/GeneratedTrialFolder.h"
 #include "tests/measurement/MicrosecondSeries.h"
 #include "tests/tools/CompletedProcess.h"
+#include "tests/tools/TerminalProcess.h"
 
 namespace {
 
@@ -217,6 +218,55 @@ TEST_F(HistoryCommand, MeansAndBestsAreTheFilesAndAnEditedFileIsNamed) {
                   std::string::npos)
             << list;
     }
+}
+
+// A name a spreadsheet would run as a formula is kept text with a leading apostrophe; the
+// numbers stay numbers.
+TEST_F(HistoryCommand, CsvKeepsFormulaLikeNamesAsText) {
+    fs::remove_all(m_dir / "trials");
+    fs::create_directory(m_dir / "trials");
+    const std::vector<std::string> names = {"=1+2", "+cmd", "-3", "@SUM(A1)", "\tx", "普通-1"};
+    GeneratedTrial trial = GeneratedTrials().back();
+    for (std::size_t k = 0; k < names.size(); ++k) {
+        trial.fileName = "t" + std::to_string(k) + ".csv";
+        trial.name = names[k];
+        trial.start.day = static_cast<std::uint8_t>(k + 1);  // the rows in this order
+        trial.WriteInto(m_dir / "trials");
+    }
+    const CompletedProcess result = Run({Folder(), "--csv"});
+    EXPECT_EQ(result.status, 0) << result.err;
+    const std::vector<std::string> lines = Split(result.out, '\n');
+    ASSERT_EQ(lines.size(), names.size() + 1) << result.out;
+    for (std::size_t k = 0; k < names.size(); ++k) {
+        const std::vector<std::string> fields = Split(lines[k + 1], ',');
+        ASSERT_GT(fields.size(), 5u) << lines[k + 1];
+        const bool formula = k + 1 < names.size();
+        EXPECT_EQ(fields[2], formula ? "'" + names[k] : names[k]);
+        EXPECT_EQ(fields[1], "12") << "a number stays a number";
+        EXPECT_NE(fields[5].find('.'), std::string::npos) << fields[5];
+        EXPECT_NE(fields[5][0], '\'');
+    }
+}
+
+// Control characters of a name or a file name never reach a terminal as they are.
+TEST_F(HistoryCommand, ControlCharactersReachATerminalEscaped) {
+    fs::remove_all(m_dir / "trials");
+    fs::create_directory(m_dir / "trials");
+    GeneratedTrial trial = GeneratedTrials().back();
+    trial.name = "A\x1b]0;title\x07\x1b[2J";
+    trial.WriteInto(m_dir / "trials");
+    std::ofstream(m_dir / "trials" / "bad\x1b[31m.csv") << "not a result file";
+    for (const std::vector<std::string>& args :
+         {std::vector<std::string>{SALTARO_CLI_PATH, "history", Folder()},
+          std::vector<std::string>{SALTARO_CLI_PATH, "history", Folder(), "--csv"}}) {
+        const std::string shown = RunOnTerminal(args);
+        EXPECT_EQ(shown.find('\x1b'), std::string::npos) << shown;
+        EXPECT_EQ(shown.find('\x07'), std::string::npos) << shown;
+        EXPECT_NE(shown.find("A\\x1b]0;title\\x07\\x1b[2J"), std::string::npos) << shown;
+        EXPECT_NE(shown.find("bad\\x1b[31m.csv"), std::string::npos) << shown;
+    }
+    // Into a file or a pipe the bytes stay as they are.
+    EXPECT_NE(Run({Folder(), "--csv"}).out.find(trial.name), std::string::npos);
 }
 
 TEST_F(HistoryCommand, BadArgumentsAndUnreadableFoldersExitOneWithAMessage) {

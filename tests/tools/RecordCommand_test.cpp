@@ -141,6 +141,8 @@ TEST_F(RecordCommandTest, RefusesWhatTheDialogRefusesAndAMissingDevice) {
         {{"--subject-name", "A", "--trial", "-2"}, "被験者試技番号が正しくありません。"},
         {{"--subject-name", "A", "--subject-number", "0"}, "被験者番号が正しくありません。"},
         {{}, "被験者名が正しくありません。"},
+        // Beyond the line limit every reader of the result file refuses.
+        {{"--subject-name", std::string(70000, 'a')}, "被験者名が長すぎます（64512 バイトまで）。"},
         {{"--count", "3", "--time", "3"}, "--count and --time exclude each other"},
     };
     for (const Case& c : cases) {

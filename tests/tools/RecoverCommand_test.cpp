@@ -2,6 +2,8 @@
 // refusals around them.
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+
 #include <chrono>
 #include <filesystem>
 #include <fstream>
@@ -11,6 +13,8 @@
 #include "measurement/MeasurementJournalFormat.h"
 #include "platform/ExclusiveFileLock.h"
 #include "tests/control/JumpScript.h"
+#include "tests/support/FullFileSystem.h"
+#include "tests/tools/CompletedProcess.h"
 #include "tests/support/SimulatorProcess.h"
 #include "tests/support/TemporaryHome.h"
 #include "tests/tools/CliProcess.h"
@@ -156,6 +160,109 @@ TEST_F(RecoverCommandTest, TornAndDamagedJournalsAreReportedAndNeverLost) {
     EXPECT_NE(garbage.errorOutput.find("unreadable"), std::string::npos) << garbage.errorOutput;
     EXPECT_TRUE(JournalExists()) << "left as it is";
     EXPECT_FALSE(std::filesystem::exists(Path("garbage.csv")));
+}
+
+std::vector<std::string> KeptAside(const std::string& folder) {
+    std::vector<std::string> found;
+    for (const auto& entry : std::filesystem::directory_iterator(folder)) {
+        if (entry.path().filename().string().rfind("measurement.journal.discarded-", 0) == 0) {
+            found.push_back(entry.path().string());
+        }
+    }
+    return found;
+}
+
+std::string Bytes(const std::string& path) {
+    std::ifstream file(path, std::ios::binary);
+    return std::string((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());
+}
+
+// One damaged record in the middle: the jumps before it are written, the journal is kept aside
+// whole, and the message says exactly what was left out.
+TEST_F(RecoverCommandTest, ADamagedRecordInTheMiddleKeepsTheJournalAsideAndSaysWhatWasLeft) {
+    PutJournal(16, "H", 60.0f);
+    std::string bytes = Bytes(environment.JournalPath());
+    const std::size_t headerSize = Format::EncodeHeader(Format::Header{}).size() + 1;  // "H"
+    bytes[headerSize + 5 * Format::kEdgeRecordSize + 4] ^= 0x01;  // edge 6's time
+    std::ofstream(environment.JournalPath(), std::ios::binary) << bytes;
+
+    const CliResult run = RunCli({"recover", "--out", Path("r.csv")});
+    ASSERT_EQ(run.exitCode, 0) << run.errorOutput;
+    EXPECT_NE(run.errorOutput.find("recovered 1 jumps"), std::string::npos) << run.errorOutput;
+    EXPECT_NE(run.errorOutput.find("edge record 6 is damaged; it and the 10 intact records after "
+                                   "it (edges 7 to 16) were left out"),
+              std::string::npos)
+        << run.errorOutput;
+    EXPECT_FALSE(JournalExists());
+    const std::vector<std::string> kept = KeptAside(environment.StateFolder());
+    ASSERT_EQ(kept.size(), 1u);
+    EXPECT_EQ(Bytes(kept[0]), bytes) << "nothing of it destroyed";
+    EXPECT_NE(run.errorOutput.find(kept[0]), std::string::npos) << "says where";
+}
+
+// Something else than a regular file at the journal's name never holds a command, and a file far
+// larger than any series is reported, not loaded.
+TEST_F(RecoverCommandTest, AFifoOrAHugeFileAtTheJournalIsRefusedAtOnce) {
+    std::filesystem::create_directories(environment.StateFolder());
+    ASSERT_EQ(::mkfifo(environment.JournalPath().c_str(), 0600), 0);
+    CliProcess recover({"recover", "--out", Path("f.csv")});
+    ASSERT_TRUE(recover.WaitForOutput("\n", std::chrono::seconds(20))) << "hangs in open";
+    const CliResult refused = recover.Finish();
+    EXPECT_EQ(refused.exitCode, 1);
+    EXPECT_NE(refused.errorOutput.find("not a regular file"), std::string::npos)
+        << refused.errorOutput;
+
+    CliProcess record({"record", "--out", Path("s.csv"), "--subject-name", "I", "--port", "250"});
+    EXPECT_TRUE(record.WaitForOutput("it is set aside", std::chrono::seconds(20)))
+        << "hangs in open";
+
+    std::filesystem::remove(environment.JournalPath());
+    PutJournal(4, "J", 60.0f);
+    std::filesystem::resize_file(environment.JournalPath(), 3ull << 30);  // sparse
+    const CliResult huge = RunCli({"recover", "--out", Path("h.csv")});
+    EXPECT_EQ(huge.exitCode, 1);
+    EXPECT_NE(huge.errorOutput.find("far larger than any measurement"), std::string::npos)
+        << huge.errorOutput;
+    EXPECT_TRUE(JournalExists());
+}
+
+// A journal kept aside is listed and brought back into a result file.
+TEST_F(RecoverCommandTest, AJournalKeptAsideIsListedAndRecoveredFromItsFile) {
+    PutJournal(10, "K\x1b]0;title\x07", 61.0f);
+    const std::string aside =
+        environment.StateFolder() + "measurement.journal.discarded-20260101-120000";
+    std::filesystem::rename(environment.JournalPath(), aside);
+
+    const CompletedProcess list = RunToCompletion({SALTARO_CLI_PATH, "recover", "--list"},
+                                                  environment.Root());
+    EXPECT_EQ(list.status, 0);
+    EXPECT_NE(list.out.find(aside + "  kept aside  K"), std::string::npos) << list.out;
+    EXPECT_NE(list.out.find("4 jumps"), std::string::npos) << list.out;
+
+    const CliResult run = RunCli({"recover", "--from", aside, "--out", Path("back.csv")});
+    ASSERT_EQ(run.exitCode, 0) << run.errorOutput;
+    EXPECT_EQ(JumpScript::LastLines(Path("back.csv"), 4),
+              JumpScript::DataLines(JumpScript::FirstEdges(10), 61.0f));
+}
+
+// A full file system for real: the result is far smaller than one write chunk, so its bytes meet
+// the disk only when the file is completed, and that failure must fail the command.
+TEST_F(RecoverCommandTest, ASaveOntoAFullDiskFailsAndTheJournalStays) {
+    PutJournal(12, "G", 60.0f);
+    const std::string mountPoint = Path("small");
+    std::filesystem::create_directory(mountPoint);
+    const std::string log = Path("stderr.txt");
+    const int exitCode = FullFileSystem::Run(
+        mountPoint, {SALTARO_CLI_PATH, "recover", "--out", mountPoint + "/r.csv"}, log);
+    if (exitCode == FullFileSystem::kSkipped) {
+        GTEST_SKIP() << "no right to mount a small tmpfs here";
+    }
+    std::ifstream in(log);
+    const std::string output{std::istreambuf_iterator<char>(in), {}};
+    EXPECT_EQ(exitCode, 1) << output;
+    EXPECT_EQ(output.find("recovered"), std::string::npos) << output;
+    EXPECT_NE(output.find("is kept"), std::string::npos) << output;
+    EXPECT_EQ(Journal().edges.size(), 12u) << "the series is still in the journal";
 }
 
 }  // namespace

@@ -9,12 +9,14 @@
 #include <cstdio>
 #include <cstdlib>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "measurement/MetricCatalogue.h"
 #include "measurement/ResultFileText.h"
 #include "measurement/TrialHistory.h"
 #include "tools/saltaro-cli/CliCommand.h"
+#include "tools/saltaro-cli/TerminalSafeText.h"
 #include "tools/saltaro-cli/TerminalTextWidth.h"
 
 namespace {
@@ -131,6 +133,9 @@ void PrintTable(const std::vector<TrialSummary>& trials) {
     std::vector<std::vector<std::string>> rows;
     for (const TrialSummary& trial : trials) {
         rows.push_back(Cells(trial));
+        for (std::string& cell : rows.back()) {
+            cell = TerminalSafeText::For(stdout, cell);
+        }
     }
     std::vector<std::size_t> widths(heading.size());
     for (std::size_t c = 0; c < heading.size(); ++c) {
@@ -190,6 +195,16 @@ std::string CsvField(const std::string& text) {
     return quoted + "\"";
 }
 
+// A text cell that a spreadsheet would run as a formula gets a leading apostrophe, the usual
+// way to keep it text; the number columns stay numbers.
+std::string CsvTextField(const std::string& text) {
+    const bool formulaLike = !text.empty() && std::string_view("=+-@\t\r").find(text[0]) !=
+                                                  std::string_view::npos;
+    return CsvField(formulaLike ? "'" + text : text);
+}
+
+constexpr std::size_t kNameColumn = 2;
+
 void PrintCsv(const std::vector<TrialSummary>& trials) {
     std::string header = "start time,subject number,subject name,trial number,jumps";
     for (std::size_t i = 0; i < MetricCatalogue::kMetricCount; ++i) {
@@ -201,11 +216,13 @@ void PrintCsv(const std::vector<TrialSummary>& trials) {
     std::printf("%s\n", header.c_str());
     for (const TrialSummary& trial : trials) {
         std::string line;
-        for (const std::string& cell : Cells(trial)) {
-            line += (line.empty() ? "" : ",") + CsvField(cell);
+        const std::vector<std::string> cells = Cells(trial);
+        for (std::size_t c = 0; c < cells.size(); ++c) {
+            line += (line.empty() ? "" : ",") +
+                    (c == kNameColumn ? CsvTextField(cells[c]) : CsvField(cells[c]));
         }
         // An empty first cell cannot happen: the start time is always there.
-        std::printf("%s\n", line.c_str());
+        std::printf("%s\n", TerminalSafeText::For(stdout, line).c_str());
     }
 }
 
@@ -216,7 +233,8 @@ void PrintFailures(const std::vector<TrialReadFailure>& failures, std::FILE* out
     std::fprintf(out, "\n%zu %s not loaded:\n", failures.size(),
                  failures.size() == 1 ? "file was" : "files were");
     for (const TrialReadFailure& failure : failures) {
-        std::fprintf(out, "  %s: %s\n", failure.fileName.c_str(), failure.message.c_str());
+        std::fprintf(out, "  %s: %s\n", TerminalSafeText::For(out, failure.fileName).c_str(),
+                     TerminalSafeText::For(out, failure.message).c_str());
     }
 }
 

@@ -6,7 +6,9 @@
 #include <limits>
 
 #include "app/model/SaltaroSettings.h"
+#include "measurement/CJumpResultIo.h"
 #include "measurement/Cp932Text.h"
+#include "measurement/FormatText.h"
 
 namespace {
 
@@ -16,6 +18,7 @@ constexpr char kWeightMessage[] = "被験者体重(kg)が正しくありませ�
 constexpr char kTrialMessage[] = "被験者試技番号が正しくありません。";
 constexpr char kCountMessage[] = "測定回数が正しくありません。";
 constexpr char kTimeMessage[] = "測定時間(sec)が正しくありません。";
+constexpr char kSubjectNameTooLong[] = "被験者名が長すぎます（%zu バイトまで）。";
 constexpr char kUnencodableName[] = "被験者名にShift_JIS(CP932)で表せない文字があります。";
 
 // A whole decimal integer from min up to max; anything else (also trailing characters) fails.
@@ -61,6 +64,10 @@ bool CheckSubject(SaltaroSettings& settings, std::string& message) {
     }
     if (!Cp932Text::CanEncode(settings.subjectName)) {
         message = kUnencodableName;
+        return false;
+    }
+    if (!CJumpResultIo::SubjectNameFits(settings.subjectName)) {
+        message = FormatText(kSubjectNameTooLong, CJumpResultIo::kMaxSubjectNameBytes);
         return false;
     }
     if (!(settings.subjectWeight > 0.0f)) {

@@ -9,6 +9,7 @@
 #include "device/DeviceDiscovery.h"
 #include "tools/saltaro-cli/OutputFileCheck.h"
 #include "tools/saltaro-cli/RecordInterrupt.h"
+#include "tools/saltaro-cli/TerminalSafeText.h"
 
 namespace {
 
@@ -136,7 +137,7 @@ bool RecordRun::ClaimJournal() {
     std::fprintf(stderr,
                  "saltaro-cli record: an unsaved measurement (%s, %s, %u jumps) waits in %s; "
                  "get it first with: saltaro-cli recover --out FILE\n",
-                 contents.header.subjectName.c_str(),
+                 TerminalSafeText::For(stderr, contents.header.subjectName).c_str(),
                  CMeasurementJournal::StartTimeText(contents.header).c_str(), contents.JumpCount(),
                  journal.Path().c_str());
     journal.Keep();

@@ -3,7 +3,10 @@
 // and the paints that follow, one jump every 5 ms (200 jumps a second, the event loop running in
 // between), measured once N jumps are on the screen; process CPU time per jump. Every shown part
 // takes part: six graphs, the current values and the statistics panel (ViewUpdate) or the list
-// (ViewUpdateList). Run: build/bench/view_update_bench
+// (ViewUpdateList). The steady series draws its times at random from fixed bands; the drifting
+// one (ViewUpdateDrift, ViewUpdateListDrift) is a tiring athlete: every contact 1 us longer and
+// every flight 1 us shorter than the one before, so every jump sets new extremes and rescales
+// the graphs. Run: build/bench/view_update_bench
 #include <benchmark/benchmark.h>
 
 #include <QApplication>
@@ -34,7 +37,7 @@ public:
 
 class ViewUnderLoad {
 public:
-    ViewUnderLoad(int jumps, bool list) : m_document(m_shell) {
+    ViewUnderLoad(int jumps, bool list, bool drifting) : m_document(m_shell), m_drifting(drifting) {
         SaltaroSettings& settings = m_document.settings;
         settings.portNumber = 255;  // nobody registers it: the conditions find no device
         settings.subjectNumber = 1;
@@ -88,6 +91,12 @@ public:
 
 private:
     void AddJumpEdges() {
+        if (m_drifting) {
+            ++m_drift;
+            m_document.record.AddTime(m_now += 200000 + m_drift);
+            m_document.record.AddTime(m_now += 400000 - m_drift);
+            return;
+        }
         std::uniform_int_distribution<uint32_t> contact(150000, 250000);
         std::uniform_int_distribution<uint32_t> flight(350000, 450000);
         m_document.record.AddTime(m_now += contact(m_random));
@@ -105,16 +114,19 @@ private:
     std::mt19937 m_random{7};
     std::chrono::steady_clock::time_point m_next;
     uint32_t m_now = 1000;
+    bool m_drifting = false;
+    uint32_t m_drift = 0;
 };
 
-void Run(benchmark::State& state, bool list) {
-    ViewUnderLoad view(static_cast<int>(state.range(0)), list);
+void Run(benchmark::State& state, bool list, bool drifting = false) {
+    ViewUnderLoad view(static_cast<int>(state.range(0)), list, drifting);
     view.StartPacing();
     for (auto _ : state) {
         view.Jump();
     }
     state.SetLabel("jumps " + std::to_string(state.range(0)) + ".." +
-                   std::to_string(state.range(0) + kMeasuredJumps) + ", 200/s");
+                   std::to_string(state.range(0) + kMeasuredJumps) + ", 200/s" +
+                   (drifting ? ", drifting" : ""));
 }
 
 void BM_ViewUpdate(benchmark::State& state) {
@@ -122,6 +134,12 @@ void BM_ViewUpdate(benchmark::State& state) {
 }
 void BM_ViewUpdateList(benchmark::State& state) {
     Run(state, true);
+}
+void BM_ViewUpdateDrift(benchmark::State& state) {
+    Run(state, false, true);
+}
+void BM_ViewUpdateListDrift(benchmark::State& state) {
+    Run(state, true, true);
 }
 
 BENCHMARK(BM_ViewUpdate)
@@ -132,6 +150,20 @@ BENCHMARK(BM_ViewUpdate)
     ->Unit(benchmark::kMicrosecond)
     ->MeasureProcessCPUTime();
 BENCHMARK(BM_ViewUpdateList)
+    ->Arg(100)
+    ->Arg(1000)
+    ->Arg(10000)
+    ->Iterations(kMeasuredJumps)
+    ->Unit(benchmark::kMicrosecond)
+    ->MeasureProcessCPUTime();
+BENCHMARK(BM_ViewUpdateDrift)
+    ->Arg(100)
+    ->Arg(1000)
+    ->Arg(10000)
+    ->Iterations(kMeasuredJumps)
+    ->Unit(benchmark::kMicrosecond)
+    ->MeasureProcessCPUTime();
+BENCHMARK(BM_ViewUpdateListDrift)
     ->Arg(100)
     ->Arg(1000)
     ->Arg(10000)

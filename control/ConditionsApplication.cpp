@@ -43,7 +43,7 @@ void PrepareSorter(const SaltaroSettings& settings, CJumpMeasuredSorter& sorter,
     sorter.orderType = 0;
     sorter.sortFlag = 0;
     sorter.sortItem = 0;
-    sorter.rows.clear();
+    sorter.Clear();
     std::string text;
     if (settings.listOrderType == CJumpMeasuredSorter::kOrderAscending ||
         settings.listOrderType == CJumpMeasuredSorter::kOrderDescending) {

@@ -45,11 +45,13 @@ struct ByJumpNumber {
     }
 };
 
-// Same result as std::stable_sort. After the usual single appended row only that row is moved,
-// which keeps the per-jump re-sort linear instead of n log n.
+// Same result as std::stable_sort. After the usual single appended row only that row is moved:
+// its place is found by binary search, and only when the first `known` rows are known to be in
+// order is the scan for the unsorted tail skipped too.
 template <typename Less>
-void StableSortMostlySorted(std::vector<MeasuredRow>& rows, Less less) {
-    auto sortedEnd = std::is_sorted_until(rows.begin(), rows.end(), less);
+void StableSortMostlySorted(std::vector<MeasuredRow>& rows, Less less, std::size_t known) {
+    const auto from = rows.begin() + static_cast<std::ptrdiff_t>(known > 0 ? known - 1 : 0);
+    auto sortedEnd = std::is_sorted_until(from, rows.end(), less);
     if (rows.end() - sortedEnd > kMaxInsertedRows) {
         std::stable_sort(rows.begin(), rows.end(), less);
         return;
@@ -62,6 +64,11 @@ void StableSortMostlySorted(std::vector<MeasuredRow>& rows, Less less) {
 }
 
 }  // namespace
+
+void CJumpMeasuredSorter::Clear() {
+    rows.clear();
+    m_sortedRows = 0;
+}
 
 bool CJumpMeasuredSorter::Sort(std::int32_t& error) {
     if (orderType != kOrderAscending && orderType != kOrderDescending) {
@@ -76,11 +83,19 @@ bool CJumpMeasuredSorter::Sort(std::int32_t& error) {
         error = kErrorTooFewRows;
         return false;
     }
+    const bool known = m_sortedRows >= 1 && m_sortedRows <= rows.size() &&
+                       m_sortedFlag == sortFlag && m_sortedItem == sortItem &&
+                       rows[m_sortedRows - 1].jumpNumber == m_lastSortedJump;
+    const std::size_t sorted = known ? m_sortedRows : 0;
     if (sortFlag == kSortByItem) {
-        StableSortMostlySorted(rows, ByMetric{MetricCatalogue::Info(sortItem - 1u).value});
+        StableSortMostlySorted(rows, ByMetric{MetricCatalogue::Info(sortItem - 1u).value}, sorted);
     } else {
-        StableSortMostlySorted(rows, ByJumpNumber{});
+        StableSortMostlySorted(rows, ByJumpNumber{}, sorted);
     }
+    m_sortedRows = rows.size();
+    m_sortedFlag = sortFlag;
+    m_sortedItem = sortItem;
+    m_lastSortedJump = rows.back().jumpNumber;
     return true;
 }
 

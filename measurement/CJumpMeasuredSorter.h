@@ -36,5 +36,18 @@ public:
     std::uint8_t orderType = 0;
     std::uint8_t sortFlag = 0;
     std::uint8_t sortItem = 0;  // metric index + 1 (1 contact time, ...)
+    // Empties the list and forgets its order.
+    void Clear();
+
+    // Between sorts rows are only appended, or the list is emptied through Clear: rows appended to
+    // a sorted list find their places by binary search, without a look at the sorted ones.
     std::vector<MeasuredRow> rows;
+
+private:
+    // How many leading rows the last sort left in order, by which setting, and the jump of the
+    // last of them (a list filled anew shows there).
+    std::size_t m_sortedRows = 0;
+    std::uint8_t m_sortedFlag = 0;
+    std::uint8_t m_sortedItem = 0;
+    std::uint32_t m_lastSortedJump = 0;
 };

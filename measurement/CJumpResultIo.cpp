@@ -371,6 +371,10 @@ const std::vector<JumpMetrics>& CJumpResultIo::UpdatedJumpCache() const {
         m_running = {};
     }
     const std::uint32_t jumps = GetJumpCount();
+    // A whole file's jumps come at once: one allocation instead of a doubling series.
+    if (jumps > m_jumpCache.capacity()) {
+        m_jumpCache.reserve(std::max<std::size_t>(jumps, 2 * m_jumpCache.capacity()));
+    }
     for (std::size_t k = m_jumpCache.size() + 1; k <= jumps; ++k) {
         m_jumpCache.push_back(ComputeJumpMetrics(k));
     }

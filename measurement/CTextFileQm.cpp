@@ -429,10 +429,14 @@ bool CTextFileQm::Read(std::string& line, int32_t& error) {
     std::string& current = m_rawLine;
     current.assign(1, m_commentChar);
     for (int32_t i = 0; current.empty() || current[0] == m_commentChar; ++i) {
-        if (ReadRawLine(current, error) == LineResult::kFailed) {
+        const LineResult result = ReadRawLine(current, error);
+        if (result == LineResult::kFailed) {
             return Fail("Read", error, error);
         }
-        if (m_commentLineLimit >= 0 && m_commentLineLimit < i) {
+        // Past the end every further line would be empty, up to the limit: the end answers as
+        // the limit does, at once (and also where there is no limit, instead of never).
+        if (result == LineResult::kEndOfFile ||
+            (m_commentLineLimit >= 0 && m_commentLineLimit < i)) {
             return Fail("Read", kErrorCommentLimit, error);
         }
     }
@@ -581,11 +585,14 @@ CTextFileQm::LineResult CTextFileQm::ReadRawLine(std::string& line, int32_t& err
 }
 
 CTextFileQm::ReadResult CTextFileQm::FillReadBuffer(int32_t& error) {
-    m_readBuffer.resize(kReadChunk);
+    if (!m_readChunk) {
+        m_readChunk = std::make_unique_for_overwrite<char[]>(kReadChunk);
+    }
+    m_readBuffer.clear();
     m_readPos = 0;
     ssize_t count = 0;
     do {
-        count = ::read(m_fd, m_readBuffer.data(), kReadChunk);
+        count = ::read(m_fd, m_readChunk.get(), kReadChunk);
     } while (count < 0 && errno == EINTR);
     if (count < 0) {
         error = LastSystemError();
@@ -593,7 +600,7 @@ CTextFileQm::ReadResult CTextFileQm::FillReadBuffer(int32_t& error) {
         NotifyFileFailure(GetFileFailureText(error));
         return ReadResult::kFailed;
     }
-    m_readBuffer.resize(static_cast<std::size_t>(count));
+    m_readBuffer.assign(m_readChunk.get(), static_cast<std::size_t>(count));
     return count == 0 ? ReadResult::kEndOfFile : ReadResult::kData;
 }
 

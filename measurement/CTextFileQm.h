@@ -4,6 +4,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <memory>
 #include <string>
 #include <string_view>
 
@@ -177,6 +178,8 @@ private:
     const CompletionCalls* m_completionCalls = nullptr;
     std::string m_fileName;
     std::string m_readBuffer;
+    // Where read() puts a chunk: allocated once, never zero-filled.
+    std::unique_ptr<char[]> m_readChunk;
     std::string m_rawLine;  // kept between reads for its storage
     std::size_t m_readPos = 0;
     int m_openSystemError = 0;

@@ -6,6 +6,7 @@
 #include <cmath>
 #include <set>
 
+#include "ui/JumpSeriesColumns.h"
 #include "ui/ViewFont.h"
 
 using JumpGraphMath::LabelSlot;
@@ -76,6 +77,9 @@ bool CJumpGraph::SetFgColor(int series) {
 
 bool CJumpGraph::DrawBackground(float upper, float lower) {
     m_frameLayer.fill(Qt::white);
+    // The labels went with the fill; erasing them later would cut into the new frame.
+    m_previousLabel.fill(QString());
+    m_previousLabelRect.fill(QRect());
     QColor linePen(0, 0, 255);
     if (m_frameFlag) {
         linePen = FrameColor();
@@ -203,9 +207,63 @@ bool CJumpGraph::PlotValue(double value, double upper, double lower, int planned
 }
 
 void CJumpGraph::DrawLine(QImage& layer, Point from, Point to, const QColor& color) {
-    for (const Point& p : JumpGraphMath::LinePixels(from, to)) {
-        SetPixel(layer, p.x, p.y, color.rgb());
+    const QRgb rgb = color.rgb();
+    JumpGraphMath::ForEachLinePixel(from, to, [&](Point p) { SetPixel(layer, p.x, p.y, rgb); });
+}
+
+void CJumpGraph::DrawColumn(QImage& layer, int x, int top, int bottom, QRgb rgb) {
+    for (int y = top; y <= bottom; ++y) {
+        SetPixel(layer, x, y, rgb);
     }
+}
+
+bool CJumpGraph::DrawSeries(const JumpSeriesColumns& series, double upper, double lower) {
+    m_dataLayer.fill(Qt::white);
+    m_lastPlotRect = QRect();
+    const int planned = series.PlannedCount();
+    if (lower > upper || planned < 1 || !std::isfinite(upper) || !std::isfinite(lower)) {
+        return false;
+    }
+    if (upper == lower) {
+        lower -= 1.0;
+        upper += 1.0;
+    }
+    const std::vector<JumpSeriesColumns::Column>& columns = series.Columns();
+    if (columns.empty()) {
+        return true;
+    }
+    const QRgb rgb = SeriesColor(m_series).rgb();
+    const auto rowOf = [&](double value) {
+        return JumpGraphMath::PlotY(
+            JumpGraphMath::PlotOffset(value, lower, upper, m_area.height), m_area);
+    };
+    const int firstColumn = m_area.left + 1;
+    // A column that was left shows every row from its lowest to its highest value: the steps
+    // between them there cover the rows in between, and the step out starts on the last one.
+    for (std::size_t c = 0; c + 1 < columns.size(); ++c) {
+        const JumpSeriesColumns::Column& column = columns[c];
+        const JumpSeriesColumns::Column& next = columns[c + 1];
+        const int x = firstColumn + column.xAdvance;
+        DrawColumn(m_dataLayer, x, rowOf(column.highest), rowOf(column.lowest), rgb);
+        JumpGraphMath::ForEachLinePixel(
+            {x, rowOf(column.exit)}, {firstColumn + next.xAdvance, rowOf(next.entry)},
+            [&](Point p) { SetPixel(m_dataLayer, p.x, p.y, rgb); });
+    }
+    // The last column's steps, one by one: a step's end row is drawn only by the step after it.
+    const int x = firstColumn + columns.back().xAdvance;
+    const std::span<const double> open = series.OpenValues();
+    int previous = rowOf(open.front());
+    for (std::size_t i = 1; i < open.size(); ++i) {
+        const int current = rowOf(open[i]);
+        if (current != previous) {
+            DrawColumn(m_dataLayer, x, std::min(previous, current) + (current < previous ? 1 : 0),
+                       std::max(previous, current) - (current > previous ? 1 : 0), rgb);
+        }
+        previous = current;
+    }
+    m_lastValue[static_cast<std::size_t>(m_series - 1)] =
+        JumpGraphMath::ClampToRange(open.back(), lower, upper);
+    return true;
 }
 
 bool CJumpGraph::ClearPlot(int width) {

@@ -9,6 +9,8 @@
 
 #include "ui/JumpGraphMath.h"
 
+class JumpSeriesColumns;
+
 class QPainter;
 
 // Strip chart of one metric over the jump number: a frame layer (frame, zero line, grid, labels,
@@ -39,6 +41,11 @@ public:
     bool PlotValue(double value, double upper, double lower, int plannedCount, int& xAdvance,
                    double& carry, bool first);
     bool ClearPlot(int width);
+    // Draws the whole series anew on a white data layer: the same pixels as plotting its values
+    // one by one from the first, in time that grows with the columns, not with the jumps. A
+    // later PlotValue goes on from its last value. False, with nothing drawn, where PlotValue
+    // would refuse the range or the planned count.
+    bool DrawSeries(const JumpSeriesColumns& series, double upper, double lower);
     // Where the last PlotValue drew, in the coordinates of the blit target (empty: nothing).
     const QRect& LastPlotRect() const { return m_lastPlotRect; }
 
@@ -64,6 +71,7 @@ private:
     void DrawGrid(float upper, float lower);
     void DrawLine(QImage& layer, JumpGraphMath::Point from, JumpGraphMath::Point to,
                   const QColor& color);
+    void DrawColumn(QImage& layer, int x, int top, int bottom, QRgb rgb);
     void FillWhite(QImage& layer, int x, int y, int width, int height);
     void Blit(const QImage& layer, QImage* destination) const;
     void Blit(const QImage& layer, QPainter& destination) const;

@@ -11,6 +11,7 @@
 #include <algorithm>
 #include <chrono>
 #include <climits>
+#include <cstring>
 
 #include "app/model/CSaltaroQmDoc.h"
 #include "app/model/ProgramCaption.h"
@@ -93,15 +94,16 @@ void CSaltaroQmView::ApplyConditions() {
     ConditionsApplication::PrepareSorter(m_document.settings, m_document.sorter, report);
 }
 
+// Only the back buffer starts white: the static layer is painted whole right after, the dynamic
+// layer is whitened where a paint composes it, and the countdown picture is made when a countdown
+// is painted. Filling them first only delayed the window's first paint.
 void CSaltaroQmView::CreateSurfaces() {
     const QSize client = size().expandedTo(QSize(1, 1));
     m_backBuffer = QImage(client, QImage::Format_RGB32);
+    m_backBuffer.fill(Qt::white);
     m_dynamicLayer = QImage(client, QImage::Format_RGB32);
     m_staticLayer = QImage(client, QImage::Format_RGB32);
-    m_countdownImage = QImage(client, QImage::Format_RGB32);
-    for (QImage* image : {&m_backBuffer, &m_dynamicLayer, &m_staticLayer, &m_countdownImage}) {
-        image->fill(Qt::white);
-    }
+    m_countdownImage = QImage();
 }
 
 // ---- Layout and static layer -------------------------------------------------------------------
@@ -116,6 +118,10 @@ bool CSaltaroQmView::LayoutGraphs() {
     const ViewLayout::Result layout = ViewLayout::Compute(
         {0, 0, width(), height()}, shown, settings.showCurrentValues, settings.showStatistics);
     m_graphShown = shown;
+    m_graphHasXLabels = {};
+    m_layoutSize = size();
+    m_layoutCurrentValues = settings.showCurrentValues;
+    m_layoutStatistics = settings.showStatistics;
     for (const ViewLayout::GraphPlacement& placement : layout.graphs) {
         if (!ConfigureGraph(placement)) {
             return false;
@@ -142,23 +148,32 @@ bool CSaltaroQmView::ConfigureGraph(const ViewLayout::GraphPlacement& placement)
         return false;
     }
     graph.SetTextColor(Qt::black);
+    m_graphHasXLabels[k] = placement.last;
+    DrawGraphFrame(k, placement.last);
+    graph.ClearPlot(placement.plotWidth);
+    return true;
+}
+
+// Zero line, frame, grid and labels for the ranges and the planned count of the moment.
+void CSaltaroQmView::DrawGraphFrame(int metric, bool xLabels) {
+    const SaltaroSettings& settings = m_document.settings;
+    const int k = metric;
+    CJumpGraph& graph = m_graphs[k];
     const float upper = settings.effectiveUppers[k];
     const float lower = settings.effectiveLowers[k];
-    graph.SetZeroLineOffset(GraphConfiguration::ZeroLine(upper, lower, placement.plotHeight));
+    graph.SetZeroLineOffset(GraphConfiguration::ZeroLine(upper, lower, graph.PlotArea().height));
     const GraphConfiguration::Range shown =
         GraphConfiguration::DisplayRange(k, settings.graphRangeTypes[k], upper, lower);
     graph.DrawBackground(static_cast<float>(shown.upper), static_cast<float>(shown.lower));
     graph.SetYLabels(QString::fromStdString(GraphConfiguration::YLabel(shown.lower)),
                      QString::fromStdString(GraphConfiguration::YLabel(shown.upper)), QString());
-    if (placement.last) {
+    if (xLabels) {
         const uint32_t maximum = GraphConfiguration::XAxisMaximum(m_document.plannedJumpCount,
                                                                   m_document.record.GetJumpCount());
         graph.SetXLabels("1", QString::fromStdString(GraphConfiguration::XAxisRightLabel(maximum)),
                          QString());
     }
     graph.SetTitle(QString::fromUtf8(GraphConfiguration::Title(k)));
-    graph.ClearPlot(placement.plotWidth);
-    return true;
 }
 
 void CSaltaroQmView::PaintStaticLayer() {
@@ -202,6 +217,7 @@ void CSaltaroQmView::PaintCurrentValueOutline(QPainter& painter) const {
 // ---- Painting ----------------------------------------------------------------------------------
 
 void CSaltaroQmView::paintEvent(QPaintEvent* event) {
+    m_frameUnpainted = false;
     if (m_notReady || m_backBuffer.isNull()) {
         return;
     }
@@ -326,8 +342,11 @@ QString CSaltaroQmView::FontFace() const {
 void CSaltaroQmView::PaintCountdown(int32_t countdown) {
     MarkAllChanged();
     m_countdown = countdown;
-    if (m_countdownImage.isNull()) {
+    if (m_backBuffer.isNull()) {
         return;
+    }
+    if (m_countdownImage.size() != m_backBuffer.size()) {
+        m_countdownImage = QImage(m_backBuffer.size(), QImage::Format_RGB32);
     }
     QPainter painter(&m_countdownImage);
     painter.setClipRect(rect());
@@ -350,7 +369,21 @@ void CSaltaroQmView::ClearStatistics() {
 void CSaltaroQmView::ResetPlot() {
     MarkAllChanged();
     m_plotStates.fill(PlotState{});
-    m_document.sorter.rows.clear();
+    const int planned = PlannedForPlot();
+    for (std::size_t k = 0; k < m_graphs.size(); ++k) {
+        m_series[k].Reset(m_graphs[k].PlotArea().width, planned);
+    }
+    m_seriesJumps = 0;
+    m_seriesInOrder = true;
+    m_rescalePending = false;
+    m_rescaleForced = false;
+    m_rangeRescaled = {};
+    m_plannedRescaled = false;
+    m_document.sorter.Clear();
+}
+
+int CSaltaroQmView::PlannedForPlot() const {
+    return static_cast<int>(std::min<uint32_t>(m_document.plannedJumpCount, INT_MAX));
 }
 
 void CSaltaroQmView::ClearPlots() {
@@ -363,6 +396,10 @@ void CSaltaroQmView::ClearPlots() {
 }
 
 void CSaltaroQmView::Relayout(bool erase) {
+    const bool rescaleOnly = !erase && m_rescalePending && !m_rescaleForced;
+    if (rescaleOnly && RescaleInPlace()) {
+        return;
+    }
     MarkAllChanged();
     // Layers left at their old size by a resize during a measurement follow the client now.
     if (!m_backBuffer.isNull() && m_backBuffer.size() != size().expandedTo(QSize(1, 1))) {
@@ -406,19 +443,13 @@ void CSaltaroQmView::PlotJump(uint32_t jumpCount) {
     if (!record.GetJumpMetrics(jumpCount, metrics, error)) {
         return;
     }
-    const SaltaroSettings& settings = m_document.settings;
-    const int planned = static_cast<int>(std::min<uint32_t>(m_document.plannedJumpCount, INT_MAX));
     for (std::size_t k = 0; k < m_graphs.size(); ++k) {
-        if (!m_graphShown[k] || !m_graphs[k].IsCreated()) {
-            continue;
+        if (m_graphShown[k] && m_graphs[k].IsCreated()) {
+            PlotMetricValue(static_cast<int>(k), metrics.Metric(k));
         }
-        const GraphConfiguration::Range range =
-            GraphConfiguration::PlotRange(static_cast<int>(k), settings);
-        PlotState& state = m_plotStates[k];
-        m_graphs[k].PlotValue(metrics.Metric(k), range.upper, range.lower, planned, state.xAdvance,
-                              state.carry, state.first);
-        state.first = false;
     }
+    m_seriesInOrder = m_seriesInOrder && jumpCount == m_seriesJumps + 1;
+    m_seriesJumps = jumpCount;
     m_currentJump = static_cast<int>(jumpCount);
     m_currentLandingTime = metrics.landingTime;
     m_currentHeight = metrics.height;
@@ -432,10 +463,152 @@ void CSaltaroQmView::PlotJump(uint32_t jumpCount) {
     }
 }
 
+// The segment of one value, and the value kept in the graph's series for a later redraw.
+void CSaltaroQmView::PlotMetricValue(int metric, double value) {
+    const int planned = PlannedForPlot();
+    const GraphConfiguration::Range range =
+        GraphConfiguration::PlotRange(metric, m_document.settings);
+    PlotState& state = m_plotStates[metric];
+    m_graphs[metric].PlotValue(value, range.upper, range.lower, planned, state.xAdvance,
+                               state.carry, state.first);
+    state.first = false;
+    JumpSeriesColumns& series = m_series[metric];
+    series.SetScale(m_graphs[metric].PlotArea().width, planned);
+    series.Append(value);
+}
+
 bool CSaltaroQmView::AutoScaleUpdate(bool force) {
-    return GraphConfiguration::AutoScaleUpdate(m_document.settings, m_document.plannedJumpCount,
-                                               m_document.record.GetJumpCount(), m_statistics,
-                                               force);
+    SaltaroSettings& settings = m_document.settings;
+    const auto uppers = settings.effectiveUppers;
+    const auto lowers = settings.effectiveLowers;
+    const uint32_t planned = m_document.plannedJumpCount;
+    const bool changed = GraphConfiguration::AutoScaleUpdate(
+        settings, m_document.plannedJumpCount, m_document.record.GetJumpCount(), m_statistics,
+        force);
+    if (changed) {
+        m_rescalePending = true;
+        m_rescaleForced = m_rescaleForced || force;
+        m_plannedRescaled = m_plannedRescaled || planned != m_document.plannedJumpCount;
+        for (std::size_t k = 0; k < m_rangeRescaled.size(); ++k) {
+            // Bitwise, so that a NaN limit counts as changed only when it was not NaN before.
+            const bool same = std::memcmp(&uppers[k], &settings.effectiveUppers[k], sizeof(float)) ==
+                                  0 &&
+                              std::memcmp(&lowers[k], &settings.effectiveLowers[k], sizeof(float)) == 0;
+            m_rangeRescaled[k] = m_rangeRescaled[k] || !same;
+        }
+    }
+    return changed;
+}
+
+bool CSaltaroQmView::RescaleInPlace() {
+    const SaltaroSettings& settings = m_document.settings;
+    const uint32_t jumps = m_document.record.GetJumpCount();
+    if (m_notReady || m_backBuffer.isNull() || !m_seriesInOrder ||
+        (jumps != m_seriesJumps && jumps != m_seriesJumps + 1) || size() != m_layoutSize ||
+        m_backBuffer.size() != size().expandedTo(QSize(1, 1)) ||
+        settings.showCurrentValues != m_layoutCurrentValues ||
+        settings.showStatistics != m_layoutStatistics) {
+        return false;
+    }
+    const std::size_t graphCount = std::min<std::size_t>(settings.graphCount, m_graphs.size());
+    for (std::size_t k = 0; k < m_graphs.size(); ++k) {
+        const bool shown = k < graphCount && settings.graphFlags[k];
+        if (shown != m_graphShown[k] || (shown && !m_graphs[k].IsCreated())) {
+            return false;
+        }
+    }
+    JumpMetrics metrics;
+    int32_t error = 0;
+    const bool newJump = jumps == m_seriesJumps + 1;
+    if (newJump && !m_document.record.GetJumpMetrics(jumps, metrics, error)) {
+        return false;
+    }
+    const int planned = PlannedForPlot();
+    for (std::size_t k = 0; k < m_graphs.size(); ++k) {
+        if (!m_graphShown[k]) {
+            continue;
+        }
+        const int metric = static_cast<int>(k);
+        CJumpGraph& graph = m_graphs[k];
+        const bool frame = m_rangeRescaled[k] || (m_plannedRescaled && m_graphHasXLabels[k]);
+        const bool data = m_rangeRescaled[k] || m_plannedRescaled;
+        if (frame) {
+            DrawGraphFrame(metric, m_graphHasXLabels[k]);
+            BlitGraphFrame(metric);
+        }
+        if (!data) {
+            if (newJump) {
+                PlotMetricValue(metric, metrics.Metric(k));
+                m_changed += graph.LastPlotRect();
+            }
+            continue;
+        }
+        JumpSeriesColumns& series = m_series[k];
+        series.SetScale(graph.PlotArea().width, planned);
+        if (newJump) {
+            series.Append(metrics.Metric(k));
+        }
+        const GraphConfiguration::Range range = GraphConfiguration::PlotRange(metric, settings);
+        PlotState& state = m_plotStates[k];
+        // A refused range leaves the state where a replot from the first jump leaves it.
+        if (graph.DrawSeries(series, range.upper, range.lower)) {
+            state = {series.XAdvance(), series.Carry(), series.Count() == 0};
+        } else {
+            state = {0, 0.0, series.Count() == 0};
+        }
+        m_changed += QRect(graph.X(), graph.Y(), graph.Width(), graph.Height());
+    }
+    m_rescalePending = false;
+    m_rangeRescaled = {};
+    m_plannedRescaled = false;
+    if (newJump) {
+        m_seriesJumps = jumps;
+        m_currentJump = static_cast<int>(jumps);
+        m_currentLandingTime = metrics.landingTime;
+        m_currentHeight = metrics.height;
+        std::vector<MeasuredRow>& rows = m_document.sorter.rows;
+        if (jumps == rows.size() + 1) {
+            rows.push_back(MeasuredRow::FromMetrics(jumps, metrics));
+        }
+        SortList();
+    }
+    if (m_document.settings.showCurrentValues) {
+        m_changed += CurrentValueBand();
+    }
+    MarkChangedStatisticsRows();
+    Repaint(false);
+    return true;
+}
+
+// The frame goes into the static layer where nothing else lies; where it would overlap another
+// part, the static layer is painted whole as the layout does.
+void CSaltaroQmView::BlitGraphFrame(int metric) {
+    const CJumpGraph& graph = m_graphs[metric];
+    const QRect area(graph.X(), graph.Y(), graph.Width(), graph.Height());
+    bool alone = true;
+    for (std::size_t k = 0; k < m_graphs.size(); ++k) {
+        const CJumpGraph& other = m_graphs[k];
+        if (static_cast<int>(k) != metric && m_graphShown[k] &&
+            area.intersects(QRect(other.X(), other.Y(), other.Width(), other.Height()))) {
+            alone = false;
+        }
+    }
+    const SaltaroSettings& settings = m_document.settings;
+    if (settings.showCurrentValues) {
+        const ViewLayout::Rect& p = m_currentValuePanel;
+        alone = alone && !area.intersects(QRect(p.left, p.top, p.right - p.left + 1,
+                                                p.bottom - p.top + 1));
+    }
+    if (settings.showStatistics) {
+        alone = alone && area.bottom() < m_statisticsTop;
+    }
+    if (!alone) {
+        PaintStaticLayer();
+        return;
+    }
+    QPainter painter(&m_staticLayer);
+    painter.setClipRect(rect());
+    graph.BlitFrame(painter);
 }
 
 // Every pixel is painted from the back buffer, so there is never a background to erase. Only
@@ -480,6 +653,7 @@ void CSaltaroQmView::RequestFrame() {
     if (!m_pendingPaint.isEmpty()) {
         update(m_pendingPaint);
         m_pendingPaint = QRegion();
+        m_frameUnpainted = true;
     }
     if (m_replyTextPending) {
         m_replyTextPending = false;
@@ -547,8 +721,15 @@ void CSaltaroQmView::MarkJumpChanged() {
 }
 
 // Every edge sets a text; in a burst only the latest one per frame reaches the pane.
+// The intake sets the text of an edge after the jump it completed has asked for its frame: the
+// text goes along with that frame, not one frame later.
 void CSaltaroQmView::SetReplyText(const std::string& text) {
     m_replyText = QString::fromStdString(text);
+    if (m_frameUnpainted) {
+        m_replyTextPending = false;
+        emit ReplyTextChanged(m_replyText);
+        return;
+    }
     m_replyTextPending = true;
     ScheduleFrame();
 }

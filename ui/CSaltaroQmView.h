@@ -25,6 +25,7 @@
 #include "measurement/JumpStatistics.h"
 #include "ui/CJumpGraph.h"
 #include "ui/CStatisticsPanel.h"
+#include "ui/JumpSeriesColumns.h"
 #include "ui/StatisticsPanelLayout.h"
 #include "ui/ViewLayout.h"
 
@@ -120,6 +121,9 @@ public:
     void ClearStatistics() override;
     void ResetPlot() override;
     void ClearPlots() override;
+    // After an auto-scale update that changed only ranges or the planned count, with the one new
+    // jump since (the intake's case), only the graphs that changed are drawn again, from their
+    // series, and only they are repainted; anything else lays out and replots everything.
     void Relayout(bool erase) override;
     void PlotJump(uint32_t jumpCount) override;
     bool AutoScaleUpdate(bool force) override;
@@ -167,6 +171,13 @@ private:
     void CreateSurfaces();
     bool LayoutGraphs();
     bool ConfigureGraph(const ViewLayout::GraphPlacement& placement);
+    void DrawGraphFrame(int metric, bool xLabels);
+    // Draws what the last auto-scale update changed, and the new jump; false when that cannot
+    // be done in place and the whole layout is needed.
+    bool RescaleInPlace();
+    void PlotMetricValue(int metric, double value);
+    void BlitGraphFrame(int metric);
+    int PlannedForPlot() const;
     void PaintStaticLayer();
     void PaintCurrentValueOutline(QPainter& painter) const;
     // Composes the back buffer inside region only; the rest keeps what it showed.
@@ -197,6 +208,21 @@ private:
     MetricCatalogue::PerMetric<CJumpGraph> m_graphs;
     MetricCatalogue::PerMetric<bool> m_graphShown{};
     MetricCatalogue::PerMetric<PlotState> m_plotStates;
+    // Every value each shown graph plotted since its plot state was reset, in order.
+    MetricCatalogue::PerMetric<JumpSeriesColumns> m_series;
+    MetricCatalogue::PerMetric<bool> m_graphHasXLabels{};
+    // Jumps 1..m_seriesJumps went into the series in order; false once any other was plotted.
+    uint32_t m_seriesJumps = 0;
+    bool m_seriesInOrder = true;
+    // What the auto-scale updates changed since the last layout.
+    MetricCatalogue::PerMetric<bool> m_rangeRescaled{};
+    bool m_plannedRescaled = false;
+    bool m_rescalePending = false;
+    bool m_rescaleForced = false;
+    // What the graphs were laid out for.
+    QSize m_layoutSize;
+    bool m_layoutCurrentValues = false;
+    bool m_layoutStatistics = false;
     JumpStatisticsSet m_statistics{};
     int m_currentJump = 0;
     double m_currentLandingTime = 0.0;
@@ -222,6 +248,8 @@ private:
     QTimer* m_frameTimer = nullptr;
     // The reply pane gets its newest text with the next frame.
     bool m_replyTextPending = false;
+    // A frame was asked of the window and not painted yet: a text set now still joins it.
+    bool m_frameUnpainted = false;
     QImage m_backBuffer;
     QImage m_dynamicLayer;
     QImage m_staticLayer;

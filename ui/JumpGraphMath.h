@@ -61,6 +61,29 @@ int PlotOffset(double value, double lower, double upper, int plotHeight);
 
 int PlotY(int offset, const PlotArea& area);
 
+// Calls visit for each pixel of a 1-pixel line from `from` towards `to`, the end pixel excluded.
+template <typename Visit>
+void ForEachLinePixel(Point from, Point to, Visit&& visit) {
+    const int dx = to.x > from.x ? to.x - from.x : from.x - to.x;
+    const int dy = -(to.y > from.y ? to.y - from.y : from.y - to.y);
+    const int sx = from.x < to.x ? 1 : -1;
+    const int sy = from.y < to.y ? 1 : -1;
+    int error = dx + dy;
+    Point p = from;
+    while (!(p == to)) {
+        visit(p);
+        const int twice = 2 * error;
+        if (twice >= dy) {
+            error += dy;
+            p.x += sx;
+        }
+        if (twice <= dx) {
+            error += dx;
+            p.y += sy;
+        }
+    }
+}
+
 // Pixels of a 1-pixel line from `from` towards `to`, the end pixel excluded.
 std::vector<Point> LinePixels(Point from, Point to);
 

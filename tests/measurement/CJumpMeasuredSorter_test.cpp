@@ -123,6 +123,52 @@ TEST(CJumpMeasuredSorter, ResortAfterEachAppendedRowMatchesAFullStableSort) {
     }
 }
 
+// Rows appended one by one between sorts or several at once, with ties and NaN, and a list
+// emptied and filled anew with as many rows as before: always the order of one full stable sort.
+TEST(CJumpMeasuredSorter, AppendedBatchesAndRefilledListsMatchAFullStableSort) {
+    const double nan = std::numeric_limits<double>::quiet_NaN();
+    std::mt19937 random(3);
+    std::uniform_int_distribution<int> value(1, 6);
+    std::uniform_int_distribution<int> batch(1, 20);
+    const auto rowOf = [&](std::uint32_t jump) {
+        return Row(jump, value(random) == 6 ? nan : value(random) / 10.0);
+    };
+    CJumpMeasuredSorter sorter = Sorter(2, 1, 1, {});
+    std::vector<MeasuredRow> all;
+    std::uint32_t jump = 0;
+    const auto expectFullSortOrder = [&](const char* when) {
+        std::vector<MeasuredRow> expected = all;
+        std::stable_sort(expected.begin(), expected.end(), [](const MeasuredRow& a, const MeasuredRow& b) {
+            return std::isnan(b.contactTime) ? !std::isnan(a.contactTime)
+                                             : a.contactTime < b.contactTime;
+        });
+        EXPECT_EQ(JumpOrder(sorter), JumpOrder(Sorter(0, 0, 0, expected))) << when << " " << jump;
+    };
+    while (jump < 400) {
+        for (int n = batch(random); n > 0; --n) {
+            all.push_back(rowOf(++jump));
+            sorter.rows.push_back(all.back());
+        }
+        std::int32_t error = 0;
+        ASSERT_TRUE(sorter.Sort(error));
+        expectFullSortOrder("appended");
+    }
+    // Emptied and filled anew with as many rows, the last sorted jump where it was before.
+    const std::uint32_t last = sorter.rows.back().jumpNumber;
+    all.clear();
+    sorter.Clear();
+    for (std::uint32_t k = 1; k <= jump; ++k) {
+        all.push_back(rowOf(k));
+    }
+    std::swap(*std::find_if(all.begin(), all.end(),
+                            [last](const MeasuredRow& r) { return r.jumpNumber == last; }),
+              all.back());
+    sorter.rows = all;
+    std::int32_t error = 0;
+    ASSERT_TRUE(sorter.Sort(error));
+    expectFullSortOrder("refilled");
+}
+
 TEST(CJumpMeasuredSorter, BackToJumpOrderAfterSortingByAnItem) {
     CJumpMeasuredSorter sorter =
         Sorter(1, 1, 1, {Row(1, 0.4), Row(2, 0.1), Row(3, 0.3), Row(4, 0.2), Row(5, 0.1)});

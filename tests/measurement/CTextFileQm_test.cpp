@@ -282,6 +282,15 @@ TEST_F(TextFileTest, ReadSkipsCommentsAnywhereAndEndsWithTheLimitCode) {
     EXPECT_EQ(error, CTextFileQm::kErrorCommentLimit);
 }
 
+// Without a limit the end of the file still ends the reading, with the limit's code.
+TEST_F(TextFileTest, EndOfFileWithoutACommentLimitEndsTheReading) {
+    file_.SetCommentLineLimit(-1);
+    OpenBytes("first\r\n!c\r\n\r\nlast");
+    auto [lines, error] = ReadAll();
+    EXPECT_EQ(lines, (std::vector<std::string>{"first", "last"}));
+    EXPECT_EQ(error, CTextFileQm::kErrorCommentLimit);
+}
+
 TEST_F(TextFileTest, OtherCommentCharacter) {
     file_.SetCommentChar('#');
     OpenBytes("#V1.00.01\r\n!a\r\n#b\r\n");

@@ -268,6 +268,81 @@ TEST_F(ViewTest, JumpByJumpPaintsEqualAFullRedrawAndAFullReplot) {
     }
 }
 
+// A tiring athlete sets new extremes with every jump, and past the planned count every jump
+// also widens the x axis: each time only the graphs that changed are drawn again. Painted jump by
+// jump, the screen shows what a full redraw shows, and every graph layer what a full layout and
+// replot of every jump makes.
+TEST_F(ViewTest, NewExtremesRedrawOnlyWhatChangedYetEqualAFullReplot) {
+    struct Case {
+        const char* name;
+        uint8_t statisticsType;
+        uint32_t planned;
+    };
+    const Case cases[] = {{"statistics, within the planned count", SaltaroSettings::kListStatistics, 400},
+                          {"list, beyond the planned count", SaltaroSettings::kListMeasured, 120}};
+    for (const Case& c : cases) {
+        ViewHarness local;
+        auto& settings = local.Document().settings;
+        settings.measureCount = c.planned;
+        settings.statisticsType = c.statisticsType;
+        settings.listSortFlag = true;
+        settings.listSortItem = 1;
+        local.Start(1000, 700);
+        CSaltaroQmView& view = local.View();
+        std::vector<std::pair<uint32_t, uint32_t>> jumps;
+        for (uint32_t n = 0; n < 300; ++n) {
+            // contact longer and flight shorter with every jump, with a little wobble
+            jumps.push_back({180000 + 13 * n + n % 3, 420000 - 7 * n - n % 5});
+        }
+        const std::vector<uint32_t> edges = EdgesOf(jumps);
+        const auto paintEverything = [&view] {
+            QElapsedTimer clock;
+            clock.start();
+            while ((view.HasPendingPaint() || clock.elapsed() < 2 * view.kFrameIntervalMs) &&
+                   clock.elapsed() < 5000) {
+                QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
+            }
+        };
+        for (uint32_t edge : edges) {
+            ReplayEdges(view, local.Document(), {edge});
+            view.Repaint(true);
+            QCoreApplication::processEvents();
+        }
+        paintEverything();
+        ASSERT_EQ(local.Document().record.GetJumpCount(), 300u) << c.name;
+        EXPECT_FALSE(QRegion(view.rect()).subtracted(view.LastPaintedRegion()).isEmpty())
+            << c.name << ": a new extreme should repaint its graphs, not the window";
+        const QImage painted = view.BackBuffer().copy();
+        const QImage redrawn = view.RenderFrame().copy();
+        EXPECT_TRUE(painted == redrawn)
+            << c.name << ": " << SaveRendered(painted, "drift_painted.png").toStdString();
+        std::vector<QImage> data;
+        std::vector<QImage> frames;
+        std::vector<CSaltaroQmView::PlotState> states;
+        for (std::size_t k = 0; k < MetricCatalogue::kMetricCount; ++k) {
+            data.push_back(view.Graph(static_cast<int>(k)).DataLayer().copy());
+            frames.push_back(view.Graph(static_cast<int>(k)).FrameLayer().copy());
+            states.push_back(view.GraphPlotState(static_cast<int>(k)));
+        }
+        const std::vector<MeasuredRow> rows = local.Document().sorter.rows;
+        view.Relayout(true);
+        paintEverything();
+        for (std::size_t k = 0; k < MetricCatalogue::kMetricCount; ++k) {
+            const int metric = static_cast<int>(k);
+            EXPECT_TRUE(view.Graph(metric).DataLayer() == data[k]) << c.name << " plot " << k;
+            EXPECT_TRUE(view.Graph(metric).FrameLayer() == frames[k]) << c.name << " frame " << k;
+            EXPECT_EQ(view.GraphPlotState(metric).xAdvance, states[k].xAdvance) << c.name << k;
+            EXPECT_EQ(view.GraphPlotState(metric).carry, states[k].carry) << c.name << k;
+        }
+        ASSERT_EQ(local.Document().sorter.rows.size(), rows.size());
+        for (std::size_t i = 0; i < rows.size(); ++i) {
+            EXPECT_EQ(local.Document().sorter.rows[i].jumpNumber, rows[i].jumpNumber) << i;
+        }
+        EXPECT_TRUE(view.RenderFrame() == redrawn)
+            << c.name << ": " << SaveRendered(view.RenderFrame(), "drift_replot.png").toStdString();
+    }
+}
+
 // A change that finds a frame due sends it at once, even while the timer for the frame waits:
 // in a stream of replies the frames go out with the replies. The last change of a burst still
 // goes out by the timer.
@@ -293,6 +368,46 @@ TEST_F(ViewTest, ADueFrameGoesOutWithTheChangeThatFindsItDue) {
     view.Relayout(false);
     pumpUntilPainted();
     EXPECT_FALSE(view.HasPendingPaint()) << "the timer sends the last change";
+}
+
+// The reply text of an edge is set after the jump's frame went out; it once waited for the next
+// frame, so the pane showed each landing a frame after the view.
+TEST_F(ViewTest, AReplyTextJoinsTheFrameNotPaintedYet) {
+    ViewHarness local;
+    local.Start(1000, 700);
+    CSaltaroQmView& view = local.View();
+    std::vector<QString> shown;
+    QObject::connect(&view, &CSaltaroQmView::ReplyTextChanged,
+                     [&shown](const QString& text) { shown.push_back(text); });
+    const auto pumpUntilPainted = [&view] {
+        QElapsedTimer clock;
+        clock.start();
+        while (view.HasPendingPaint() && clock.elapsed() < 5000) {
+            QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
+        }
+        QCoreApplication::processEvents();
+    };
+    pumpUntilPainted();
+    std::this_thread::sleep_for(std::chrono::milliseconds(view.kFrameIntervalMs + 1));
+    view.Relayout(false);  // the jump's frame, due: asked of the window at once
+    view.SetReplyText("Reply[3]");
+    EXPECT_EQ(shown, std::vector<QString>{"Reply[3]"}) << "with the frame asked for";
+    pumpUntilPainted();
+    // With nothing waiting to be painted, texts still share the frames: the first at once, the
+    // next ones of a burst with the following frame.
+    shown.clear();
+    std::this_thread::sleep_for(std::chrono::milliseconds(view.kFrameIntervalMs + 1));
+    view.SetReplyText("first");
+    view.SetReplyText("second");
+    view.SetReplyText("third");
+    EXPECT_EQ(shown, std::vector<QString>{"first"});
+    pumpUntilPainted();
+    QElapsedTimer clock;
+    clock.start();
+    while (shown.size() < 2 && clock.elapsed() < 5000) {
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
+    }
+    EXPECT_EQ(shown, (std::vector<QString>{"first", "third"}));
 }
 
 TEST_F(ViewTest, SortedListWithHighlightRendered) {

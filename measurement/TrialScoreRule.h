@@ -10,6 +10,10 @@ struct TrialScoreRule {
     static constexpr double kDefaultMinimumContact = 0.050;  // s
     static constexpr double kDefaultMinimumFlight = 0.100;   // s
     static constexpr std::uint32_t kDefaultBestCount = 5;
+    // What the dialog, the profile and the command line accept.
+    static constexpr std::uint32_t kMostSkippedJumps = 1000;
+    static constexpr double kLongestMinimum = 10.0;  // s
+    static constexpr std::uint32_t kMostBestCount = 1000;
 
     std::uint32_t skippedJumps = 0;  // S: the first S jumps never count (a standing start)
     double minimumContact = kDefaultMinimumContact;
@@ -21,6 +25,12 @@ struct TrialScoreRule {
     bool Counts(std::uint32_t jump, const MetricValues& metrics) const {
         return jump > skippedJumps && metrics.contactTime >= minimumContact &&
                metrics.flightTime >= minimumFlight;
+    }
+
+    bool IsValid() const {
+        return skippedJumps <= kMostSkippedJumps && minimumContact >= 0.0 &&
+               minimumContact <= kLongestMinimum && minimumFlight >= 0.0 &&
+               minimumFlight <= kLongestMinimum && bestCount >= 1 && bestCount <= kMostBestCount;
     }
 
     bool operator==(const TrialScoreRule&) const = default;

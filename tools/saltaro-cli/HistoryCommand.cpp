@@ -15,6 +15,7 @@
 #include "measurement/ResultFileText.h"
 #include "measurement/TrialHistory.h"
 #include "tools/saltaro-cli/CliCommand.h"
+#include "tools/saltaro-cli/CsvText.h"
 #include "tools/saltaro-cli/TerminalTextWidth.h"
 
 namespace {
@@ -175,18 +176,6 @@ void PrintTable(const std::vector<TrialSummary>& trials) {
     }
 }
 
-// RFC 4180: a field with a comma, a quote or a line break is quoted, its quotes doubled.
-std::string CsvField(const std::string& text) {
-    if (text.find_first_of(",\"\r\n") == std::string::npos) {
-        return text;
-    }
-    std::string quoted = "\"";
-    for (const char c : text) {
-        quoted += c == '"' ? "\"\"" : std::string(1, c);
-    }
-    return quoted + "\"";
-}
-
 void PrintCsv(const std::vector<TrialSummary>& trials) {
     std::string header = "start time,subject number,subject name,trial number,jumps";
     for (std::size_t i = 0; i < MetricCatalogue::kMetricCount; ++i) {
@@ -197,12 +186,7 @@ void PrintCsv(const std::vector<TrialSummary>& trials) {
     }
     std::printf("%s\n", header.c_str());
     for (const TrialSummary& trial : trials) {
-        std::string line;
-        for (const std::string& cell : Cells(trial)) {
-            line += (line.empty() ? "" : ",") + CsvField(cell);
-        }
-        // An empty first cell cannot happen: the start time is always there.
-        std::printf("%s\n", line.c_str());
+        std::printf("%s\n", CsvText::Line(Cells(trial)).c_str());
     }
 }
 

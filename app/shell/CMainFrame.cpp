@@ -85,7 +85,7 @@ void CMainFrame::CreateActions() {
             &QAction::triggered, this, [this] {
                 SaveReportCommand::Run(m_document, [this](std::string& pdf) {
                     return CJumpReport(m_document.record, m_document.settings,
-                                       m_document.plannedJumpCount)
+                                       m_document.plannedJumpCount, m_document.scoreRule)
                         .RenderPdf(pdf);
                 });
             });

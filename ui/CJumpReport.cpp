@@ -19,6 +19,7 @@
 #include "ui/ReportLayout.h"
 #include "ui/StatisticsPanelLayout.h"
 #include "ui/TitleLineText.h"
+#include "ui/TrialScoreText.h"
 #include "ui/ViewFont.h"
 
 namespace {
@@ -36,6 +37,7 @@ const char* const kDefaultFace = "ＭＳ Ｐゴシック";
 const char* const kCreator = "SaltaroQm";
 const char* const kStatisticsHeading = "統計情報";
 const char* const kListHeading = "計測値一覧";
+const char* const kScoreHeading = "採点";
 const char* const kStartTimeFormat = "計測開始時刻：%02u/%02u/%02u %02u:%02u:%02u";
 const char* const kJumpCountFormat = "跳躍回数：%u 回";
 const char* const kPageNumberFormat = "%d / %d";
@@ -65,7 +67,7 @@ void DrawCell(QPainter& painter, const ReportLayout::Box& box, const QString& te
 }  // namespace
 
 CJumpReport::CJumpReport(const CJumpResultIo& record, const SaltaroSettings& settings,
-                         std::uint32_t plannedJumps)
+                         std::uint32_t plannedJumps, const TrialScoreRule& scoreRule)
     : m_subjectName(record.GetSubjectName()),
       m_subjectNumber(record.subjectNumber),
       m_bodyWeight(record.bodyWeight),
@@ -84,6 +86,7 @@ CJumpReport::CJumpReport(const CJumpResultIo& record, const SaltaroSettings& set
         }
     }
     record.CalcStatistics(m_statistics, error);
+    m_score = TrialScore::Of(record, scoreRule);
     m_plannedJumps =
         GraphConfiguration::XAxisMaximum(plannedJumps, static_cast<std::uint32_t>(m_jumps.size()));
     m_face = QString::fromStdString(settings.fontName.empty() ? kDefaultFace : settings.fontName);
@@ -133,6 +136,7 @@ void CJumpReport::PaintPage(QPainter& painter, int page) const {
             PaintGraph(painter, metric);
         }
         PaintStatistics(painter);
+        PaintScore(painter);
     } else {
         PaintRunningHead(painter);
     }
@@ -273,6 +277,22 @@ void CJumpReport::PaintStatistics(QPainter& painter) const {
             }
             DrawCell(painter, ReportLayout::StatisticsCell(row, column), text, Qt::AlignHCenter);
         }
+    }
+}
+
+void CJumpReport::PaintScore(QPainter& painter) const {
+    painter.setFont(TextFont(kBodyPoints));
+    painter.drawText(ToDevice(ReportLayout::ScoreHeading()),
+                     Qt::AlignLeft | Qt::AlignVCenter | Qt::TextSingleLine,
+                     QString::fromUtf8(kScoreHeading));
+    painter.setFont(TextFont(kTablePoints));
+    const std::string lines[ReportLayout::kScoreLines] = {
+        TrialScoreText::RuleLine(m_score.Rule()), TrialScoreText::BestLine(m_score),
+        TrialScoreText::SummaryLine(m_score)};
+    for (int line = 0; line < ReportLayout::kScoreLines; ++line) {
+        painter.drawText(ToDevice(ReportLayout::ScoreLine(line)),
+                         Qt::AlignLeft | Qt::AlignVCenter | Qt::TextSingleLine,
+                         QString::fromStdString(lines[line]));
     }
 }
 

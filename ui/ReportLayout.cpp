@@ -14,7 +14,10 @@ constexpr double kGraphRowPitch = 45.0;
 constexpr double kStatisticsTop = 171.0;
 constexpr double kStatisticsRowHeight = 5.0;
 constexpr double kStatisticsLabelWidth = 30.0;
-constexpr double kListTopFirst = 230.0;
+constexpr double kScoreTop = 229.0;  // below the statistics, which end at 221
+constexpr double kScoreLineHeight = 5.0;
+// Below the score section and its heading.
+constexpr double kListTopFirst = kScoreTop + kScoreLines * kScoreLineHeight + 8.0;
 constexpr double kListTopLater = 21.0;
 constexpr double kListRowHeight = 4.5;
 constexpr double kListNumberWidth = 14.0;
@@ -56,6 +59,14 @@ Box StatisticsCell(int row, int column) {
         column == 0 ? kMargin : kMargin + kStatisticsLabelWidth + (column - 1) * valueWidth;
     return {left, kStatisticsTop + row * kStatisticsRowHeight,
             column == 0 ? kStatisticsLabelWidth : valueWidth, kStatisticsRowHeight};
+}
+
+Box ScoreHeading() {
+    return {kMargin, kScoreTop - 6.0, kContentWidth, 6.0};
+}
+
+Box ScoreLine(int line) {
+    return {kMargin, kScoreTop + line * kScoreLineHeight, kContentWidth, kScoreLineHeight};
 }
 
 Box RunningHead() {

@@ -34,6 +34,7 @@ inline constexpr int kStatisticsColumns = 7;
 inline constexpr int kStatisticsRows = 10;  // two heading rows, eight statistics
 inline constexpr int kListColumns = 9;      // number, landing, take-off, six metrics
 inline constexpr int kListHeadingRows = 2;
+inline constexpr int kScoreLines = 3;  // the rule, the best jump, the means
 
 Box TitleLine();
 Box StartTimeLine();
@@ -41,6 +42,9 @@ Box StartTimeLine();
 Box Graph(int metric);
 Box StatisticsHeading();
 Box StatisticsCell(int row, int column);
+// The score section of the first page, between the statistics and the list.
+Box ScoreHeading();
+Box ScoreLine(int line);
 // The running head of every page after the first.
 Box RunningHead();
 Box ListHeading();

@@ -11,6 +11,7 @@
 #include "app/model/SaltaroSettings.h"
 #include "measurement/CJumpMeasuredSorter.h"
 #include "measurement/CJumpResultIo.h"
+#include "measurement/TrialScoreRule.h"
 
 // The one document of the program: the settings with their settings file, the measurement record
 // with its result file, and the jump list. It loads the settings when it is created, writes them
@@ -86,6 +87,9 @@ public:
     uint32_t plannedJumpCount = 0;
     bool resultsSaved = true;  // false while measurement results wait to be saved
     SaltaroSettings settings;
+    // What the window, the report and the history score trials by; the shell keeps it in the
+    // user's profile, not in the settings file.
+    TrialScoreRule scoreRule;
 
 private:
     bool LocateSettingsFolder();

@@ -12,6 +12,7 @@ enum CommandId : std::uint32_t {
     kLoadResults = 32788,
     kSaveReport = 32792,
     kHistory = 32793,
+    kScoreRule = 32794,
     kNewDocument = 57600,
     kOpenDocument = 57601,
     kSaveDocument = 57603,

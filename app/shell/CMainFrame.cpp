@@ -21,6 +21,7 @@
 #include "ui/CHistoryDlg.h"
 #include "ui/CJumpReport.h"
 #include "ui/CSaltaroQmView.h"
+#include "ui/CScoreRuleDlg.h"
 
 namespace {
 
@@ -40,6 +41,7 @@ CMainFrame::~CMainFrame() = default;
 
 bool CMainFrame::OnCreate() {
     VisualStyle::Apply(m_profile.ApplicationLook());
+    m_document.scoreRule = m_profile.ScoreRule();
     m_view = new CSaltaroQmView(m_document, this);
     m_view->SetConditionsDialogRunner(&CCommDlg::Run);
     setCentralWidget(m_view);
@@ -83,12 +85,14 @@ void CMainFrame::CreateActions() {
             &QAction::triggered, this, [this] {
                 SaveReportCommand::Run(m_document, [this](std::string& pdf) {
                     return CJumpReport(m_document.record, m_document.settings,
-                                       m_document.plannedJumpCount)
+                                       m_document.plannedJumpCount, m_document.scoreRule)
                         .RenderPdf(pdf);
                 });
             });
     connect(AddCommand(kHistory, "履歴(&H)...", "被験者ごとの試技の推移"), &QAction::triggered,
             this, &CMainFrame::OnHistory);
+    connect(AddCommand(kScoreRule, "採点ルール(&K)...", "採点する跳躍と上位平均の跳躍数"),
+            &QAction::triggered, this, &CMainFrame::OnScoreRule);
     connect(AddCommand(kExit, "アプリケーションの終了(&X)"), &QAction::triggered, this,
             &QWidget::close);
     QAction* conditions =
@@ -113,6 +117,7 @@ void CMainFrame::CreateMenuBar() {
     file->addAction(Action(kSaveResults));
     file->addAction(Action(kSaveReport));
     file->addAction(Action(kHistory));
+    file->addAction(Action(kScoreRule));
     file->addSeparator();
     file->addAction(Action(kExit));
     QMenu* settings = menuBar()->addMenu("設定(&S)");
@@ -183,6 +188,15 @@ void CMainFrame::OnHistory() {
     m_history->show();
     m_history->raise();
     m_history->activateWindow();
+}
+
+void CMainFrame::OnScoreRule() {
+    TrialScoreRule rule = m_document.scoreRule;
+    if (!CScoreRuleDlg::Edit(this, rule) || rule == m_document.scoreRule) {
+        return;
+    }
+    m_document.scoreRule = rule;
+    m_profile.SetScoreRule(rule);
 }
 
 QAction* CMainFrame::Action(uint32_t commandId) const {

@@ -64,6 +64,7 @@ private:
     void UpdateCommands();
     void OnAbout();
     void OnHistory();
+    void OnScoreRule();
 
     CSaltaroQmDoc& m_document;
     FrameworkProfile& m_profile;

@@ -1,5 +1,7 @@
 #include "app/shell/FrameworkProfile.h"
 
+#include <cmath>
+
 #include "app/shell/VisualStyle.h"
 
 namespace {
@@ -8,6 +10,17 @@ constexpr const char* kLookKey = "ApplicationLook";
 constexpr const char* kGeometryKey = "Workspace/MainFrameGeometry";
 constexpr const char* kToolBarKey = "Workspace/ToolBarState";
 constexpr const char* kHistoryFolderKey = "History/Folder";
+constexpr const char* kSkippedJumpsKey = "Score/SkippedJumps";
+constexpr const char* kMinimumContactKey = "Score/MinimumContact";
+constexpr const char* kMinimumFlightKey = "Score/MinimumFlight";
+constexpr const char* kBestCountKey = "Score/BestCount";
+
+// A number the profile holds for key, or fallback when it holds none or another kind of text.
+double Number(const QSettings& settings, const char* key, double fallback) {
+    bool ok = false;
+    const double value = settings.value(key).toDouble(&ok);
+    return ok ? value : fallback;
+}
 
 }  // namespace
 
@@ -43,5 +56,35 @@ QString FrameworkProfile::HistoryFolder() const {
 
 void FrameworkProfile::SetHistoryFolder(const QString& folder) {
     m_settings.setValue(kHistoryFolderKey, folder);
+    m_settings.sync();
+}
+
+// Each value on its own: one edited by hand out of range does not undo the others.
+TrialScoreRule FrameworkProfile::ScoreRule() const {
+    TrialScoreRule rule;
+    const auto count = [this](const char* key, double lowest, double highest, std::uint32_t& to) {
+        const double value = Number(m_settings, key, -1.0);
+        if (value >= lowest && value <= highest && value == std::floor(value)) {
+            to = static_cast<std::uint32_t>(value);
+        }
+    };
+    const auto seconds = [this](const char* key, double& to) {
+        const double value = Number(m_settings, key, -1.0);
+        if (value >= 0.0 && value <= TrialScoreRule::kLongestMinimum) {
+            to = value;
+        }
+    };
+    count(kSkippedJumpsKey, 0, TrialScoreRule::kMostSkippedJumps, rule.skippedJumps);
+    seconds(kMinimumContactKey, rule.minimumContact);
+    seconds(kMinimumFlightKey, rule.minimumFlight);
+    count(kBestCountKey, 1, TrialScoreRule::kMostBestCount, rule.bestCount);
+    return rule;
+}
+
+void FrameworkProfile::SetScoreRule(const TrialScoreRule& rule) {
+    m_settings.setValue(kSkippedJumpsKey, rule.skippedJumps);
+    m_settings.setValue(kMinimumContactKey, rule.minimumContact);
+    m_settings.setValue(kMinimumFlightKey, rule.minimumFlight);
+    m_settings.setValue(kBestCountKey, rule.bestCount);
     m_settings.sync();
 }

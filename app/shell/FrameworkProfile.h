@@ -3,8 +3,10 @@
 #include <QByteArray>
 #include <QSettings>
 
+#include "measurement/TrialScoreRule.h"
+
 // The window framework's own per-user profile: window placement, toolbar layout, the visual
-// style number and the history window's folder. The settings of the measurement live in the
+// style number, the history window's folder and the rule trials are scored by. The settings of the measurement live in the
 // settings file, not here.
 class FrameworkProfile {
 public:
@@ -25,6 +27,10 @@ public:
     // The folder the history window reads; empty until one was chosen.
     QString HistoryFolder() const;
     void SetHistoryFolder(const QString& folder);
+
+    // The scoring rule; a value missing or out of range reads as its default.
+    TrialScoreRule ScoreRule() const;
+    void SetScoreRule(const TrialScoreRule& rule);
 
     // Where the profile lives (for tests and the README).
     QString FileName() const { return m_settings.fileName(); }

@@ -8,6 +8,7 @@
 
 #include "app/model/CSaltaroQmDoc.h"
 #include "app/model/SaveReportCommand.h"
+#include "app/shell/FrameworkProfile.h"
 #include "measurement/CJumpResultIo.h"
 #include "platform/UserFolders.h"
 #include "ui/CJumpReport.h"
@@ -77,7 +78,8 @@ int HeadlessReport::Run(const std::string& in, const std::string& out) {
                                         statistics, true);
     const SaltaroSettings& settings = document.settings;
     const bool written = SaveReportCommand::RenderAndWrite(*this, out, [&](std::string& pdf) {
-        return CJumpReport(record, settings, planned).RenderPdf(pdf);
+        return CJumpReport(record, settings, planned, FrameworkProfile().ScoreRule())
+            .RenderPdf(pdf);
     });
     return written ? 0 : 1;
 }

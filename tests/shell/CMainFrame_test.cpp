@@ -5,6 +5,9 @@
 #include <QAbstractButton>
 #include <QAction>
 #include <QApplication>
+#include <QDoubleSpinBox>
+#include <QSettings>
+#include <QSpinBox>
 #include <QLabel>
 #include <QMenuBar>
 #include <QMessageBox>
@@ -35,6 +38,7 @@
 #include "tests/support/RecordingDocumentShell.h"
 #include "ui/CHistoryDlg.h"
 #include "ui/CSaltaroQmView.h"
+#include "ui/CScoreRuleDlg.h"
 
 namespace {
 
@@ -67,7 +71,8 @@ TEST_F(MainFrameTest, MenuToolbarStatusBarAndCaption) {
     EXPECT_EQ(Texts(menus), (std::vector<std::string>{"ファイル(&F)", "設定(&S)", "ヘルプ(&H)"}));
     EXPECT_EQ(Texts(menus[0]->menu()->actions()),
               (std::vector<std::string>{"計測結果の読み込み(&R)...", "計測結果の保存(&S)...",
-                                        "レポートの保存(&P)...", "履歴(&H)...", "-",
+                                        "レポートの保存(&P)...", "履歴(&H)...",
+                                        "採点ルール(&K)...", "-",
                                         "アプリケーションの終了(&X)"}));
     EXPECT_EQ(Texts(menus[1]->menu()->actions()),
               (std::vector<std::string>{"条件設定ダイアログ...(&C)", "-", "スタート(&S)   Enter/F1",
@@ -133,6 +138,87 @@ TEST_F(MainFrameTest, HistoryOpensOnTheRememberedFolderKeepsTheChosenOneAndLoads
     frame.Action(kHistory)->trigger();
     EXPECT_EQ(frame.HistoryDialog(), history) << "one history window";
     history->close();
+}
+
+// Answers the scoring rule dialog the menu item opens: sets the values and confirms, or cancels.
+void AnswerScoreRuleDialog(const TrialScoreRule* rule) {
+    QTimer::singleShot(0, [rule] {
+        auto* dialog = qobject_cast<CScoreRuleDlg*>(QApplication::activeModalWidget());
+        ASSERT_NE(dialog, nullptr);
+        if (rule == nullptr) {
+            dialog->reject();
+            return;
+        }
+        dialog->SkippedJumpsBox()->setValue(static_cast<int>(rule->skippedJumps));
+        dialog->MinimumContactBox()->setValue(rule->minimumContact);
+        dialog->MinimumFlightBox()->setValue(rule->minimumFlight);
+        dialog->BestCountBox()->setValue(static_cast<int>(rule->bestCount));
+        dialog->accept();
+    });
+}
+
+TEST_F(MainFrameTest, ScoreRuleIsEditedInItsDialogAndKeptInTheProfileNotTheSettingsFile) {
+    EXPECT_EQ(document.scoreRule, TrialScoreRule{}) << "a first start has the defaults";
+    const TrialScoreRule rule{2, 0.065, 0.125, 3};
+    AnswerScoreRuleDialog(&rule);
+    frame.Action(kScoreRule)->trigger();
+    EXPECT_EQ(document.scoreRule, rule);
+    EXPECT_EQ(FrameworkProfile().ScoreRule(), rule) << "kept for the next start";
+
+    AnswerScoreRuleDialog(nullptr);
+    frame.Action(kScoreRule)->trigger();
+    EXPECT_EQ(document.scoreRule, rule) << "cancel keeps the rule";
+
+    ASSERT_TRUE(document.SaveModified());
+    QFile settings(QString::fromStdString(document.GetSettingsPath()));
+    ASSERT_TRUE(settings.open(QIODevice::ReadOnly));
+    EXPECT_FALSE(settings.readAll().contains("0.065"));
+
+    CSaltaroQmDoc next{shell};
+    ASSERT_TRUE(next.OnNewDocument());
+    CMainFrame nextFrame{next, profile};
+    ASSERT_TRUE(nextFrame.OnCreate());
+    EXPECT_EQ(next.scoreRule, rule);
+    profile.SetScoreRule({});
+}
+
+// A profile edited by hand: each value out of range or not a number reads as its default, the
+// others as they stand.
+TEST(FrameworkProfileScoreRule, ValuesOutOfRangeReadAsTheirDefaults) {
+    const TrialScoreRule defaults;
+    const struct {
+        const char* key;
+        QVariant value;
+        TrialScoreRule expected;
+    } kCases[] = {
+        {"Score/SkippedJumps", -1, defaults},
+        {"Score/SkippedJumps", 1001, defaults},
+        {"Score/SkippedJumps", 2.5, defaults},
+        {"Score/SkippedJumps", "two", defaults},
+        {"Score/SkippedJumps", 1000, {1000, 0.050, 0.100, 5}},
+        {"Score/MinimumContact", -0.001, defaults},
+        {"Score/MinimumContact", "nan", defaults},
+        {"Score/MinimumContact", 10.5, defaults},
+        {"Score/MinimumContact", 0.0, {0, 0.0, 0.100, 5}},
+        {"Score/MinimumFlight", "inf", defaults},
+        {"Score/MinimumFlight", 0.2, {0, 0.050, 0.2, 5}},
+        {"Score/BestCount", 0, defaults},
+        {"Score/BestCount", 1001, defaults},
+        {"Score/BestCount", 1, {0, 0.050, 0.100, 1}},
+    };
+    for (const auto& c : kCases) {
+        FrameworkProfile profile;
+        profile.SetScoreRule(defaults);
+        {
+            QSettings raw(QSettings::NativeFormat, QSettings::UserScope,
+                          QString::fromUtf8(FrameworkProfile::kProfileKey),
+                          QString::fromUtf8(FrameworkProfile::kApplication));
+            raw.setValue(c.key, c.value);
+        }
+        EXPECT_EQ(FrameworkProfile().ScoreRule(), c.expected) << c.key << " "
+                                                              << c.value.toString().toStdString();
+    }
+    FrameworkProfile().SetScoreRule(defaults);
 }
 
 // Counts the events of one kind that reach an object.

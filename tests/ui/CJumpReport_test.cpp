@@ -6,6 +6,8 @@
 #include <QRegion>
 #include <QTemporaryDir>
 #include <algorithm>
+#include <cmath>
+#include <cstdio>
 #include <cstdlib>
 #include <string>
 #include <vector>
@@ -77,7 +79,7 @@ protected:
         GraphConfiguration::AutoScaleUpdate(settings, planned, record.GetJumpCount(), statistics,
                                             true);
         std::string pdf;
-        ASSERT_TRUE(CJumpReport(record, settings, planned).RenderPdf(pdf));
+        ASSERT_TRUE(CJumpReport(record, settings, planned, scoreRule).RenderPdf(pdf));
         pdfPath = folder.filePath("report.pdf");
         QFile file(pdfPath);
         ASSERT_TRUE(file.open(QIODevice::WriteOnly));
@@ -86,6 +88,7 @@ protected:
 
     QTemporaryDir folder;
     SaltaroSettings settings;
+    TrialScoreRule scoreRule;
     QString pdfPath;
 };
 
@@ -310,6 +313,71 @@ TEST_F(ReportTest, TheReportOfTheSavedFileShowsWhatTheMeasurementShowed) {
     }
     EXPECT_TRUE(HasLine(after, "番号：21 跳 太郎, Jr. (63.46 kg) 試技番号：2"));
     EXPECT_EQ(after.size(), before.size());
+}
+
+std::string Fixed3(double value) {
+    char text[64];
+    std::snprintf(text, sizeof text, "%.3f", value);
+    return text;
+}
+
+// The score section under the statistics: the rule in words, then the score by it, worked out
+// here from the microsecond edge times.
+TEST_F(ReportTest, ScoreSectionWritesTheRuleInWordsAndTheScoreByIt) {
+    struct Stride {
+        std::uint32_t contact;
+        std::uint32_t flight;
+    };
+    // Jump 1 is left out (S = 1), jump 2 is a double contact, jump 4 a stumble.
+    const Stride strides[] = {{180123, 401777}, {10004, 402311}, {175321, 409453},
+                              {182219, 99871},  {169555, 412089}, {190987, 398211}};
+    CJumpResultIo record;
+    record.subjectNumber = 4;
+    record.bodyWeight = 61.0f;
+    record.trialNumber = 1;
+    std::uint32_t now = 1000037;
+    record.AddTime(now);
+    now += 300211;
+    record.AddTime(now);
+    for (const Stride& s : strides) {
+        record.AddTime(now += s.contact);
+        record.AddTime(now += s.flight);
+    }
+    const auto height = [&](int jump) {
+        const double f = strides[jump - 1].flight / 1e6;
+        return 9.81 * f * f / 8.0;
+    };
+    const auto rj = [&](int jump) { return height(jump) / (strides[jump - 1].contact / 1e6); };
+    const double mean = (rj(3) + rj(5) + rj(6)) / 3.0;
+    double squares = 0.0;
+    for (int jump : {3, 5, 6}) {
+        squares += (rj(jump) - mean) * (rj(jump) - mean);
+    }
+    const double variation = std::sqrt(squares / 3.0) / mean * 100.0;
+
+    scoreRule = {1, 0.050, 0.100, 3};
+    WriteReport(record);
+    // The extractor gives the full-width blanks between the parts as plain ones.
+    const std::vector<std::string> lines = PdfTools::Lines(PdfTools::Text(pdfPath, 1, 1));
+    EXPECT_TRUE(HasLine(lines, "採点")) << PdfTools::Text(pdfPath, 1, 1);
+    EXPECT_TRUE(HasLine(lines, "採点ルール：最初の 1 回を除き、接地時間 0.050 秒以上かつ滞空時間 "
+                               "0.100 秒以上の跳躍を採点（上位 3 回を平均）"));
+    EXPECT_TRUE(HasLine(lines, "採点跳躍：3 / 6 回 最高：第 5 回 RJ指数 " + Fixed3(rj(5)) +
+                                   "（跳躍高 " + Fixed3(100.0 * height(5)) +
+                                   " cm、接地時間 0.170 秒）"))
+        << PdfTools::Text(pdfPath, 1, 1);
+    EXPECT_TRUE(HasLine(lines, "上位 3 回平均 RJ指数：" + Fixed3(mean) +
+                                   " 疲労 跳躍高：— RJ指数：— 変動係数 RJ指数：" +
+                                   Fixed3(variation) + " %"));
+
+    // Without a scored jump every value is a dash; the rule without S says nothing about it.
+    scoreRule = {0, 0.200, 0.100, 5};
+    WriteReport(record);
+    const std::vector<std::string> none = PdfTools::Lines(PdfTools::Text(pdfPath, 1, 1));
+    EXPECT_TRUE(HasLine(none, "採点ルール：接地時間 0.200 秒以上かつ滞空時間 0.100 秒以上の跳躍を"
+                              "採点（上位 5 回を平均）"));
+    EXPECT_TRUE(HasLine(none, "採点跳躍：0 / 6 回 最高：—"));
+    EXPECT_TRUE(HasLine(none, "上位 5 回平均 RJ指数：— 疲労 跳躍高：— RJ指数：— 変動係数 RJ指数：—"));
 }
 
 // A graph with manual limits shows them on its axis, as the view does.

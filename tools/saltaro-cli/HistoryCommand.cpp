@@ -16,6 +16,7 @@
 #include "measurement/ResultFileText.h"
 #include "measurement/TrialHistory.h"
 #include "tools/saltaro-cli/CliCommand.h"
+#include "tools/saltaro-cli/CsvText.h"
 #include "tools/saltaro-cli/TerminalSafeText.h"
 #include "tools/saltaro-cli/TerminalTextWidth.h"
 
@@ -183,26 +184,6 @@ void PrintTable(const std::vector<TrialSummary>& trials) {
     }
 }
 
-// RFC 4180: a field with a comma, a quote or a line break is quoted, its quotes doubled.
-std::string CsvField(const std::string& text) {
-    if (text.find_first_of(",\"\r\n") == std::string::npos) {
-        return text;
-    }
-    std::string quoted = "\"";
-    for (const char c : text) {
-        quoted += c == '"' ? "\"\"" : std::string(1, c);
-    }
-    return quoted + "\"";
-}
-
-// A text cell that a spreadsheet would run as a formula gets a leading apostrophe, the usual
-// way to keep it text; the number columns stay numbers.
-std::string CsvTextField(const std::string& text) {
-    const bool formulaLike = !text.empty() && std::string_view("=+-@\t\r").find(text[0]) !=
-                                                  std::string_view::npos;
-    return CsvField(formulaLike ? "'" + text : text);
-}
-
 constexpr std::size_t kNameColumn = 2;
 
 void PrintCsv(const std::vector<TrialSummary>& trials) {
@@ -215,14 +196,9 @@ void PrintCsv(const std::vector<TrialSummary>& trials) {
     }
     std::printf("%s\n", header.c_str());
     for (const TrialSummary& trial : trials) {
-        std::string line;
-        const std::vector<std::string> cells = Cells(trial);
-        for (std::size_t c = 0; c < cells.size(); ++c) {
-            line += (line.empty() ? "" : ",") +
-                    (c == kNameColumn ? CsvTextField(cells[c]) : CsvField(cells[c]));
-        }
-        // An empty first cell cannot happen: the start time is always there.
-        std::printf("%s\n", TerminalSafeText::For(stdout, line).c_str());
+        std::vector<std::string> cells = Cells(trial);
+        cells[kNameColumn] = CsvText::KeptAsText(cells[kNameColumn]);
+        std::printf("%s\n", TerminalSafeText::For(stdout, CsvText::Line(cells)).c_str());
     }
 }
 
@@ -245,7 +221,8 @@ void PrintNotices(const std::vector<TrialSummary>& trials, std::FILE* out) {
     std::fprintf(out, "\n%zu %s computed from the times, the written values do not fit them:\n",
                  trials.size(), trials.size() == 1 ? "trial was" : "trials were");
     for (const TrialSummary& trial : trials) {
-        std::fprintf(out, "  %s: %s\n", trial.fileName.c_str(), trial.notice.c_str());
+        std::fprintf(out, "  %s: %s\n", TerminalSafeText::For(out, trial.fileName).c_str(),
+                     TerminalSafeText::For(out, trial.notice).c_str());
     }
 }
 

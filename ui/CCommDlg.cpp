@@ -17,8 +17,8 @@
 
 #include "app/model/CSaltaroQmDoc.h"
 #include "app/model/ProgramCaption.h"
+#include "app/model/SubjectFields.h"
 #include "device/DeviceDiscovery.h"
-#include "measurement/Cp932Text.h"
 #include "measurement/MetricCatalogue.h"
 #include "ui/CommDlgControlTable.h"
 #include "ui/CommDlgNumberText.h"
@@ -341,8 +341,8 @@ std::string CCommDlg::ValidateAll() {
 
 std::string CCommDlg::ReadSubjectNumber() {
     const int32_t number = Integer(Ids::kSubjectNumber);
-    if (number < 1) {
-        return "被験者番号が正しくありません。";
+    if (std::string failure = SubjectFields::CheckNumber(number); !failure.empty()) {
+        return failure;
     }
     m_settings.subjectNumber = number;
     return {};
@@ -350,18 +350,8 @@ std::string CCommDlg::ReadSubjectNumber() {
 
 std::string CCommDlg::ReadSubjectName() {
     const std::string name = Text(Ids::kSubjectName);
-    if (name.empty()) {
-        return "被験者名が正しくありません。";
-    }
-    // The name goes into the CP932 settings and result files and must come back as typed.
-    const std::size_t bad = Cp932Text::FindUnencodable(name);
-    if (bad != std::string::npos) {
-        const QString character = QString::fromUtf8(name.substr(bad)).left(1);
-        return "被験者名に保存できない文字「" + character.toStdString() +
-               "」が含まれています。別の文字に置き換えてください。";
-    }
-    if (name.find_first_of("\r\n") != std::string::npos) {
-        return "被験者名に改行は使えません。";
+    if (std::string failure = SubjectFields::CheckName(name); !failure.empty()) {
+        return failure;
     }
     m_settings.subjectName = name;
     return {};
@@ -369,8 +359,9 @@ std::string CCommDlg::ReadSubjectName() {
 
 std::string CCommDlg::ReadWeight() {
     const std::optional<float> weight = CommDlgNumberText::ReadDecimal(Text(Ids::kWeight));
-    if (!weight || *weight <= 0.0f) {
-        return "被験者体重(kg)が正しくありません。";
+    if (std::string failure = SubjectFields::CheckWeight(weight.value_or(0.0f));
+        !failure.empty()) {
+        return failure;
     }
     m_settings.subjectWeight = *weight;
     return {};

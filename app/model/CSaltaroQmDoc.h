@@ -8,6 +8,7 @@
 #include "app/model/CSaltaroIniIo.h"
 #include "app/model/IDocumentShell.h"
 #include "app/model/IDocumentView.h"
+#include "app/model/Roster.h"
 #include "app/model/SaltaroSettings.h"
 #include "measurement/CJumpMeasuredSorter.h"
 #include "measurement/CJumpResultIo.h"
@@ -49,6 +50,9 @@ public:
     bool CanReplaceResults() const { return m_view == nullptr || !m_view->IsMeasurementRunning(); }
     // Command kSaveResults: writes the measurement to a result file chosen by the user.
     void SaveResults();
+    // Writes the measurement to path as SaveResults does, without a dialog. False when it
+    // failed; its message has been shown and the journal is kept.
+    bool SaveResultsTo(const std::string& path);
     // At start: when the journal holds an unsaved measurement with at least one jump, asks
     // whether to restore it. Yes shows it as if it had just stopped (unsaved); No moves the
     // journal aside. An unreadable journal is moved aside with a message.
@@ -86,6 +90,7 @@ public:
     uint32_t plannedJumpCount = 0;
     bool resultsSaved = true;  // false while measurement results wait to be saved
     SaltaroSettings settings;
+    Roster roster;  // the team read last: the conditions dialog fills a subject from it
 
 private:
     bool LocateSettingsFolder();

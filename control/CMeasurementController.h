@@ -48,7 +48,9 @@ public:
     // back. Told after each series has stopped (count, time, stop command or the device's
     // time-out), not after the stop of an exit or a communication failure.
     void SetStartCheck(std::function<bool()> check) { m_startCheck = std::move(check); }
-    void SetSeriesEndedHandler(std::function<void()> handler) { m_seriesEnded = std::move(handler); }
+    void SetSeriesEndedHandler(std::function<void()> handler) {
+        m_seriesEnded = std::move(handler);
+    }
 
     // Command kConditionsCommand; also run once at the end of the view's initial update. Ignored
     // while measuring, as the enabling table disables it.

@@ -17,6 +17,7 @@
 
 #include "app/model/CSaltaroQmDoc.h"
 #include "app/model/ProgramCaption.h"
+#include "app/model/Roster.h"
 #include "app/model/SubjectFields.h"
 #include "device/DeviceDiscovery.h"
 #include "measurement/MetricCatalogue.h"
@@ -72,11 +73,28 @@ CCommDlg::DeviceFinder CCommDlg::SearchWith(IDeviceLink& device) {
 
 bool CCommDlg::Run(CSaltaroQmDoc& document, IDeviceLink& device, QWidget* parent) {
     CCommDlg dialog(document.settings, SearchWith(device), parent);
+    dialog.SetRoster(&document.roster);
     if (dialog.exec() != QDialog::Accepted) {
         return false;
     }
     document.settings = dialog.Settings();
     return true;
+}
+
+void CCommDlg::SetRoster(const Roster* roster) {
+    auto* number = static_cast<QLineEdit*>(Control(Ids::kSubjectNumber));
+    disconnect(number, &QLineEdit::textEdited, this, nullptr);
+    if (roster == nullptr || roster->Empty()) {
+        return;
+    }
+    connect(number, &QLineEdit::textEdited, this, [this, roster](const QString& text) {
+        const Roster::Athlete* athlete =
+            roster->Find(CommDlgNumberText::ReadInteger(text.toStdString()));
+        if (athlete != nullptr) {
+            SetText(Ids::kSubjectName, athlete->name);
+            SetText(Ids::kWeight, FormatFixed2(athlete->weight));
+        }
+    });
 }
 
 QWidget* CCommDlg::Control(int id) const {
@@ -359,8 +377,7 @@ std::string CCommDlg::ReadSubjectName() {
 
 std::string CCommDlg::ReadWeight() {
     const std::optional<float> weight = CommDlgNumberText::ReadDecimal(Text(Ids::kWeight));
-    if (std::string failure = SubjectFields::CheckWeight(weight.value_or(0.0f));
-        !failure.empty()) {
+    if (std::string failure = SubjectFields::CheckWeight(weight.value_or(0.0f)); !failure.empty()) {
         return failure;
     }
     m_settings.subjectWeight = *weight;

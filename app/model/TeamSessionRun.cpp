@@ -55,6 +55,7 @@ TeamSessionRun::Outcome TeamSessionRun::OnSeriesEnded(std::string& message) {
         End();
         return Outcome::kSaveFailed;
     }
+    m_lastSavedPath = path;
     const bool summaryWritten = m_session.RecordSavedTrial(path, message);
     PutCurrentAthlete();
     return summaryWritten ? Outcome::kSaved : Outcome::kSummaryNotWritten;

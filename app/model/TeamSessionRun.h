@@ -26,6 +26,8 @@ public:
               const std::string& group, std::string& message);
     bool IsOpen() const { return m_open; }
     const TeamSession& Session() const { return m_session; }
+    // The file the last series went to; empty before the first.
+    const std::string& LastSavedPath() const { return m_lastSavedPath; }
 
     // The start check: the current athlete and trial into the settings; false when the
     // session has nobody left (or is not open, which lets every start through).
@@ -45,4 +47,5 @@ private:
     TeamSession m_session;
     bool m_open = false;
     bool m_trialRunning = false;
+    std::string m_lastSavedPath;
 };

@@ -8,6 +8,8 @@ constexpr const char* kLookKey = "ApplicationLook";
 constexpr const char* kGeometryKey = "Workspace/MainFrameGeometry";
 constexpr const char* kToolBarKey = "Workspace/ToolBarState";
 constexpr const char* kHistoryFolderKey = "History/Folder";
+constexpr const char* kRosterFileKey = "Session/Roster";
+constexpr const char* kSessionFolderKey = "Session/Folder";
 
 }  // namespace
 
@@ -43,5 +45,23 @@ QString FrameworkProfile::HistoryFolder() const {
 
 void FrameworkProfile::SetHistoryFolder(const QString& folder) {
     m_settings.setValue(kHistoryFolderKey, folder);
+    m_settings.sync();
+}
+
+QString FrameworkProfile::RosterFile() const {
+    return m_settings.value(kRosterFileKey).toString();
+}
+
+void FrameworkProfile::SetRosterFile(const QString& path) {
+    m_settings.setValue(kRosterFileKey, path);
+    m_settings.sync();
+}
+
+QString FrameworkProfile::SessionFolder() const {
+    return m_settings.value(kSessionFolderKey).toString();
+}
+
+void FrameworkProfile::SetSessionFolder(const QString& folder) {
+    m_settings.setValue(kSessionFolderKey, folder);
     m_settings.sync();
 }

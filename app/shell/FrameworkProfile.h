@@ -4,8 +4,8 @@
 #include <QSettings>
 
 // The window framework's own per-user profile: window placement, toolbar layout, the visual
-// style number and the history window's folder. The settings of the measurement live in the
-// settings file, not here.
+// style number, the history window's folder, the roster and the session folder. The settings of the
+// measurement live in the settings file, not here.
 class FrameworkProfile {
 public:
     static constexpr const char* kProfileKey =
@@ -25,6 +25,12 @@ public:
     // The folder the history window reads; empty until one was chosen.
     QString HistoryFolder() const;
     void SetHistoryFolder(const QString& folder);
+
+    // The roster file in use and the last session folder; empty until chosen.
+    QString RosterFile() const;
+    void SetRosterFile(const QString& path);
+    QString SessionFolder() const;
+    void SetSessionFolder(const QString& folder);
 
     // Where the profile lives (for tests and the README).
     QString FileName() const { return m_settings.fileName(); }

@@ -211,6 +211,9 @@ void CMeasurementController::OnStart() {
     if (!m_document.resultsSaved && !m_host.AskYesNo(ControllerTexts::kOverwriteQuestion)) {
         return;
     }
+    if (m_startCheck && !m_startCheck()) {
+        return;
+    }
     m_document.resultsSaved = true;
     ClaimJournal();
     m_display.ClearStatistics();
@@ -264,6 +267,9 @@ void CMeasurementController::OnTimer(uint32_t timerId) {
             break;
         case kStopTimer:
             OnStopCompleted();
+            if (m_seriesEnded) {
+                m_seriesEnded();
+            }
             break;
         default:
             break;

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <string>
 
@@ -43,6 +44,13 @@ public:
     void SetMessageSink(IThreadMessageSink* sink) { m_sink = sink; }
     // Where the start tone sounds; nullptr restores the default output device.
     void SetToneSink(IToneSink* tone);
+    // Asked before each start, after the question about unsaved results: false holds the start
+    // back. Told after each series has stopped (count, time, stop command or the device's
+    // time-out), not after the stop of an exit or a communication failure.
+    void SetStartCheck(std::function<bool()> check) { m_startCheck = std::move(check); }
+    void SetSeriesEndedHandler(std::function<void()> handler) {
+        m_seriesEnded = std::move(handler);
+    }
 
     // Command kConditionsCommand; also run once at the end of the view's initial update. Ignored
     // while measuring, as the enabling table disables it.
@@ -118,4 +126,6 @@ private:
     ControllerState m_state = ControllerState::Disconnected;
     int32_t m_countdown = 0;
     CReplyIntake m_intake;
+    std::function<bool()> m_startCheck;
+    std::function<void()> m_seriesEnded;
 };

@@ -17,6 +17,8 @@
 
 #include "app/model/CSaltaroQmDoc.h"
 #include "app/model/ProgramCaption.h"
+#include "app/model/Roster.h"
+#include "app/model/SubjectFields.h"
 #include "device/DeviceDiscovery.h"
 #include "measurement/CJumpResultIo.h"
 #include "measurement/Cp932Text.h"
@@ -74,11 +76,28 @@ CCommDlg::DeviceFinder CCommDlg::SearchWith(IDeviceLink& device) {
 
 bool CCommDlg::Run(CSaltaroQmDoc& document, IDeviceLink& device, QWidget* parent) {
     CCommDlg dialog(document.settings, SearchWith(device), parent);
+    dialog.SetRoster(&document.roster);
     if (dialog.exec() != QDialog::Accepted) {
         return false;
     }
     document.settings = dialog.Settings();
     return true;
+}
+
+void CCommDlg::SetRoster(const Roster* roster) {
+    auto* number = static_cast<QLineEdit*>(Control(Ids::kSubjectNumber));
+    disconnect(number, &QLineEdit::textEdited, this, nullptr);
+    if (roster == nullptr || roster->Empty()) {
+        return;
+    }
+    connect(number, &QLineEdit::textEdited, this, [this, roster](const QString& text) {
+        const Roster::Athlete* athlete =
+            roster->Find(CommDlgNumberText::ReadInteger(text.toStdString()));
+        if (athlete != nullptr) {
+            SetText(Ids::kSubjectName, athlete->name);
+            SetText(Ids::kWeight, FormatFixed2(athlete->weight));
+        }
+    });
 }
 
 QWidget* CCommDlg::Control(int id) const {
@@ -343,8 +362,8 @@ std::string CCommDlg::ValidateAll() {
 
 std::string CCommDlg::ReadSubjectNumber() {
     const int32_t number = Integer(Ids::kSubjectNumber);
-    if (number < 1) {
-        return "被験者番号が正しくありません。";
+    if (std::string failure = SubjectFields::CheckNumber(number); !failure.empty()) {
+        return failure;
     }
     m_settings.subjectNumber = number;
     return {};
@@ -352,18 +371,8 @@ std::string CCommDlg::ReadSubjectNumber() {
 
 std::string CCommDlg::ReadSubjectName() {
     const std::string name = Text(Ids::kSubjectName);
-    if (name.empty()) {
-        return "被験者名が正しくありません。";
-    }
-    // The name goes into the CP932 settings and result files and must come back as typed.
-    const std::size_t bad = Cp932Text::FindUnencodable(name);
-    if (bad != std::string::npos) {
-        const QString character = QString::fromUtf8(name.substr(bad)).left(1);
-        return "被験者名に保存できない文字「" + character.toStdString() +
-               "」が含まれています。別の文字に置き換えてください。";
-    }
-    if (name.find_first_of("\r\n") != std::string::npos) {
-        return "被験者名に改行は使えません。";
+    if (std::string failure = SubjectFields::CheckName(name); !failure.empty()) {
+        return failure;
     }
     if (!CJumpResultIo::SubjectNameFits(name)) {
         return FormatText("被験者名が長すぎます（%zu バイトまで）。",
@@ -375,8 +384,8 @@ std::string CCommDlg::ReadSubjectName() {
 
 std::string CCommDlg::ReadWeight() {
     const std::optional<float> weight = CommDlgNumberText::ReadDecimal(Text(Ids::kWeight));
-    if (!weight || *weight <= 0.0f) {
-        return "被験者体重(kg)が正しくありません。";
+    if (std::string failure = SubjectFields::CheckWeight(weight.value_or(0.0f)); !failure.empty()) {
+        return failure;
     }
     m_settings.subjectWeight = *weight;
     return {};

@@ -10,6 +10,7 @@
 
 struct CommDlgControl;
 class CSaltaroQmDoc;
+class Roster;
 class IDeviceLink;
 class QButtonGroup;
 class QKeyEvent;
@@ -39,6 +40,8 @@ public:
     // and copies the edited settings back on OK.
     static bool Run(CSaltaroQmDoc& document, IDeviceLink& device, QWidget* parent);
 
+    // A subject number typed that is on the roster fills the name and weight (still editable).
+    void SetRoster(const Roster* roster);
     // Replaces the message box (tests); an empty presenter restores it.
     void SetMessagePresenter(MessagePresenter presenter) { m_present = std::move(presenter); }
 

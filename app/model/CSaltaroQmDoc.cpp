@@ -335,20 +335,24 @@ void CSaltaroQmDoc::SaveResults() {
     if (!ChooseResultFile(true, path)) {
         return;
     }
-    path = WithResultExtension(path);
+    SaveResultsTo(WithResultExtension(path));
+}
+
+bool CSaltaroQmDoc::SaveResultsTo(const std::string& path) {
     int32_t error = 0;
     if (!record.Open(path, CTextFileQm::kOpenWrite, error)) {
         ShowError(WriteOpenFailedMessage(path, error));
-        return;
+        return false;
     }
     // Only a complete file, flushed and closed without error, takes the place of the old one.
     if (!record.WriteHeader(error) || !record.Write(error) || !record.Close(error)) {
         ShowError(WriteFailedMessage(path, error));
         record.Discard();
-        return;
+        return false;
     }
     resultsSaved = true;
     journal.Remove();
+    return true;
 }
 
 // ---- recovery ----

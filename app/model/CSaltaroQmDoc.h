@@ -8,6 +8,7 @@
 #include "app/model/CSaltaroIniIo.h"
 #include "app/model/IDocumentShell.h"
 #include "app/model/IDocumentView.h"
+#include "app/model/Roster.h"
 #include "app/model/SaltaroSettings.h"
 #include "measurement/CJumpMeasuredSorter.h"
 #include "measurement/CJumpResultIo.h"
@@ -50,6 +51,9 @@ public:
     bool CanReplaceResults() const { return m_view == nullptr || !m_view->IsMeasurementRunning(); }
     // Command kSaveResults: writes the measurement to a result file chosen by the user.
     void SaveResults();
+    // Writes the measurement to path as SaveResults does, without a dialog. False when it
+    // failed; its message has been shown and the journal is kept.
+    bool SaveResultsTo(const std::string& path);
     // At start: when the journal holds an unsaved measurement with at least one jump, asks
     // whether to restore it. Yes shows it as if it had just stopped (unsaved); No moves the
     // journal aside. An unreadable journal is moved aside with a message.
@@ -90,6 +94,7 @@ public:
     // What the window, the report and the history score trials by; the shell keeps it in the
     // user's profile, not in the settings file.
     TrialScoreRule scoreRule;
+    Roster roster;  // the team read last: the conditions dialog fills a subject from it
 
 private:
     bool LocateSettingsFolder();

@@ -14,6 +14,7 @@
 #include "app/model/SaveReportCommand.h"
 #include "app/shell/CAboutDlg.h"
 #include "app/shell/FrameworkProfile.h"
+#include "app/shell/TeamSessionShell.h"
 #include "app/shell/VisualStyle.h"
 #include "control/CMeasurementController.h"
 #include "control/CommandEnablingTable.h"
@@ -47,6 +48,8 @@ bool CMainFrame::OnCreate() {
     setCentralWidget(m_view);
     connect(m_view, &CSaltaroQmView::ReplyTextChanged, this, &CMainFrame::SetReplyText);
     CreateActions();
+    m_session = new TeamSessionShell(m_document, m_profile, *m_view, *this);
+    m_actions.insert(m_session->Actions().begin(), m_session->Actions().end());
     CreateMenuBar();
     CreateToolBar();
     CreateStatusBar();
@@ -119,12 +122,19 @@ void CMainFrame::CreateMenuBar() {
     file->addAction(Action(kHistory));
     file->addAction(Action(kScoreRule));
     file->addSeparator();
+    file->addAction(Action(kLoadRoster));
+    file->addAction(Action(kStartSession));
+    file->addSeparator();
     file->addAction(Action(kExit));
     QMenu* settings = menuBar()->addMenu("設定(&S)");
     settings->addAction(Action(kConditionsCommand));
     settings->addSeparator();
     settings->addAction(Action(kStartCommand));
     settings->addAction(Action(kStopCommand));
+    QMenu* session = menuBar()->addMenu("セッション(&E)");
+    for (const uint32_t id : {kRedoTrial, kSkipAthlete, kPreviousAthlete, kEndSession}) {
+        session->addAction(Action(id));
+    }
     QMenu* help = menuBar()->addMenu("ヘルプ(&H)");
     help->addAction(Action(kAbout));
     // Filled in by CreateToolBar: the toolbar's own show/hide action with its check mark.
@@ -215,6 +225,7 @@ void CMainFrame::UpdateCommands() {
     for (const uint32_t id : {kLoadResults, kOpenDocument, kNewDocument}) {
         Action(id)->setEnabled(enabling.replaceDocument);
     }
+    m_session->UpdateCommands(enabling.replaceDocument);
 }
 
 void CMainFrame::SetReplyText(const QString& text) {

@@ -14,6 +14,7 @@ class CSaltaroQmView;
 class FrameworkProfile;
 class QAction;
 class QToolBar;
+class TeamSessionShell;
 
 // The main window: the main menu, the toolbar, the status bar with the reply pane, and the view.
 // It only wires commands to the document, the view's controller and the framework steps.
@@ -37,6 +38,7 @@ public:
     CSaltaroQmView& View() { return *m_view; }
     // The history window; nullptr until the menu item opened it once.
     CHistoryDlg* HistoryDialog() const { return m_history; }
+    TeamSessionShell& Session() { return *m_session; }
     QAction* Action(uint32_t commandId) const;
     QToolBar* ToolBar() const { return m_toolBar; }
     // A later copy of the program asked for this window.
@@ -71,6 +73,7 @@ private:
     CSaltaroQmView* m_view = nullptr;
     QToolBar* m_toolBar = nullptr;
     CHistoryDlg* m_history = nullptr;
+    TeamSessionShell* m_session = nullptr;
     ReplyPane* m_replyPane = nullptr;
     QTimer m_commandUpdate;
     std::map<uint32_t, QAction*> m_actions;

@@ -51,6 +51,10 @@ bool CSaltaroQmApp::InitInstance() {
     QObject::connect(&m_signals, &TerminationSignals::Received, m_frame.get(),
                      &CMainFrame::OnTerminationSignal);
     m_signals.Install();
+    // Before the conditions dialog, so that it shows the first athlete.
+    if (s_session) {
+        m_frame->Session().Open(*s_session);
+    }
     // Shows the window at its start size and opens the conditions dialog.
     m_frame->View().OnInitialUpdate();
     m_frame->View().setFocus();
@@ -85,6 +89,12 @@ void CSaltaroQmApp::ProcessCommandLine() {
     parser.addOption(QCommandLineOption(
         QString::fromUtf8(HeadlessReport::kOption).mid(2),
         "Write the PDF report of the result file IN.csv to OUT.pdf without a window."));
+    const QCommandLineOption session("session", "Open the window in a team session in DIR.", "DIR");
+    const QCommandLineOption roster("roster", "The session's roster (CSV).", "FILE");
+    const QCommandLineOption trials("trials", "Trials per athlete in the session (default 2).",
+                                    "N");
+    const QCommandLineOption group("group", "Only this group of the roster.", "NAME");
+    parser.addOptions({session, roster, trials, group});
     if (!parser.parse(QApplication::arguments())) {
         std::fprintf(stderr, "SaltaroQm: %s\n", parser.errorText().toLocal8Bit().constData());
         std::exit(2);
@@ -98,6 +108,21 @@ void CSaltaroQmApp::ProcessCommandLine() {
     if (!parser.positionalArguments().isEmpty()) {
         std::fprintf(stderr, "SaltaroQm: no arguments are taken (see --help)\n");
         std::exit(2);
+    }
+    if (parser.isSet(session)) {
+        bool number = true;
+        const int trialCount = parser.isSet(trials) ? parser.value(trials).toInt(&number)
+                                                    : TeamSession::kDefaultTrialsPerAthlete;
+        if (!parser.isSet(roster) || !number || trialCount < 1 ||
+            trialCount > TeamSession::kMaxTrialsPerAthlete) {
+            std::fprintf(stderr,
+                         "SaltaroQm: --session needs --roster FILE and, if given, "
+                         "--trials from 1 to %d\n",
+                         TeamSession::kMaxTrialsPerAthlete);
+            std::exit(2);
+        }
+        s_session = TeamSessionShell::Request{parser.value(session), parser.value(roster),
+                                              trialCount, parser.value(group)};
     }
 }
 

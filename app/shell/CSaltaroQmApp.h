@@ -1,11 +1,13 @@
 #pragma once
 
 #include <memory>
+#include <optional>
 
 #include "app/shell/FrameworkProfile.h"
 #include "app/shell/QtDocumentShell.h"
 #include "app/shell/QtTranslations.h"
 #include "app/shell/SingleInstance.h"
+#include "app/shell/TeamSessionShell.h"
 #include "app/shell/TerminationSignals.h"
 
 class CMainFrame;
@@ -34,8 +36,13 @@ public:
     // Names, icon and Qt's Japanese texts; part of InitInstance, and on its own for tests that
     // build windows without starting the program.
     void SetUpFramework();
-    // The command line: --help and --version (which print and end the program), nothing else.
+    // The command line: --help and --version (which print and end the program), and a team
+    // session to open at start (--session DIR --roster FILE [--trials N] [--group NAME]).
     static void ProcessCommandLine();
+    // The session InitInstance opens before the conditions dialog; also set by tests.
+    static void RequestSession(std::optional<TeamSessionShell::Request> request) {
+        s_session = std::move(request);
+    }
 
 private:
     SingleInstance m_instance;
@@ -46,4 +53,5 @@ private:
     std::unique_ptr<CSaltaroQmDoc> m_document;
     std::unique_ptr<CMainFrame> m_frame;  // destroyed before the document it shows
     int m_exitCode = 0;
+    static inline std::optional<TeamSessionShell::Request> s_session;
 };

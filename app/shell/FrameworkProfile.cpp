@@ -22,6 +22,9 @@ double Number(const QSettings& settings, const char* key, double fallback) {
     return ok ? value : fallback;
 }
 
+constexpr const char* kRosterFileKey = "Session/Roster";
+constexpr const char* kSessionFolderKey = "Session/Folder";
+
 }  // namespace
 
 FrameworkProfile::FrameworkProfile()
@@ -86,5 +89,23 @@ void FrameworkProfile::SetScoreRule(const TrialScoreRule& rule) {
     m_settings.setValue(kMinimumContactKey, rule.minimumContact);
     m_settings.setValue(kMinimumFlightKey, rule.minimumFlight);
     m_settings.setValue(kBestCountKey, rule.bestCount);
+    m_settings.sync();
+}
+
+QString FrameworkProfile::RosterFile() const {
+    return m_settings.value(kRosterFileKey).toString();
+}
+
+void FrameworkProfile::SetRosterFile(const QString& path) {
+    m_settings.setValue(kRosterFileKey, path);
+    m_settings.sync();
+}
+
+QString FrameworkProfile::SessionFolder() const {
+    return m_settings.value(kSessionFolderKey).toString();
+}
+
+void FrameworkProfile::SetSessionFolder(const QString& folder) {
+    m_settings.setValue(kSessionFolderKey, folder);
     m_settings.sync();
 }

@@ -6,8 +6,8 @@
 #include "measurement/TrialScoreRule.h"
 
 // The window framework's own per-user profile: window placement, toolbar layout, the visual
-// style number, the history window's folder and the rule trials are scored by. The settings of the measurement live in the
-// settings file, not here.
+// style number, the history window's folder, the rule trials are scored by, the roster and the
+// session folder. The settings of the measurement live in the settings file, not here.
 class FrameworkProfile {
 public:
     static constexpr const char* kProfileKey =
@@ -31,6 +31,11 @@ public:
     // The scoring rule; a value missing or out of range reads as its default.
     TrialScoreRule ScoreRule() const;
     void SetScoreRule(const TrialScoreRule& rule);
+    // The roster file in use and the last session folder; empty until chosen.
+    QString RosterFile() const;
+    void SetRosterFile(const QString& path);
+    QString SessionFolder() const;
+    void SetSessionFolder(const QString& folder);
 
     // Where the profile lives (for tests and the README).
     QString FileName() const { return m_settings.fileName(); }

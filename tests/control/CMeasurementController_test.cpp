@@ -571,3 +571,36 @@ TEST_F(ControllerMetronomeTest, MetronomeMessagesGoToTheStatusPane) {
 }
 
 }  // namespace
+
+// A team session holds a start back when nobody is left and saves each series as it stops; the
+// stop of an exit is no series end it may save.
+TEST_F(ControllerStopTest, StartCheckAndSeriesEndFrameEachSeriesButNotAnExit) {
+    ConnectWithoutThread();
+    bool allowStart = false;
+    int checks = 0;
+    int ends = 0;
+    controller.SetStartCheck([&] {
+        ++checks;
+        return allowStart;
+    });
+    controller.SetSeriesEndedHandler([&] {
+        ++ends;
+        EXPECT_EQ(controller.State(), ControllerState::Ready) << "told once the stop is complete";
+    });
+    controller.OnStartStop(kStartCommand);
+    EXPECT_EQ(checks, 1);
+    EXPECT_EQ(controller.Countdown(), 0);
+    EXPECT_FALSE(host.loop.IsTimerRunning(kCountdownTimer));
+
+    allowStart = true;
+    StartMeasuring();
+    controller.OnStartStop(kStopCommand);
+    ASSERT_TRUE(RunUntilReady());
+    EXPECT_EQ(ends, 1);
+
+    document.resultsSaved = true;
+    StartMeasuring();
+    controller.StopForExit();
+    host.Run([] { return false; }, 100ms);
+    EXPECT_EQ(ends, 1);
+}

@@ -29,7 +29,13 @@ CSaltaroQmApp::~CSaltaroQmApp() {
 
 bool CSaltaroQmApp::InitInstance() {
     if (!m_instance.Claim()) {
-        m_instance.AskRunningCopyToRaise();
+        // The desktop's token for this start goes to the running copy, whose window it is.
+        if (m_instance.AskRunningCopyToRaise(qEnvironmentVariable("XDG_ACTIVATION_TOKEN"))) {
+            std::fprintf(stderr, "SaltaroQm: already running; its window was asked to come "
+                                 "forward\n");
+        } else {
+            std::fprintf(stderr, "SaltaroQm: already running, but it did not answer\n");
+        }
         m_exitCode = 0;
         return false;
     }

@@ -81,7 +81,7 @@ void CSaltaroQmApp::ProcessCommandLine() {
     QCommandLineParser parser;
     parser.setApplicationDescription(
         "Measures rebound jumps with the Veltrax timing device (window program).\n"
-        "Exit codes: 0 normal end, or another copy was already running (its window is raised);\n"
+        "Exit codes: 0 normal end, or another copy was already running (asked to come forward);\n"
         "1 the settings file could not be read or the window could not be made;\n"
         "2 a bad command-line option.\n"
         "With --report IN.csv OUT.pdf it writes the PDF report of a result file without a\n"

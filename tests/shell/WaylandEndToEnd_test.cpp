@@ -4,14 +4,12 @@
 // activation token to the first copy.
 #include <gtest/gtest.h>
 
-#include <QAbstractButton>
 #include <QAction>
 #include <QApplication>
 #include <QDir>
 #include <QFile>
 #include <QFileDialog>
 #include <QGuiApplication>
-#include <QLineEdit>
 #include <QProcess>
 #include <QTest>
 #include <cstdlib>
@@ -27,11 +25,9 @@
 #include "tests/shell/EndToEnd.h"
 #include "ui/CCommDlg.h"
 #include "ui/CSaltaroQmView.h"
-#include "ui/CommDlgControlTable.h"
 
 namespace {
 
-using Ids = CommDlgControlTable;
 using E = EndToEnd;
 
 constexpr int kStepTimeoutMs = 20000;
@@ -82,19 +78,7 @@ void WaylandSession::Script() {
         [] { return E::MessageShown("[-1005]"); }, [] { E::Press(QMessageBox::Ok); });
     m_driver.Add(
         "the conditions dialog opens", [] { return E::ActiveModal<CCommDlg>() != nullptr; },
-        [] {
-            auto* dialog = E::ActiveModal<CCommDlg>();
-            const auto type = [dialog](int id, const char* text) {
-                qobject_cast<QLineEdit*>(dialog->Control(id))->setText(QString::fromUtf8(text));
-            };
-            type(Ids::kSubjectNumber, "4");
-            type(Ids::kSubjectName, "Wayland");
-            type(Ids::kWeight, "58.25");
-            type(Ids::kTrialNumber, "1");
-            qobject_cast<QAbstractButton*>(dialog->Control(Ids::kByCount))->click();
-            type(Ids::kMeasureCount, "3");
-            qobject_cast<QAbstractButton*>(dialog->Control(Ids::kOk))->click();
-        });
+        [] { E::FillConditions({"4", "Wayland", "58.25", "1", 3}); });
     m_driver.Add(
         "OK found the simulated device",
         [this] {
@@ -114,11 +98,7 @@ void WaylandSession::Script() {
         [this] { Frame().Action(kSaveResults)->trigger(); });
     m_driver.Add(
         "the save dialog opens", [] { return E::ActiveModal<QFileDialog>() != nullptr; },
-        [this] {
-            auto* name = E::ActiveModal<QFileDialog>()->findChild<QLineEdit*>("fileNameEdit");
-            name->setText(m_resultPath);
-            QTest::keyClick(name, Qt::Key_Return);
-        });
+        [this] { E::ChooseInFileDialog(m_resultPath); });
     m_driver.Add(
         "the result file is written",
         [this] { return m_app.Document()->resultsSaved && QFile::exists(m_resultPath); },

@@ -1,14 +1,25 @@
 # Installation and the Debian package (scripts/package runs CPack's DEB generator):
-# the three programs, the desktop entry, the icons, the udev rule for the device's serial
-# adapters, and the package's copyright and changelog.
+# the three programs with their manual pages, the desktop entry, the AppStream metainfo, the
+# icons, the udev rule for the device's serial adapters, and the package's copyright, changelog
+# and screenshots. The target package_contents builds exactly that.
 include(GNUInstallDirs)
 
+# CPack builds "preinstall" first, which would otherwise build every test program as well.
+set(CMAKE_SKIP_INSTALL_ALL_DEPENDENCY ON)
+
 set(SALTARO_PACKAGE_MAINTAINER "SaltaroQm developers <saltaroqm@example.org>")
+set(SALTARO_HOMEPAGE "https://saltaroqm.example.org/")
+set(SALTARO_APPSTREAM_ID org.example.saltaroqm)  # the homepage's domain, reversed
+# Both honour SOURCE_DATE_EPOCH, so a rebuild of a release makes the same files.
 string(TIMESTAMP SALTARO_PACKAGE_DATE "%a, %d %b %Y %H:%M:%S +0000" UTC)
+string(TIMESTAMP SALTARO_RELEASE_DATE "%Y-%m-%d" UTC)
+set(SALTARO_MANUAL_DATE ${SALTARO_RELEASE_DATE})
 set(package_doc ${CMAKE_INSTALL_DATAROOTDIR}/doc/saltaroqm)
 set(resources ${PROJECT_SOURCE_DIR}/resources)
+set(generated ${PROJECT_BINARY_DIR}/package)
+set(shipped_programs SaltaroQm saltaro-cli mervaldo-sim)
 
-install(TARGETS SaltaroQm saltaro-cli mervaldo-sim RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
+install(TARGETS ${shipped_programs} RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
 install(FILES ${resources}/saltaroqm.desktop DESTINATION ${CMAKE_INSTALL_DATADIR}/applications)
 foreach(size 16 32 48 64 128 256)
     install(FILES ${resources}/icons/hicolor/${size}x${size}/apps/saltaroqm.png
@@ -17,13 +28,33 @@ endforeach()
 # Read by udev from /usr/lib/udev/rules.d; numbered before the seat rules that apply "uaccess".
 install(FILES ${resources}/package/70-saltaroqm.rules DESTINATION lib/udev/rules.d)
 
-configure_file(${resources}/package/changelog.in ${PROJECT_BINARY_DIR}/package/changelog @ONLY)
-add_custom_command(OUTPUT ${PROJECT_BINARY_DIR}/package/changelog.gz
-                   COMMAND gzip -9nf -k ${PROJECT_BINARY_DIR}/package/changelog
-                   DEPENDS ${PROJECT_BINARY_DIR}/package/changelog)
-add_custom_target(package_documents ALL DEPENDS ${PROJECT_BINARY_DIR}/package/changelog.gz)
-install(FILES ${resources}/package/copyright ${PROJECT_BINARY_DIR}/package/changelog.gz
-        DESTINATION ${package_doc})
+# The changelog and the manual pages carry the version; Debian wants them compressed.
+configure_file(${resources}/package/changelog.in ${generated}/changelog @ONLY)
+set(compressed ${generated}/changelog)
+foreach(program IN LISTS shipped_programs)
+    configure_file(${resources}/man/${program}.1.in ${generated}/${program}.1 @ONLY)
+    list(APPEND compressed ${generated}/${program}.1)
+    install(FILES ${generated}/${program}.1.gz DESTINATION ${CMAKE_INSTALL_MANDIR}/man1)
+endforeach()
+set(compressed_outputs)
+foreach(file IN LISTS compressed)
+    add_custom_command(OUTPUT ${file}.gz COMMAND gzip -9nf -k ${file} DEPENDS ${file})
+    list(APPEND compressed_outputs ${file}.gz)
+endforeach()
+add_custom_target(package_documents ALL DEPENDS ${compressed_outputs})
+install(FILES ${resources}/package/copyright ${generated}/changelog.gz DESTINATION ${package_doc})
+
+# AppStream names its screenshots by URL: the project's site holds the README's pictures under
+# screenshots/, and the package installs the same pictures, so the listing can be checked offline.
+configure_file(${resources}/saltaroqm.metainfo.xml.in
+               ${generated}/${SALTARO_APPSTREAM_ID}.metainfo.xml @ONLY)
+install(FILES ${generated}/${SALTARO_APPSTREAM_ID}.metainfo.xml
+        DESTINATION ${CMAKE_INSTALL_DATADIR}/metainfo)
+file(GLOB screenshots CONFIGURE_DEPENDS ${PROJECT_SOURCE_DIR}/docs/*.png)
+install(FILES ${screenshots} DESTINATION ${package_doc}/screenshots)
+
+add_custom_target(package_contents)
+add_dependencies(package_contents ${shipped_programs} package_documents)
 
 set(CPACK_GENERATOR DEB)
 set(CPACK_PACKAGE_NAME saltaroqm)
@@ -45,6 +76,8 @@ set(CPACK_DEBIAN_PACKAGE_PRIORITY optional)
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
 # Not found through the binaries: the Japanese font face and Qt's Japanese texts.
 set(CPACK_DEBIAN_PACKAGE_DEPENDS "fonts-ipafont-gothic, qt6-translations-l10n")
+# Qt's Wayland platform: without it a Wayland session runs the program through XWayland.
+set(CPACK_DEBIAN_PACKAGE_RECOMMENDS "qt6-wayland")
 set(CPACK_DEBIAN_PACKAGE_CONTROL_STRICT_PERMISSION ON)
 set(CPACK_STRIP_FILES ON)
 set(CPACK_PACKAGING_INSTALL_PREFIX /usr)

@@ -241,12 +241,19 @@ void CMainFrame::UpdateCaption() {
     setWindowTitle(QString::fromStdString(m_document.GetTitle()) + " - " + kProgramCaption);
 }
 
-void CMainFrame::BringToFront() {
+void CMainFrame::BringToFront(const QString& activationToken) {
     if (isMinimized()) {
         showNormal();
     }
+    // On Wayland only the desktop's token lets a window come forward; Qt's xdg-shell takes it
+    // from the environment when asked to activate the window, and uses it up.
+    if (!activationToken.isEmpty() && QGuiApplication::platformName() == "wayland") {
+        qputenv("XDG_ACTIVATION_TOKEN", activationToken.toLatin1());
+    }
     raise();
     activateWindow();
+    // Where the window system keeps it back, the window at least asks for attention.
+    QApplication::alert(this);
 }
 
 void CMainFrame::OnFileNew() {

@@ -41,8 +41,9 @@ public:
     TeamSessionShell& Session() { return *m_session; }
     QAction* Action(uint32_t commandId) const;
     QToolBar* ToolBar() const { return m_toolBar; }
-    // A later copy of the program asked for this window.
-    void BringToFront();
+    // A later copy of the program asked for this window, with the activation token it was
+    // started with (empty when it had none).
+    void BringToFront(const QString& activationToken);
     // Ctrl+N: the close check, then the new-document step and the view's initial update again.
     void OnFileNew();
     // Window caption from the document title: "Brindell - SaltaroQm".

@@ -29,7 +29,13 @@ CSaltaroQmApp::~CSaltaroQmApp() {
 
 bool CSaltaroQmApp::InitInstance() {
     if (!m_instance.Claim()) {
-        m_instance.AskRunningCopyToRaise();
+        // The desktop's token for this start goes to the running copy, whose window it is.
+        if (m_instance.AskRunningCopyToRaise(qEnvironmentVariable("XDG_ACTIVATION_TOKEN"))) {
+            std::fprintf(stderr, "SaltaroQm: already running; its window was asked to come "
+                                 "forward\n");
+        } else {
+            std::fprintf(stderr, "SaltaroQm: already running, but it did not answer\n");
+        }
         m_exitCode = 0;
         return false;
     }
@@ -79,7 +85,7 @@ void CSaltaroQmApp::ProcessCommandLine() {
     QCommandLineParser parser;
     parser.setApplicationDescription(
         "Measures rebound jumps with the Veltrax timing device (window program).\n"
-        "Exit codes: 0 normal end, or another copy was already running (its window is raised);\n"
+        "Exit codes: 0 normal end, or another copy was already running (asked to come forward);\n"
         "1 the settings file could not be read or the window could not be made;\n"
         "2 a bad command-line option.\n"
         "With --report IN.csv OUT.pdf it writes the PDF report of a result file without a\n"

@@ -1,6 +1,7 @@
 #include "app/shell/SingleInstance.h"
 
 #include <unistd.h>
+#include <algorithm>
 #include <QDir>
 #include <QFile>
 #include <QLocalSocket>
@@ -8,7 +9,7 @@
 
 namespace {
 
-constexpr QByteArrayView kRaise = "raise\n";
+constexpr QByteArrayView kRaise = "raise";
 constexpr int kConnectAttempts = 20;  // the first copy may still be starting its server
 constexpr int kAttemptPauseMs = 100;
 constexpr int kIoWaitMs = 1000;
@@ -54,12 +55,23 @@ bool SingleInstance::Claim() {
     return true;
 }
 
-bool SingleInstance::AskRunningCopyToRaise() {
+bool SingleInstance::IsUsableToken(const QString& token) {
+    return !token.isEmpty() && token.size() <= kMaxTokenLength &&
+           std::all_of(token.begin(), token.end(),
+                       [](QChar c) { return c.unicode() > 0x20 && c.unicode() < 0x7f; });
+}
+
+bool SingleInstance::AskRunningCopyToRaise(const QString& activationToken) {
+    QByteArray message = kRaise.toByteArray();
+    if (IsUsableToken(activationToken)) {
+        message += ' ' + activationToken.toLatin1();
+    }
+    message += '\n';
     for (int attempt = 0; attempt < kConnectAttempts; ++attempt) {
         QLocalSocket socket;
         socket.connectToServer(SocketPath(m_folder));
         if (socket.waitForConnected(kIoWaitMs)) {
-            socket.write(kRaise.data(), kRaise.size());
+            socket.write(message);
             const bool sent = socket.waitForBytesWritten(kIoWaitMs);
             socket.disconnectFromServer();
             return sent;
@@ -71,9 +83,15 @@ bool SingleInstance::AskRunningCopyToRaise() {
 
 void SingleInstance::OnConnection() {
     while (QLocalSocket* socket = m_server.nextPendingConnection()) {
+        // Every line asks for the window; only "raise <token>" brings a token with it.
         connect(socket, &QLocalSocket::readyRead, this, [this, socket] {
-            if (socket->readAll().contains('\n')) {
-                emit RaiseRequested();
+            while (socket->canReadLine()) {
+                const QByteArray line = socket->readLine().chopped(1);
+                const QByteArray prefix = kRaise.toByteArray() + ' ';
+                const QString token = line.startsWith(prefix)
+                                          ? QString::fromLatin1(line.mid(prefix.size()))
+                                          : QString();
+                emit RaiseRequested(IsUsableToken(token) ? token : QString());
             }
         });
         connect(socket, &QLocalSocket::disconnected, socket, &QObject::deleteLater);

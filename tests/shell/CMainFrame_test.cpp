@@ -511,4 +511,33 @@ TEST(SingleInstanceTest, ALaterCopyFindsTheFirstAndAsksItToRaise) {
     QTRY_COMPARE(raises, 1);
 }
 
+// The token reaches the first copy as it was, or not at all: it goes to the compositor.
+TEST(SingleInstanceTest, ALaterCopyPassesOnItsActivationToken) {
+    SingleInstance first;
+    ASSERT_TRUE(first.Claim());
+    QStringList received;
+    QObject::connect(&first, &SingleInstance::RaiseRequested,
+                     [&received](const QString& token) { received << token; });
+    const struct {
+        QString sent;
+        QString arrives;
+    } cases[] = {
+        {"gnome-shell/SaltaroQm/2731-7-host_TIME1234", "gnome-shell/SaltaroQm/2731-7-host_TIME1234"},
+        {"", ""},
+        {"two words", ""},
+        {"line\nraise other", ""},
+        {"トークン", ""},
+        {QString(SingleInstance::kMaxTokenLength, 'x'), QString(SingleInstance::kMaxTokenLength, 'x')},
+        {QString(SingleInstance::kMaxTokenLength + 1, 'x'), ""},
+    };
+    for (const auto& c : cases) {
+        const qsizetype before = received.size();
+        SingleInstance second;
+        EXPECT_FALSE(second.Claim());
+        EXPECT_TRUE(second.AskRunningCopyToRaise(c.sent));
+        QTRY_COMPARE(received.size(), before + 1);
+        EXPECT_EQ(received.back(), c.arrives) << c.sent.toStdString();
+    }
+}
+
 }  // namespace

@@ -5,10 +5,15 @@
 #include <QAbstractButton>
 #include <QDir>
 #include <QFile>
+#include <QFileDialog>
+#include <QLineEdit>
 #include <QTemporaryDir>
+#include <QTest>
 #include <iostream>
 
 #include "measurement/Cp932Text.h"
+#include "ui/CCommDlg.h"
+#include "ui/CommDlgControlTable.h"
 
 namespace {
 
@@ -72,6 +77,27 @@ bool EndToEnd::MessageShown(const QString& part) {
 
 void EndToEnd::Press(QMessageBox::StandardButton which) {
     ActiveModal<QMessageBox>()->button(which)->click();
+}
+
+void EndToEnd::FillConditions(const Conditions& conditions) {
+    using Ids = CommDlgControlTable;
+    auto* dialog = ActiveModal<CCommDlg>();
+    const auto type = [dialog](int id, const QString& text) {
+        qobject_cast<QLineEdit*>(dialog->Control(id))->setText(text);
+    };
+    type(Ids::kSubjectNumber, conditions.subjectNumber);
+    type(Ids::kSubjectName, QString::fromUtf8(conditions.subjectName));
+    type(Ids::kWeight, conditions.weight);
+    type(Ids::kTrialNumber, conditions.trial);
+    qobject_cast<QAbstractButton*>(dialog->Control(Ids::kByCount))->click();
+    type(Ids::kMeasureCount, QString::number(conditions.jumps));
+    qobject_cast<QAbstractButton*>(dialog->Control(Ids::kOk))->click();
+}
+
+void EndToEnd::ChooseInFileDialog(const QString& path) {
+    auto* name = ActiveModal<QFileDialog>()->findChild<QLineEdit*>("fileNameEdit");
+    name->setText(path);
+    QTest::keyClick(name, Qt::Key_Return);
 }
 
 std::vector<std::string> EndToEnd::ReadCp932Lines(const QString& path) {

@@ -35,6 +35,19 @@ public:
     }
     static bool MessageShown(const QString& part);
     static void Press(QMessageBox::StandardButton which);
+
+    // What the scripted user types into the conditions dialog: the subject and a number of jumps.
+    struct Conditions {
+        const char* subjectNumber;
+        const char* subjectName;  // UTF-8
+        const char* weight;
+        const char* trial;
+        int jumps;
+    };
+    // Fills the open conditions dialog, measuring by count, and presses OK.
+    static void FillConditions(const Conditions& conditions);
+    // Types the full path into the open file dialog's name and presses Enter, as a user would.
+    static void ChooseInFileDialog(const QString& path);
     // A file of the program as UTF-8 lines (CP932, CR LF in the file); empty when unreadable.
     static std::vector<std::string> ReadCp932Lines(const QString& path);
     // Tells on stderr which step did not come about and what the screen shows instead.

@@ -6,7 +6,6 @@
 #include <QDir>
 #include <QFile>
 #include <QFileDialog>
-#include <QLineEdit>
 #include <QMessageBox>
 #include <QProcess>
 #include <QRegularExpression>
@@ -44,13 +43,6 @@ const ScriptedSeries kSeries{
     {{200437, 400211}, {180913, 420588}, {210276, 380649}, {190804, 410357}, {220152, 390731}}};
 
 using E = EndToEnd;
-
-// Types the full path into the dialog's file name and presses Enter, as a user would.
-void ChooseInFileDialog(const QString& path) {
-    auto* name = E::ActiveModal<QFileDialog>()->findChild<QLineEdit*>("fileNameEdit");
-    name->setText(path);
-    QTest::keyClick(name, Qt::Key_Return);
-}
 
 class SaltaroQmSession {
 public:
@@ -98,18 +90,8 @@ private:
 };
 
 void SaltaroQmSession::FillConditions() {
-    auto* dialog = E::ActiveModal<CCommDlg>();
-    dialog->grab().save(SALTARO_DIALOG_SCREENSHOT_PATH);
-    const auto type = [dialog](int id, const char* text) {
-        qobject_cast<QLineEdit*>(dialog->Control(id))->setText(QString::fromUtf8(text));
-    };
-    type(Ids::kSubjectNumber, "12");
-    type(Ids::kSubjectName, "テスト");
-    type(Ids::kWeight, "65.5");
-    type(Ids::kTrialNumber, "3");
-    qobject_cast<QAbstractButton*>(dialog->Control(Ids::kByCount))->click();
-    type(Ids::kMeasureCount, "5");
-    qobject_cast<QAbstractButton*>(dialog->Control(Ids::kOk))->click();
+    E::ActiveModal<CCommDlg>()->grab().save(SALTARO_DIALOG_SCREENSHOT_PATH);
+    E::FillConditions({"12", "テスト", "65.5", "3", 5});
 }
 
 void SaltaroQmSession::StartSecondCopy() {
@@ -162,7 +144,7 @@ void SaltaroQmSession::Script() {
         });
     m_driver.Add(
         "the save dialog opens", [] { return E::ActiveModal<QFileDialog>() != nullptr; },
-        [this] { ChooseInFileDialog(m_resultPath); });
+        [this] { E::ChooseInFileDialog(m_resultPath); });
     m_driver.Add(
         "the result file is written",
         [this] { return Document().resultsSaved && QFile::exists(m_resultPath); },
@@ -176,7 +158,7 @@ void SaltaroQmSession::Script() {
         });
     m_driver.Add(
         "the load dialog opens", [] { return E::ActiveModal<QFileDialog>() != nullptr; },
-        [this] { ChooseInFileDialog(m_resultPath); });
+        [this] { E::ChooseInFileDialog(m_resultPath); });
     m_driver.Add(
         "the result file is read back", [this] { return !Document().resultsSaved; },
         [this] {

@@ -10,7 +10,6 @@
 #include <QDir>
 #include <QFile>
 #include <QFileDialog>
-#include <QLineEdit>
 #include <QMessageBox>
 #include <QProcess>
 #include <QTemporaryDir>
@@ -91,19 +90,7 @@ int RunVictim() {
         [] { E::Press(Button::Ok); });
     driver.Add(
         "the conditions dialog opens", [] { return E::ActiveModal<CCommDlg>() != nullptr; },
-        [] {
-            auto* dialog = E::ActiveModal<CCommDlg>();
-            const auto type = [dialog](int id, const char* text) {
-                qobject_cast<QLineEdit*>(dialog->Control(id))->setText(QString::fromUtf8(text));
-            };
-            type(Ids::kSubjectNumber, "12");
-            type(Ids::kSubjectName, "テスト");
-            type(Ids::kWeight, "65.5");
-            type(Ids::kTrialNumber, "3");
-            qobject_cast<QAbstractButton*>(dialog->Control(Ids::kByCount))->click();
-            type(Ids::kMeasureCount, std::to_string(kPlannedJumps).c_str());
-            qobject_cast<QAbstractButton*>(dialog->Control(Ids::kOk))->click();
-        });
+        [] { E::FillConditions({"12", "テスト", "65.5", "3", kPlannedJumps}); });
     driver.Add(
         "OK configured the simulated device",
         [&app] {
@@ -188,11 +175,7 @@ TEST(SaltaroQmRecoveryEndToEnd, KilledMidSeriesRestartYesSaveWritesTheMeasuredSe
         });
     driver.Add(
         "Ctrl+S opens the save dialog", [] { return E::ActiveModal<QFileDialog>() != nullptr; },
-        [&resultPath] {
-            auto* name = E::ActiveModal<QFileDialog>()->findChild<QLineEdit*>("fileNameEdit");
-            name->setText(resultPath);
-            QTest::keyClick(name, Qt::Key_Return);
-        });
+        [&resultPath] { E::ChooseInFileDialog(resultPath); });
     driver.Add(
         "the result file is written",
         [&] { return app.Document()->resultsSaved && QFile::exists(resultPath); },

@@ -49,7 +49,7 @@ constexpr Extreme kExtremes[] = {
 };
 
 std::string StatisticMismatch(const char* statistic, std::size_t metric, double written) {
-    return FormatText("統計情報の%s（%s）%s が計測データと合いません", statistic,
+    return FormatText("統計情報の%s（%s）%s が計測データと合わない", statistic,
                       MetricCatalogue::Info(metric).title, Fixed3(written).c_str());
 }
 

@@ -182,6 +182,24 @@ TEST_F(ViewTest, ALoadedTrialIsTitledWithItsOwnSubject) {
     }
     document.LoadResultsFrom(path);
     EXPECT_EQ(view.TitleLineText(), "番号：21 跳 太郎, Jr. (63.46 kg) 試技番号：2");
+    // The list and the statistics as the file writes them.
+    {
+        CJumpResultIo trial;
+        MicrosecondSeries::Fill(trial, 4, 9, 21, "跳 太郎, Jr.", 63.4567f, 2);
+        EXPECT_EQ(MicrosecondSeries::StatisticsTexts(view.Statistics()),
+                  MicrosecondSeries::StatisticsTexts(trial));
+        const std::vector<std::string> lines = MicrosecondSeries::DataLines(trial);
+        ASSERT_EQ(document.sorter.rows.size(), lines.size());
+        for (const MeasuredRow& row : document.sorter.rows) {
+            std::string metrics;
+            for (std::size_t m = 0; m < MetricCatalogue::kMetricCount; ++m) {
+                metrics += "," + MicrosecondSeries::Fixed3Text(MetricCatalogue::DisplayValue(row, m));
+            }
+            const std::string& line = lines.at(row.jumpNumber - 1);
+            std::size_t third = line.find(',', line.find(',', line.find(',') + 1) + 1);
+            EXPECT_EQ(metrics + ",", line.substr(third)) << row.jumpNumber;
+        }
+    }
     const QImage after = view.RenderFrame().copy(0, 0, view.width(), 25);
     EXPECT_NE(after, before);
     // The conditions may change while the trial is shown; the title stays the trial's.

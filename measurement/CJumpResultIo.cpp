@@ -275,8 +275,8 @@ void CJumpResultIo::ClearTimes() {
 }
 
 bool CJumpResultIo::HoldsWrittenValues() const {
-    return m_written.adopted &&
-           std::bit_cast<std::uint32_t>(bodyWeight) == std::bit_cast<std::uint32_t>(m_written.weight);
+    return m_written.adopted && std::bit_cast<std::uint32_t>(bodyWeight) ==
+                                    std::bit_cast<std::uint32_t>(m_written.weight);
 }
 
 CJumpResultIo::MetricSource CJumpResultIo::GetMetricSource() const {
@@ -828,10 +828,10 @@ void CJumpResultIo::AdoptWrittenValues() {
     RecomputeFromTimes();
     std::vector<JumpMetrics> jumps;
     JumpStatisticsSet statistics{};
-    const bool fit = m_written.blockRead && m_written.rowsComplete &&
-                     m_written.rows.size() == GetJumpCount() && FitWrittenRows(jumps) &&
-                     WrittenMetricsCheck::FitStatistics(jumps, m_written.block, statistics,
-                                                        m_written.mismatch);
+    const bool fit =
+        m_written.blockRead && m_written.rowsComplete && m_written.rows.size() == GetJumpCount() &&
+        FitWrittenRows(jumps) &&
+        WrittenMetricsCheck::FitStatistics(jumps, m_written.block, statistics, m_written.mismatch);
     // The rows are in the jumps now, or of no use: a long series does not keep them twice.
     std::vector<MetricCatalogue::PerMetric<double>>().swap(m_written.rows);
     if (!fit) {
@@ -854,8 +854,8 @@ bool CJumpResultIo::FitWrittenRows(std::vector<JumpMetrics>& jumps) {
         JumpMetrics m = ComputeJumpMetrics(k);
         const std::uint32_t contact = m_times[2 * k] - m_times[2 * k - 1];
         const std::uint32_t flight = m_times[2 * k + 1] - m_times[2 * k];
-        const double flightSlack = k == count ? WrittenMetricsCheck::kWrittenSpanSlack
-                                              : WrittenMetricsCheck::kSpanSlack;
+        const double flightSlack =
+            k == count ? WrittenMetricsCheck::kWrittenSpanSlack : WrittenMetricsCheck::kSpanSlack;
         const MetricCatalogue::PerMetric<WrittenMetricsCheck::Range> ranges =
             WrittenMetricsCheck::RangesFromTimes(contact, WrittenMetricsCheck::kSpanSlack, flight,
                                                  flightSlack, bodyWeight);

@@ -42,10 +42,10 @@ struct Extreme {
 };
 
 constexpr Extreme kExtremes[] = {
-    {"最大値", &JumpStatistics::maximum, &JumpStatistics::maximumJump,
-     &JumpStatistics::maximumTime, true},
-    {"最小値", &JumpStatistics::minimum, &JumpStatistics::minimumJump,
-     &JumpStatistics::minimumTime, false},
+    {"最大値", &JumpStatistics::maximum, &JumpStatistics::maximumJump, &JumpStatistics::maximumTime,
+     true},
+    {"最小値", &JumpStatistics::minimum, &JumpStatistics::minimumJump, &JumpStatistics::minimumTime,
+     false},
 };
 
 std::string StatisticMismatch(const char* statistic, std::size_t metric, double written) {

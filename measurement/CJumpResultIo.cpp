@@ -56,61 +56,40 @@ constexpr ErrorEntry kErrorTable[] = {
     {CJumpResultIo::kErrorDataLine, "計測データ行の書式が不正です。"},
 };
 
-// Titles of the statistics block, in file order, and which statistic each line shows.
-enum class StatisticsField {
-    kMean,
-    kDeviation,
-    kMaximum,
-    kMaximumJump,
-    kMaximumTime,
-    kMinimum,
-    kMinimumJump,
-    kMinimumTime
-};
+// Titles of the statistics block, in file order, and which statistic each line shows. Means and
+// extremes are written in display units, jump numbers as integers; the standard deviation and
+// the times stay unscaled.
+enum class StatisticsUnit { kDisplay, kHeld, kJumpNumber };
 
 struct StatisticsLine {
     const char* label;
-    StatisticsField field;
+    double JumpStatistics::*value;
+    StatisticsUnit unit;
 };
 
 constexpr StatisticsLine kStatisticsLayout[] = {
-    {"平均", StatisticsField::kMean},
-    {"標準偏差", StatisticsField::kDeviation},
-    {"最大値", StatisticsField::kMaximum},
-    {"最大値回", StatisticsField::kMaximumJump},
-    {"最大値時間", StatisticsField::kMaximumTime},
-    {"最小値", StatisticsField::kMinimum},
-    {"最小値回", StatisticsField::kMinimumJump},
-    {"最小値時間", StatisticsField::kMinimumTime},
+    {"平均", &JumpStatistics::mean, StatisticsUnit::kDisplay},
+    {"標準偏差", &JumpStatistics::standardDeviation, StatisticsUnit::kHeld},
+    {"最大値", &JumpStatistics::maximum, StatisticsUnit::kDisplay},
+    {"最大値回", &JumpStatistics::maximumJump, StatisticsUnit::kJumpNumber},
+    {"最大値時間", &JumpStatistics::maximumTime, StatisticsUnit::kHeld},
+    {"最小値", &JumpStatistics::minimum, StatisticsUnit::kDisplay},
+    {"最小値回", &JumpStatistics::minimumJump, StatisticsUnit::kJumpNumber},
+    {"最小値時間", &JumpStatistics::minimumTime, StatisticsUnit::kHeld},
 };
 
-// Values are written in display units; the standard deviation stays unscaled.
-void AppendStatistic(std::string& line, const JumpStatistics& s, StatisticsField field,
+void AppendStatistic(std::string& line, const JumpStatistics& s, const StatisticsLine& layout,
                      double scale) {
-    switch (field) {
-        case StatisticsField::kMean:
-            ResultFileText::AppendFixed3(line, s.mean * scale);
+    const double value = s.*layout.value;
+    switch (layout.unit) {
+        case StatisticsUnit::kDisplay:
+            ResultFileText::AppendFixed3(line, value * scale);
             break;
-        case StatisticsField::kDeviation:
-            ResultFileText::AppendFixed3(line, s.standardDeviation);
+        case StatisticsUnit::kHeld:
+            ResultFileText::AppendFixed3(line, value);
             break;
-        case StatisticsField::kMaximum:
-            ResultFileText::AppendFixed3(line, s.maximum * scale);
-            break;
-        case StatisticsField::kMaximumJump:
-            ResultFileText::AppendInteger(line, static_cast<std::int64_t>(s.maximumJump));
-            break;
-        case StatisticsField::kMaximumTime:
-            ResultFileText::AppendFixed3(line, s.maximumTime);
-            break;
-        case StatisticsField::kMinimum:
-            ResultFileText::AppendFixed3(line, s.minimum * scale);
-            break;
-        case StatisticsField::kMinimumJump:
-            ResultFileText::AppendInteger(line, static_cast<std::int64_t>(s.minimumJump));
-            break;
-        case StatisticsField::kMinimumTime:
-            ResultFileText::AppendFixed3(line, s.minimumTime);
+        case StatisticsUnit::kJumpNumber:
+            ResultFileText::AppendInteger(line, static_cast<std::int64_t>(value));
             break;
     }
 }
@@ -296,8 +275,8 @@ void CJumpResultIo::ClearTimes() {
 }
 
 bool CJumpResultIo::HoldsWrittenValues() const {
-    return m_written.adopted &&
-           std::bit_cast<std::uint32_t>(bodyWeight) == std::bit_cast<std::uint32_t>(m_written.weight);
+    return m_written.adopted && std::bit_cast<std::uint32_t>(bodyWeight) ==
+                                    std::bit_cast<std::uint32_t>(m_written.weight);
 }
 
 CJumpResultIo::MetricSource CJumpResultIo::GetMetricSource() const {
@@ -533,8 +512,7 @@ std::vector<std::string> CJumpResultIo::StatisticsLines(const JumpStatisticsSet&
     for (const StatisticsLine& layout : kStatisticsLayout) {
         std::string line = std::string(layout.label) + ",,,";
         for (std::size_t i = 0; i < kMetricCount; ++i) {
-            AppendStatistic(line, statistics[i], layout.field,
-                            MetricCatalogue::Info(i).displayScale);
+            AppendStatistic(line, statistics[i], layout, MetricCatalogue::Info(i).displayScale);
             line += ',';
         }
         lines.push_back(std::move(line));
@@ -785,7 +763,7 @@ bool CJumpResultIo::ReadStatisticsBlock(std::int32_t& error) {
             if (comma == std::string::npos) {
                 if (complete) {
                     m_written.mismatch =
-                        std::string("統計情報の") + layout.label + "の行に値が足りません";
+                        std::string("統計情報の") + layout.label + "の行に値が足りない";
                 }
                 complete = false;
                 break;
@@ -793,34 +771,10 @@ bool CJumpResultIo::ReadStatisticsBlock(std::int32_t& error) {
             const std::size_t next = line.find(',', comma + 1);
             const double value = ResultFileText::FloatPrefix(std::string_view(line).substr(
                 comma + 1, next == std::string::npos ? std::string::npos : next - comma - 1));
-            const double scale = MetricCatalogue::Info(i).displayScale;
-            JumpStatistics& s = m_written.block[i];
-            switch (layout.field) {
-                case StatisticsField::kMean:
-                    s.mean = value / scale;
-                    break;
-                case StatisticsField::kDeviation:
-                    s.standardDeviation = value;
-                    break;
-                case StatisticsField::kMaximum:
-                    s.maximum = value / scale;
-                    break;
-                case StatisticsField::kMaximumJump:
-                    s.maximumJump = value;
-                    break;
-                case StatisticsField::kMaximumTime:
-                    s.maximumTime = value;
-                    break;
-                case StatisticsField::kMinimum:
-                    s.minimum = value / scale;
-                    break;
-                case StatisticsField::kMinimumJump:
-                    s.minimumJump = value;
-                    break;
-                case StatisticsField::kMinimumTime:
-                    s.minimumTime = value;
-                    break;
-            }
+            const double scale = layout.unit == StatisticsUnit::kDisplay
+                                     ? MetricCatalogue::Info(i).displayScale
+                                     : 1.0;
+            m_written.block[i].*layout.value = value / scale;
             comma = next;
         }
     }
@@ -876,15 +830,15 @@ bool CJumpResultIo::Read(std::int32_t& error) {
 
 void CJumpResultIo::AdoptWrittenValues() {
     RecomputeFromTimes();
-    if (!m_written.blockRead || !m_written.rowsComplete ||
-        m_written.rows.size() != GetJumpCount()) {
-        return;
-    }
     std::vector<JumpMetrics> jumps;
     JumpStatisticsSet statistics{};
-    if (!FitWrittenRows(jumps) ||
-        !WrittenMetricsCheck::FitStatistics(jumps, m_written.block, statistics,
-                                            m_written.mismatch)) {
+    const bool fit =
+        m_written.blockRead && m_written.rowsComplete && m_written.rows.size() == GetJumpCount() &&
+        FitWrittenRows(jumps) &&
+        WrittenMetricsCheck::FitStatistics(jumps, m_written.block, statistics, m_written.mismatch);
+    // The rows are in the jumps now, or of no use: a long series does not keep them twice.
+    std::vector<MetricCatalogue::PerMetric<double>>().swap(m_written.rows);
+    if (!fit) {
         return;
     }
     m_jumpCache = std::move(jumps);
@@ -904,8 +858,8 @@ bool CJumpResultIo::FitWrittenRows(std::vector<JumpMetrics>& jumps) {
         JumpMetrics m = ComputeJumpMetrics(k);
         const std::uint32_t contact = m_times[2 * k] - m_times[2 * k - 1];
         const std::uint32_t flight = m_times[2 * k + 1] - m_times[2 * k];
-        const double flightSlack = k == count ? WrittenMetricsCheck::kWrittenSpanSlack
-                                              : WrittenMetricsCheck::kSpanSlack;
+        const double flightSlack =
+            k == count ? WrittenMetricsCheck::kWrittenSpanSlack : WrittenMetricsCheck::kSpanSlack;
         const MetricCatalogue::PerMetric<WrittenMetricsCheck::Range> ranges =
             WrittenMetricsCheck::RangesFromTimes(contact, WrittenMetricsCheck::kSpanSlack, flight,
                                                  flightSlack, bodyWeight);
@@ -918,7 +872,7 @@ bool CJumpResultIo::FitWrittenRows(std::vector<JumpMetrics>& jumps) {
                     WrittenMetricsCheck::Fixed3(written[i]) + " が着地・離地時間から求まる " +
                     WrittenMetricsCheck::Fixed3(ranges[i].lowest * info.displayScale) + "〜" +
                     WrittenMetricsCheck::Fixed3(ranges[i].highest * info.displayScale) +
-                    " に入りません";
+                    " に入らない";
                 return false;
             }
             m.*info.value = written[i] / info.displayScale;

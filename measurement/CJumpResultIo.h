@@ -109,8 +109,9 @@ public:
     // read record once its body weight is changed.
     enum class MetricSource { kEdgeTimes, kWritten };
     MetricSource GetMetricSource() const;
-    // After a Read: the first written value that does not fit the file's times, in one line
-    // ("3 回目のパワー ..."); empty when none (or nothing was read).
+    // After a Read: the first written value that does not fit the file's times, a clause in one
+    // line ("3 回目のパワー 812.345 が着地・離地時間から求まる 803.105〜803.210 に入らない");
+    // empty when none (or nothing was read).
     const std::string& GetWrittenMismatch() const { return m_written.mismatch; }
     // The mismatch as the program tells it: "<mismatch>ため、全ての値を着地・離地時間から計算し
     // 直しました。"; empty without one.

@@ -42,14 +42,14 @@ struct Extreme {
 };
 
 constexpr Extreme kExtremes[] = {
-    {"最大値", &JumpStatistics::maximum, &JumpStatistics::maximumJump,
-     &JumpStatistics::maximumTime, true},
-    {"最小値", &JumpStatistics::minimum, &JumpStatistics::minimumJump,
-     &JumpStatistics::minimumTime, false},
+    {"最大値", &JumpStatistics::maximum, &JumpStatistics::maximumJump, &JumpStatistics::maximumTime,
+     true},
+    {"最小値", &JumpStatistics::minimum, &JumpStatistics::minimumJump, &JumpStatistics::minimumTime,
+     false},
 };
 
 std::string StatisticMismatch(const char* statistic, std::size_t metric, double written) {
-    return FormatText("統計情報の%s（%s）%s が計測データと合いません", statistic,
+    return FormatText("統計情報の%s（%s）%s が計測データと合わない", statistic,
                       MetricCatalogue::Info(metric).title, Fixed3(written).c_str());
 }
 
@@ -82,27 +82,21 @@ MetricCatalogue::PerMetric<Range> RangesFromTimes(double contactMicroseconds, do
     const Range power{weightLow * rjIndex.lowest * kGravity,
                       weightHigh * rjIndex.highest * kGravity};
 
-    MetricValues low;
-    MetricValues high;
-    low.contactTime = contact.lowest;
-    high.contactTime = contact.highest;
-    low.flightTime = flight.lowest;
-    high.flightTime = flight.highest;
-    low.ratio = ratio.lowest;
-    high.ratio = ratio.highest;
-    low.height = height.lowest;
-    high.height = height.highest;
-    low.rjIndex = rjIndex.lowest;
-    high.rjIndex = rjIndex.highest;
-    low.power = power.lowest;
-    high.power = power.highest;
     MetricCatalogue::PerMetric<Range> ranges{};
-    for (std::size_t i = 0; i < kMetricCount; ++i) {
-        // 0 / 0 and 0 * infinity at a corner leave that side open.
-        const double lowest = MetricCatalogue::Value(low, i);
-        const double highest = MetricCatalogue::Value(high, i);
-        ranges[i] = {std::isnan(lowest) ? 0.0 : lowest,
-                     std::isnan(highest) ? std::numeric_limits<double>::infinity() : highest};
+    ranges[MetricCatalogue::kContactTime] = contact;
+    ranges[MetricCatalogue::kFlightTime] = flight;
+    ranges[MetricCatalogue::kRatio] = ratio;
+    ranges[MetricCatalogue::kHeight] = height;
+    ranges[MetricCatalogue::kRjIndex] = rjIndex;
+    ranges[MetricCatalogue::kPower] = power;
+    // 0 / 0 and 0 * infinity at a corner leave that side open.
+    for (Range& range : ranges) {
+        if (std::isnan(range.lowest)) {
+            range.lowest = 0.0;
+        }
+        if (std::isnan(range.highest)) {
+            range.highest = std::numeric_limits<double>::infinity();
+        }
     }
     return ranges;
 }

@@ -593,8 +593,7 @@ TEST_F(CSaltaroQmDocResults, LoadShowsTheFilesValuesOrWarnsWhyNot) {
     measured.GetDataLine(3, jump3, error);
     const std::string contact = jump3.substr(jump3.find(',', jump3.find(',', 2) + 1) + 1, 5);
     const std::string longer = MicrosecondSeries::Fixed3Text(std::stod(contact) + 0.005);
-    WriteFileBytes(ResultPath("edited.csv"),
-                   MicrosecondSeries::EditCell(bytes, 21 + 2, 3, longer));
+    WriteFileBytes(ResultPath("edited.csv"), MicrosecondSeries::EditCell(bytes, 21 + 2, 3, longer));
     shell.chosenPath = ResultPath("edited.csv");
     doc.resultsSaved = true;
     doc.LoadResults();

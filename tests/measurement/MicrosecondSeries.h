@@ -84,8 +84,8 @@ inline std::vector<std::string> StatisticsTexts(const JumpStatisticsSet& statist
         const double scale = MetricCatalogue::Info(i).displayScale;
         const JumpStatistics& s = statistics[i];
         std::string text;
-        for (double value : {s.mean * scale, s.standardDeviation, s.maximum * scale,
-                             s.maximumTime, s.minimum * scale, s.minimumTime}) {
+        for (double value : {s.mean * scale, s.standardDeviation, s.maximum * scale, s.maximumTime,
+                             s.minimum * scale, s.minimumTime}) {
             ResultFileText::AppendFixed3(text, value);
             text += ' ';
         }
@@ -148,8 +148,9 @@ inline void WriteTrialFolder(const std::filesystem::path& folder) {
             record.GetDataLine(5, jump5, error);
             std::string raised;
             ResultFileText::AppendFixed3(
-                raised, std::strtod(jump5.substr(jump5.rfind(',', jump5.size() - 2) + 1).c_str(),
-                                    nullptr) + 100.0);
+                raised,
+                std::strtod(jump5.substr(jump5.rfind(',', jump5.size() - 2) + 1).c_str(), nullptr) +
+                    100.0);
             std::ofstream(folder / "edited.csv", std::ios::binary)
                 << EditCell(bytes, 21 + 4, 8, raised);
         }
@@ -168,8 +169,8 @@ inline MetricCatalogue::PerMetric<std::pair<std::string, std::string>> FolderMea
         const MetricCatalogue::MetricInfo& info = MetricCatalogue::Info(i);
         const JumpStatistics& s = statistics[i];
         ResultFileText::AppendFixed3(texts[i].first, s.mean * info.displayScale);
-        ResultFileText::AppendFixed3(texts[i].second,
-                                     (info.lowerIsBetter ? s.minimum : s.maximum) * info.displayScale);
+        ResultFileText::AppendFixed3(
+            texts[i].second, (info.lowerIsBetter ? s.minimum : s.maximum) * info.displayScale);
     }
     return texts;
 }

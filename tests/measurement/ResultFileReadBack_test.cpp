@@ -172,7 +172,8 @@ TEST_F(ResultFileReadBack, ValuesThatDoNotFitTheTimesAreComputedFromThem) {
             const long jump = std::strtol(original.c_str(), nullptr, 10);
             shifted = std::to_string(jump == 12 ? 11 : jump + 1);
         }
-        PutFile(Path("edited.csv"), MicrosecondSeries::EditCell(bytes, edit.line, edit.cell, shifted));
+        PutFile(Path("edited.csv"),
+                MicrosecondSeries::EditCell(bytes, edit.line, edit.cell, shifted));
         CJumpResultIo loaded;
         Load(loaded, Path("edited.csv"));
         EXPECT_EQ(loaded.GetMetricSource(), MetricSource::kEdgeTimes);

@@ -99,9 +99,9 @@ TEST_F(HeadlessReportTest, ReportsTheFilesValuesOrWarnsWhyNot) {
         // "3,1.234,...," is shown as the row "3 1.234 ...".
         std::string row = line.substr(0, line.size() - 1);
         std::replace(row.begin(), row.end(), ',', ' ');
-        EXPECT_TRUE(std::any_of(lines.begin(), lines.end(),
-                                [&row](const std::string& shown) { return shown.find(row) == 0; }))
-            << row;
+        EXPECT_TRUE(std::any_of(lines.begin(), lines.end(), [&row](const std::string& shown) {
+            return shown.find(row) == 0;
+        })) << row;
     }
 
     std::ifstream file(in, std::ios::binary);

@@ -44,7 +44,8 @@ TEST(CommandLineManners, EverySubcommandExplainsItselfWithItsExitCodes) {
         {"record -h", "usage: saltaro-cli record --out FILE", "  3    the device ended"},
         {"record --out x.csv --help", "usage: saltaro-cli record", "  130  Ctrl+C"},
         {"settings --help", "usage: saltaro-cli settings [--write]", "  0  printed"},
-        {"recalc --help", "usage: saltaro-cli recalc IN OUT", "  0  OUT written"},
+        {"recalc --help", "usage: saltaro-cli recalc [--keep-written] IN OUT",
+         "  0  OUT written"},
         {"ports --help", "usage: saltaro-cli ports [--probe]", "  0  listed"},
         {"score --help", "usage: saltaro-cli score FILE...", "  0  every file scored"},
     };

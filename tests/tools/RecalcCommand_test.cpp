@@ -153,9 +153,8 @@ TEST_F(RecalcCommand, RecomputesFromTheTimesOrKeepsTheWrittenValues) {
     run = Run({"--keep-written", Put(edited, "edited.csv"), Path("edited-out.csv")});
     ASSERT_TRUE(run.exited);
     EXPECT_EQ(run.status, 0) << run.err;
-    EXPECT_EQ(run.err.rfind("saltaro-cli recalc: warning: " + Path("edited.csv") +
-                                ": 2 回目の滞空時間 ",
-                            0),
+    EXPECT_EQ(run.err.rfind(
+                  "saltaro-cli recalc: warning: " + Path("edited.csv") + ": 2 回目の滞空時間 ", 0),
               0u)
         << run.err;
     EXPECT_NE(run.err.find("全ての値を着地・離地時間から計算し直しました。\n"), std::string::npos);

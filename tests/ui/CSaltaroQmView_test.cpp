@@ -4,6 +4,7 @@
 
 #include <QCoreApplication>
 #include <QElapsedTimer>
+#include <QTemporaryDir>
 #include <QThread>
 #include <atomic>
 #include <chrono>
@@ -12,15 +13,12 @@
 #include <random>
 #include <thread>
 
-#include <QDir>
-#include <cstdio>
-
 #include "ViewTestSupport.h"
-#include "control/ConditionsApplication.h"
-#include "tests/measurement/MicrosecondSeries.h"
 #include "control/CMeasurementController.h"
+#include "control/ConditionsApplication.h"
 #include "device/CMervaldoLib.h"
 #include "device/IThreadMessageSink.h"
+#include "tests/measurement/MicrosecondSeries.h"
 
 namespace {
 
@@ -169,9 +167,10 @@ TEST_F(ViewTest, ALoadedTrialIsTitledWithItsOwnSubject) {
     ASSERT_EQ(view.TitleLineText(), conditions);
     const QImage before = view.RenderFrame().copy(0, 0, view.width(), 25);
 
-    const std::string folder = QDir::tempPath().toStdString();
-    const std::string path = folder + "/view-title-" + std::to_string(QCoreApplication::applicationPid()) + ".csv";
-    const std::string empty = folder + "/view-title-empty-" + std::to_string(QCoreApplication::applicationPid()) + ".csv";
+    QTemporaryDir folder;
+    ASSERT_TRUE(folder.isValid());
+    const std::string path = folder.filePath("trial.csv").toStdString();
+    const std::string empty = folder.filePath("empty.csv").toStdString();
     {
         CJumpResultIo trial;
         MicrosecondSeries::Fill(trial, 4, 9, 21, "跳 太郎, Jr.", 63.4567f, 2);
@@ -182,6 +181,25 @@ TEST_F(ViewTest, ALoadedTrialIsTitledWithItsOwnSubject) {
     }
     document.LoadResultsFrom(path);
     EXPECT_EQ(view.TitleLineText(), "番号：21 跳 太郎, Jr. (63.46 kg) 試技番号：2");
+    // The list and the statistics as the file writes them.
+    {
+        CJumpResultIo trial;
+        MicrosecondSeries::Fill(trial, 4, 9, 21, "跳 太郎, Jr.", 63.4567f, 2);
+        EXPECT_EQ(MicrosecondSeries::StatisticsTexts(view.Statistics()),
+                  MicrosecondSeries::StatisticsTexts(trial));
+        const std::vector<std::string> lines = MicrosecondSeries::DataLines(trial);
+        ASSERT_EQ(document.sorter.rows.size(), lines.size());
+        for (const MeasuredRow& row : document.sorter.rows) {
+            std::string metrics;
+            for (std::size_t m = 0; m < MetricCatalogue::kMetricCount; ++m) {
+                metrics +=
+                    "," + MicrosecondSeries::Fixed3Text(MetricCatalogue::DisplayValue(row, m));
+            }
+            const std::string& line = lines.at(row.jumpNumber - 1);
+            std::size_t third = line.find(',', line.find(',', line.find(',') + 1) + 1);
+            EXPECT_EQ(metrics + ",", line.substr(third)) << row.jumpNumber;
+        }
+    }
     const QImage after = view.RenderFrame().copy(0, 0, view.width(), 25);
     EXPECT_NE(after, before);
     // The conditions may change while the trial is shown; the title stays the trial's.
@@ -198,8 +216,6 @@ TEST_F(ViewTest, ALoadedTrialIsTitledWithItsOwnSubject) {
                                          [](const std::string&) {});
     EXPECT_EQ(view.TitleLineText(), conditions);
     EXPECT_EQ(view.RenderFrame().copy(0, 0, view.width(), 25), before);
-    std::remove(path.c_str());
-    std::remove(empty.c_str());
 }
 
 // Each jump repaints only what it changed; the screen must still show exactly what a full redraw

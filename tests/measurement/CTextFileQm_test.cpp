@@ -711,8 +711,8 @@ TEST_F(TextFileTest, BytesInMemoryReadAsTheSameFile) {
     const auto transcript = [](CTextFileQm& file) {
         std::string seen;
         int32_t error = 0;
-        seen += file.ReadVersion(error) ? "V" + std::to_string(file.GetMinorVersion()) : "E" +
-                                                                                           std::to_string(error);
+        seen += file.ReadVersion(error) ? "V" + std::to_string(file.GetMinorVersion())
+                                        : "E" + std::to_string(error);
         std::string line;
         for (int k = 0; k < 10; ++k) {
             error = 0;

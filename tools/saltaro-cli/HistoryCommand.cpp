@@ -195,8 +195,8 @@ std::string CsvField(const std::string& text) {
 // A text cell that a spreadsheet would run as a formula gets a leading apostrophe, the usual
 // way to keep it text; the number columns stay numbers.
 std::string CsvTextField(const std::string& text) {
-    const bool formulaLike = !text.empty() && std::string_view("=+-@\t\r").find(text[0]) !=
-                                                  std::string_view::npos;
+    const bool formulaLike =
+        !text.empty() && std::string_view("=+-@\t\r").find(text[0]) != std::string_view::npos;
     return CsvField(formulaLike ? "'" + text : text);
 }
 

@@ -4,8 +4,9 @@
 // by another program) and on; each reports p50 and p99 in microseconds. edges_per_s:0 sends the
 // next edge as soon as the last is taken in (a jump completes every ~0.1 ms, so fdatasync runs
 // without pause on the other core); edges_per_s:400 paces them at 200 jumps a second, the
-// simulator's stress rate and well above what a person can jump. The file's write and fdatasync
-// run on the writer's thread, never in the timed part. Run: build/bench/journal_bench
+// simulator's stress rate and well above what a person can jump. Each edge's write into the file
+// is in the timed part (it is in the file before its jump is shown); fdatasync runs on the
+// writer's thread, never in the timed part. Run: build/bench/journal_bench
 #include <benchmark/benchmark.h>
 
 #include <algorithm>

@@ -1,48 +1,42 @@
-// Arbitrary bytes as the settings file: the key store's reader and getters, then the document's
-// new-document step (read and load) and close check (write-back and write). No crash, no leak.
+// Arbitrary bytes as the settings file, parsed from memory (no file, no sync: tens of thousands
+// of inputs a second): the key store's reader and getters, the document's load of the settings
+// with its range types, then the write-back of every setting and a second parse of what it
+// wrote. No crash, no leak.
 
 #include <cstddef>
 #include <cstdint>
-#include <cstdlib>
-#include <filesystem>
-#include <fstream>
 #include <string>
+#include <string_view>
 
 #include "app/model/CSaltaroIniIo.h"
-#include "app/model/CSaltaroQmDoc.h"
+#include "app/model/SaltaroSettings.h"
+#include "app/model/SettingsTable.h"
+#include "measurement/Cp932Text.h"
 #include "measurement/IFileNotice.h"
 
 namespace {
-
-class SilentShell : public IDocumentShell {
-public:
-    void ShowMessage(const std::string&, Icon) override {}
-    bool AskYesNo(const std::string&) override { return true; }
-    bool ChooseFile(const FileDialogRequest&, std::string&) override { return false; }
-};
 
 class SilentNotice : public IFileNotice {
 public:
     void ShowFileFailure(const std::string&, const std::string&) override {}
 };
 
-std::string g_root;
-std::string g_settingsPath;
+// Collects what the store writes, in the file's encoding.
+class TextCollector : public CTextFileQm::ITextWriter {
+public:
+    bool WriteText(std::string_view text) override {
+        std::string bytes;
+        encodable = encodable && Cp932Text::FromUtf8(text, bytes);
+        written += bytes;
+        return true;
+    }
+    std::string written;
+    bool encodable = true;
+};
+
 SilentNotice g_notice;
 
-void RemoveRoot() {
-    std::error_code ignored;
-    std::filesystem::remove_all(g_root, ignored);
-}
-
-void ExerciseStore() {
-    CSaltaroIniIo store;
-    int32_t error = 0;
-    if (!store.Open(g_settingsPath, CTextFileQm::kOpenRead, error)) {
-        return;
-    }
-    store.Read(error);
-    store.Close();
+void ExerciseGetters(const CSaltaroIniIo& store) {
     // Index 0, every held index and a few beyond the largest array (12 edge modes).
     for (uint32_t index = 0; index <= 16; ++index) {
         uint8_t byte = 0;
@@ -59,33 +53,51 @@ void ExerciseStore() {
     }
 }
 
+// What the document does with a file it read: the settings, then each graph's range type.
+bool Parse(std::string bytes, CSaltaroIniIo& store, SaltaroSettings& settings) {
+    int32_t error = 0;
+    if (!store.OpenBytes(std::move(bytes), "Saltaro.ini", error)) {
+        return false;
+    }
+    const bool read = store.Read(error);
+    store.Close();
+    if (!read) {
+        return false;
+    }
+    SettingsTable::Load(store, settings);
+    settings.effectiveUppers.fill(1.0f);
+    settings.effectiveLowers.fill(-1.0f);
+    for (std::size_t graph = 0; graph < settings.graphCount; ++graph) {
+        settings.ApplyRangeType(graph);
+    }
+    return true;
+}
+
 }  // namespace
 
 extern "C" int LLVMFuzzerInitialize(int* /*argc*/, char*** /*argv*/) {
-    std::string pattern = std::filesystem::temp_directory_path() / "saltaro-fuzz-XXXXXX";
-    if (mkdtemp(pattern.data()) == nullptr) {
-        std::abort();
-    }
-    g_root = pattern;
-    std::atexit(RemoveRoot);
-    setenv("XDG_CONFIG_HOME", (g_root + "/config").c_str(), 1);
-    setenv("HOME", g_root.c_str(), 1);
-    std::filesystem::create_directories(g_root + "/config/Veltrax/Saltaro");
-    g_settingsPath = g_root + "/config/Veltrax/Saltaro/Saltaro.ini";
     CTextFileQm::SetDefaultFileNotice(&g_notice);
     return 0;
 }
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size) {
-    {
-        std::ofstream file(g_settingsPath, std::ios::binary | std::ios::trunc);
-        file.write(reinterpret_cast<const char*>(data), static_cast<std::streamsize>(size));
+    CSaltaroIniIo store;
+    SaltaroSettings settings;
+    if (!Parse(std::string(reinterpret_cast<const char*>(data), size), store, settings)) {
+        return 0;
     }
-    ExerciseStore();
-    SilentShell shell;
-    CSaltaroQmDoc document(shell);
-    if (document.OnNewDocument()) {
-        document.SaveModified();
+    ExerciseGetters(store);
+    // The close check: every setting put back through its setter, the store written out.
+    SettingsTable::Put(settings, store, [](int32_t) {});
+    TextCollector collector;
+    store.SetOutputRedirect(&collector);
+    int32_t error = 0;
+    store.Write(error);
+    store.SetOutputRedirect(nullptr);
+    if (collector.encodable) {
+        CSaltaroIniIo again;
+        SaltaroSettings reread;
+        Parse(collector.written, again, reread);
     }
     return 0;
 }

@@ -199,6 +199,14 @@ bool CJumpResultIo::IsValidStartTime(const StartTime& time) {
            time.hour <= 23 && time.minute <= 59 && time.second <= 59;
 }
 
+bool CJumpResultIo::SubjectNameFits(const std::string& name) {
+    if (name.size() <= kMaxSubjectNameBytes) {
+        return true;  // CP932 never takes more bytes than UTF-8
+    }
+    std::string bytes;
+    return Cp932Text::FromUtf8(name, bytes) && bytes.size() <= kMaxSubjectNameBytes;
+}
+
 bool CJumpResultIo::SetSubjectName(const std::string& name) {
     m_subjectName = name;
     return true;

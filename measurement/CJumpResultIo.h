@@ -65,13 +65,11 @@ public:
 
     // UTF-8 in memory; any text is accepted, an empty one too.
     bool SetSubjectName(const std::string& name);
-    // The longest subject name (UTF-8 bytes, never fewer than its CP932 bytes) whose result file
-    // and settings lines every reader still accepts. Where a name is entered, a longer one is
-    // refused: the measurement never starts with it.
+    // The longest subject name (in the file's CP932 bytes) whose result file and settings lines
+    // every reader still accepts. Where a name is entered, a longer one is refused: the
+    // measurement never starts with it.
     static constexpr std::size_t kMaxSubjectNameBytes = kMaxLineBytes - 1024;
-    static bool SubjectNameFits(const std::string& name) {
-        return name.size() <= kMaxSubjectNameBytes;
-    }
+    static bool SubjectNameFits(const std::string& name);
     const std::string& GetSubjectName() const { return m_subjectName; }
 
     // Computes the planned jump count, sets the expected size to 2 * planned + 2 and empties the

@@ -187,6 +187,21 @@ bool CTextFileQm::Open(const std::string& fileName, int32_t openMode, int32_t& e
     return true;
 }
 
+bool CTextFileQm::OpenBytes(std::string bytes, const std::string& fileName, int32_t& error) {
+    if (IsOpen()) {
+        return Fail("Open", kErrorAlreadyOpen, error);
+    }
+    m_openSystemError = 0;
+    m_writeError = 0;
+    m_writeBuffer.clear();
+    m_openMode = kOpenRead;
+    m_fileName = fileName;
+    m_readBuffer = std::move(bytes);
+    m_readPos = 0;
+    m_readsMemory = true;
+    return true;
+}
+
 // Readers share the file with readers. Opened without blocking, so that a FIFO without a writer
 // is refused at once instead of waiting for one; only regular files are read.
 int CTextFileQm::OpenForReading(const std::string& fileName) {
@@ -298,6 +313,7 @@ void CTextFileQm::Discard() {
         ::close(m_fd);
     }
     m_fd = -1;
+    m_readsMemory = false;
     ReleaseWriteFiles(true);
     m_openMode = 0;
     m_fileName.clear();
@@ -348,6 +364,10 @@ bool CTextFileQm::AccessHandle(int32_t& error) {
 }
 
 bool CTextFileQm::Rewind(const char* operationName, int32_t& error) {
+    if (m_readsMemory) {
+        m_readPos = 0;
+        return true;
+    }
     if (!FlushWrites(error)) {
         return WriteFailed(operationName, error, error);
     }
@@ -585,6 +605,9 @@ CTextFileQm::LineResult CTextFileQm::ReadRawLine(std::string& line, int32_t& err
 }
 
 CTextFileQm::ReadResult CTextFileQm::FillReadBuffer(int32_t& error) {
+    if (m_readsMemory) {
+        return ReadResult::kEndOfFile;  // the whole input is in the buffer
+    }
     if (!m_readChunk) {
         m_readChunk = std::make_unique_for_overwrite<char[]>(kReadChunk);
     }

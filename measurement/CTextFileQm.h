@@ -77,6 +77,9 @@ public:
 
     bool SetVersion(uint32_t major, uint32_t minor, uint32_t patch, int32_t& error);
     bool Open(const std::string& fileName, int32_t openMode, int32_t& error);
+    // Opens bytes held in memory for reading, read exactly as a file of those bytes: parsing
+    // without a file (the settings fuzz target). fileName only names them in messages.
+    bool OpenBytes(std::string bytes, const std::string& fileName, int32_t& error);
     // Ends reading or writing. A file open for writing is completed: its buffered lines flushed,
     // synced, and the file put in place of the name, unless a write had failed, in which case it
     // is discarded. Failures only reach the file notice; Close(error) reports them.
@@ -112,7 +115,7 @@ public:
     uint32_t GetMinorVersion() const { return m_minorVersion; }
     uint32_t GetPatchVersion() const { return m_patchVersion; }
     int32_t GetOpenMode() const { return m_openMode; }
-    bool IsOpen() const { return m_fd >= 0; }
+    bool IsOpen() const { return m_fd >= 0 || m_readsMemory; }
     const std::string& GetFileName() const { return m_fileName; }
     // The system error number of the last failed Open (ENOENT: no such file), 0 after a success
     // or a failure that was not the file system's.
@@ -182,6 +185,7 @@ private:
     std::unique_ptr<char[]> m_readChunk;
     std::string m_rawLine;  // kept between reads for its storage
     std::size_t m_readPos = 0;
+    bool m_readsMemory = false;  // m_readBuffer holds the whole input (OpenBytes)
     int m_openSystemError = 0;
 
     // Writing through a temporary file: the name it replaces, the temporary file's name, the

@@ -41,12 +41,12 @@ public:
     };
 
     enum class Status {
-        kComplete,       // header and every record whole
-        kTornTail,       // whole header; the records from the first broken one on were dropped
-        kEmpty,          // no bytes at all, or a header cut short: nothing was measured yet
-        kNotAJournal,    // other bytes than a journal's
-        kNewerVersion,   // written by a later program; its layout is unknown here
-        kDamagedHeader,  // the header's checksum or sizes do not hold
+        kComplete,        // header and every record whole
+        kTornTail,        // whole header; the records from the first broken one on were dropped
+        kEmpty,           // no bytes at all, or a header cut short: nothing was measured yet
+        kNotAJournal,     // other bytes than a journal's
+        kNewerVersion,    // written by a later program; its layout is unknown here
+        kDamagedHeader,   // the header's checksum or sizes do not hold
         kDamagedRecords,  // whole header; a damaged record in the middle, intact ones after it
         kNotAFile,        // something else than a regular file stands at the journal's name
         kTooLarge,        // larger than kMaxJournalBytes: not loaded

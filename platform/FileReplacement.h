@@ -56,9 +56,8 @@ struct FileReplacement {
         for (int attempt = 0; attempt < kTemporaryNameAttempts; ++attempt) {
             name = folder + "/." + base + "." + std::to_string(::getpid()) + "-" +
                    std::to_string(s_counter++) + ".tmp";
-            const int fd = ::open(name.c_str(),
-                                  O_RDWR | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC | O_NOCTTY,
-                                  0666);
+            const int fd = ::open(
+                name.c_str(), O_RDWR | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC | O_NOCTTY, 0666);
             if (fd >= 0) {
                 if (previous != nullptr) {
                     if (::fchown(fd, previous->st_uid, previous->st_gid) != 0) {

@@ -33,9 +33,9 @@ bool JournalFileWriter::Create(const std::string& path, const std::string& first
     m_written = 0;
     m_synced = 0;
     // Without blocking: a FIFO put in its place must not hold the caller in open.
-    m_fd = ::open(path.c_str(),
-                  O_WRONLY | O_CREAT | O_TRUNC | O_APPEND | O_CLOEXEC | O_NOFOLLOW | O_NONBLOCK,
-                  0600);
+    m_fd =
+        ::open(path.c_str(),
+               O_WRONLY | O_CREAT | O_TRUNC | O_APPEND | O_CLOEXEC | O_NOFOLLOW | O_NONBLOCK, 0600);
     // An older file of that name may have been made readable to others; the journal is not.
     if (m_fd < 0 || ::fchmod(m_fd, 0600) != 0 || !WriteAll(firstBytes.data(), firstBytes.size())) {
         error = m_fd < 0 || m_error == 0 ? errno : m_error.load();

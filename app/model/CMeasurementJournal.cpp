@@ -84,8 +84,8 @@ bool CMeasurementJournal::ReadExisting(Format::Contents& contents) const {
 bool CMeasurementJournal::ReadJournalFile(const std::string& path, Format::Contents& contents) {
     contents = Format::Contents{};
     const int fd = path.empty() ? -1
-                                : ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NOFOLLOW |
-                                                           O_NONBLOCK | O_NOCTTY);
+                                : ::open(path.c_str(),
+                                         O_RDONLY | O_CLOEXEC | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY);
     if (fd < 0) {
         if (errno == ENOENT || path.empty()) {
             return false;

@@ -54,13 +54,13 @@ constexpr const char* kRecoveryNotMoved =
 constexpr const char* kDroppedKeptNote =
     "\r\n\r\n（計測結果は次のファイルに残し、saltaro-cli recover --from で取り出せます：\r\n%s）";
 constexpr const char* kRecoveryRefusedNote =
-    "\r\n\r\n（「いいえ」のときは、次のファイルに残し、saltaro-cli recover --from で取り出せます：\r\n"
-    "%s）";
+    "\r\n\r\n（「いいえ」のときは、次のファイルに残し、"
+    "saltaro-cli recover --from で取り出せます：\r\n%s）";
 constexpr const char* kRecoveryPartNote =
     "\r\n（ファイルの途中の記録が壊れていたため、その記録以降は除きました。）";
 constexpr const char* kRecoveryKeptNote =
-    "\r\n\r\n（元のファイルは、どちらの答えでも次の名前で残し、saltaro-cli recover --from で取り出せ"
-    "ます：\r\n%s）";
+    "\r\n\r\n（元のファイルは、どちらの答えでも次の名前で残し、"
+    "saltaro-cli recover --from で取り出せます：\r\n%s）";
 
 }  // namespace
 

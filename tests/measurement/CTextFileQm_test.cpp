@@ -707,6 +707,42 @@ TEST(TextFileLog, WithoutASinkNothingIsWritten) {
 
 // ---- bounded reading ----------------------------------------------------------------------------
 
+// Bytes in memory read exactly as a file of those bytes: the same lines, versions and failures.
+TEST_F(TextFileTest, BytesInMemoryReadAsTheSameFile) {
+    const std::string inputs[] = {
+        "#V1.02.03\r\nkey:value\r\n!comment\r\nlast",
+        "#V1.00.01\nno carriage returns\n\n\n",
+        "\x8c\xb1\x81\x46\r\n",  // CP932 text, no version line
+        "#V1.00.01\r\n" + std::string(CTextFileQm::kMaxLineBytes + 2, 'x') + "\r\nafter\r\n",
+        "#V1.00.01\r\n" + std::string(60, '!') + std::string(60, '\n'),
+        "",
+    };
+    const auto transcript = [](CTextFileQm& file) {
+        std::string seen;
+        int32_t error = 0;
+        seen += file.ReadVersion(error) ? "V" + std::to_string(file.GetMinorVersion())
+                                        : "E" + std::to_string(error);
+        std::string line;
+        for (int k = 0; k < 10; ++k) {
+            error = 0;
+            seen += file.Read(line, error) ? "|" + line : "|E" + std::to_string(error);
+        }
+        return seen;
+    };
+    for (const std::string& bytes : inputs) {
+        CTextFileQm fromFile;
+        CTextFileQm fromMemory;
+        int32_t error = 0;
+        ASSERT_TRUE(fromFile.Open(Store("in.txt", bytes), CTextFileQm::kOpenRead, error));
+        ASSERT_TRUE(fromMemory.OpenBytes(bytes, "in.txt", error));
+        EXPECT_TRUE(fromMemory.IsOpen());
+        EXPECT_EQ(transcript(fromMemory), transcript(fromFile)) << bytes.substr(0, 40);
+        EXPECT_FALSE(fromMemory.Write("x", error)) << "read only";
+        fromMemory.Close();
+        EXPECT_FALSE(fromMemory.IsOpen());
+    }
+}
+
 // Only regular files are read: anything else fails the open at once instead of blocking in it
 // (a FIFO without a writer) or feeding endless bytes (a device).
 TEST_F(TextFileTest, OnlyRegularFilesOpenForReading) {

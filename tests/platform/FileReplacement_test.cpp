@@ -59,13 +59,13 @@ TEST(FileReplacementNames, OnlyOurTemporaryNamesHaveAnOwner) {
         {".r.csv.1234-0.tmp", 1234},
         {".a-b.c.d.csv.77-12.tmp", 77},
         {".Saltaro.ini.5-99.tmp", 5},
-        {"r.csv.1234-0.tmp", 0},     // not hidden
-        {".r.csv.1234-0.tmpx", 0},   // other ending
-        {".r.csv.1234.tmp", 0},      // no counter
-        {".r.csv.12a4-0.tmp", 0},    // not a number
-        {".r.csv.-0.tmp", 0},        // no pid
-        {".1234-0.tmp", 0},          // no name
-        {".r.csv.1234-.tmp", 0},     // empty counter
+        {"r.csv.1234-0.tmp", 0},          // not hidden
+        {".r.csv.1234-0.tmpx", 0},        // other ending
+        {".r.csv.1234.tmp", 0},           // no counter
+        {".r.csv.12a4-0.tmp", 0},         // not a number
+        {".r.csv.-0.tmp", 0},             // no pid
+        {".1234-0.tmp", 0},               // no name
+        {".r.csv.1234-.tmp", 0},          // empty counter
         {".r.csv.12345678901-0.tmp", 0},  // beyond any pid
         {".tmp", 0},
     };
@@ -91,8 +91,9 @@ TEST_F(FileReplacementTest, ASaveRemovesTemporariesOfProcessesThatAreGone) {
     ASSERT_TRUE(ReplacingFileWriter::Write(PathOf("r.pdf"), "pdf").Written());
 
     std::vector<std::string> expected = {
-        ".link.csv." + gone + "-1.tmp", ".notours.tmp", ".r.csv." + mine + "-100000.tmp",
-        ".r.csv." + running + "-1.tmp", "r.csv." + gone + "-3.tmp", "r.pdf",
+        ".link.csv." + gone + "-1.tmp",   ".notours.tmp",
+        ".r.csv." + mine + "-100000.tmp", ".r.csv." + running + "-1.tmp",
+        "r.csv." + gone + "-3.tmp",       "r.pdf",
     };
     std::sort(expected.begin(), expected.end());
     EXPECT_EQ(Names(), expected);
@@ -103,9 +104,8 @@ TEST_F(FileReplacementTest, TheTemporaryIsAlwaysANewFile) {
     Put("victim", "keep");
     // Every name the next attempts could take is a link to the victim.
     for (int n = 0; n < 1000; ++n) {
-        fs::create_symlink(PathOf("victim"),
-                           PathOf(".t.txt." + std::to_string(::getpid()) + "-" + std::to_string(n) +
-                                  ".tmp"));
+        fs::create_symlink(PathOf("victim"), PathOf(".t.txt." + std::to_string(::getpid()) + "-" +
+                                                    std::to_string(n) + ".tmp"));
     }
     std::string name;
     const int fd = FileReplacement::CreateTemporary(PathOf("t.txt"), nullptr, name);

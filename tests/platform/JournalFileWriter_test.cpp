@@ -127,23 +127,22 @@ TEST(JournalFileWriter, AnAppendIsInTheFileWhenItReturns) {
     }
 }
 
-// The voluntary context switches of this process's thread of that name.
-long ThreadSwitches(const std::string& threadName) {
+// The voluntary context switches of this process's threads but the main one (the test has no
+// other thread than the writer's).
+long OtherThreadSwitches() {
+    long total = 0;
     for (const auto& task : std::filesystem::directory_iterator("/proc/self/task")) {
-        std::ifstream comm(task.path() / "comm");
-        std::string name;
-        std::getline(comm, name);
-        if (name != threadName) {
+        if (task.path().filename() == std::to_string(::getpid())) {
             continue;
         }
         std::ifstream status(task.path() / "status");
         for (std::string line; std::getline(status, line);) {
             if (line.rfind("voluntary_ctxt_switches:", 0) == 0) {
-                return std::stol(line.substr(line.find(':') + 1));
+                total += std::stol(line.substr(line.find(':') + 1));
             }
         }
     }
-    return -1;
+    return total;
 }
 
 // Between jumps nothing wakes the writer: it sleeps until a flush is asked for.
@@ -156,13 +155,12 @@ TEST(JournalFileWriter, TheWriterSleepsWhileNothingHappens) {
     writer.RequestFlush();
     ASSERT_TRUE(WaitFor([&] { return writer.SyncedBytes() == 6u; }));
     std::this_thread::sleep_for(std::chrono::milliseconds(60));  // past the flush spacing
-    const long before = ThreadSwitches("journal-writer");
-    ASSERT_GE(before, 0) << "the writer thread is named";
+    const long before = OtherThreadSwitches();
     for (int k = 0; k < 5; ++k) {
         ASSERT_TRUE(writer.Append("cd", 2));  // edges without a completed jump
         std::this_thread::sleep_for(std::chrono::milliseconds(100));
     }
-    EXPECT_LE(ThreadSwitches("journal-writer") - before, 2);
+    EXPECT_LE(OtherThreadSwitches() - before, 2);
 }
 
 TEST(JournalFileWriter, AFullDiskIsReportedAndLaterAppendsFail) {

@@ -41,8 +41,8 @@ std::uint32_t LastShownJump(const std::string& output) {
         if (colon == std::string::npos) {
             continue;
         }
-        last = std::max(last,
-                        static_cast<std::uint32_t>(std::stoul(output.substr(at + 5, colon - at - 5))));
+        last = std::max(
+            last, static_cast<std::uint32_t>(std::stoul(output.substr(at + 5, colon - at - 5))));
     }
     return last;
 }
@@ -59,15 +59,16 @@ TEST(JournalKillLoop, EveryShownJumpSurvivesAKillAndIsRecovered) {
                                    {"--fast", "--gap-ms", "30", "--script", script});
         ASSERT_NE(simulator.Port(), 0);
         CliProcess record({"record", "--out", home.Root() + "/never.csv", "--count", "10",
-                           "--subject-name", "K", "--weight", "60", "--port", std::to_string(simulator.Port())});
+                           "--subject-name", "K", "--weight", "60", "--port",
+                           std::to_string(simulator.Port())});
         ASSERT_TRUE(record.WaitForOutput("measuring", std::chrono::seconds(30)));
         if (round % 2 == 0) {
             // Right as a jump is shown: the worst moment for a journal that writes later.
             const std::string line = "jump " + std::to_string(1 + (round / 2) % 8) + ":";
             ASSERT_TRUE(record.WaitForOutput(line, std::chrono::seconds(30))) << line;
         } else {
-            std::this_thread::sleep_for(std::chrono::milliseconds(
-                std::uniform_int_distribution<int>(0, 500)(random)));
+            std::this_thread::sleep_for(
+                std::chrono::milliseconds(std::uniform_int_distribution<int>(0, 500)(random)));
         }
         record.Kill();
         const std::uint32_t shown = LastShownJump(record.Finish().errorOutput);

@@ -14,10 +14,10 @@
 #include "platform/ExclusiveFileLock.h"
 #include "tests/control/JumpScript.h"
 #include "tests/support/FullFileSystem.h"
-#include "tests/tools/CompletedProcess.h"
 #include "tests/support/SimulatorProcess.h"
 #include "tests/support/TemporaryHome.h"
 #include "tests/tools/CliProcess.h"
+#include "tests/tools/CompletedProcess.h"
 
 namespace {
 
@@ -233,8 +233,8 @@ TEST_F(RecoverCommandTest, AJournalKeptAsideIsListedAndRecoveredFromItsFile) {
         environment.StateFolder() + "measurement.journal.discarded-20260101-120000";
     std::filesystem::rename(environment.JournalPath(), aside);
 
-    const CompletedProcess list = RunToCompletion({SALTARO_CLI_PATH, "recover", "--list"},
-                                                  environment.Root());
+    const CompletedProcess list =
+        RunToCompletion({SALTARO_CLI_PATH, "recover", "--list"}, environment.Root());
     EXPECT_EQ(list.status, 0);
     EXPECT_NE(list.out.find(aside + "  kept aside  K"), std::string::npos) << list.out;
     EXPECT_NE(list.out.find("4 jumps"), std::string::npos) << list.out;

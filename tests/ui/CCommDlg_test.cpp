@@ -469,6 +469,17 @@ TEST_F(CCommDlgValidationTest, SingleStepEdgeCases) {
         {"a name that CP932 cannot hold", [&] { Type(Ids::kSubjectName, "Jörg"); },
          "被験者名に保存できない文字「ö」が含まれています。別の文字に置き換えてください。"},
         {"a name with CP932 symbols", [&] { Type(Ids::kSubjectName, "山田①～"); }, ""},
+        // As long as the field takes (32767 characters): 65534 bytes in the file, beyond the
+        // line every reader accepts.
+        {"a name beyond the file's line limit",
+         [&] {
+             std::string name;
+             for (int k = 0; k < 33000; ++k) {
+                 name += "あ";
+             }
+             Type(Ids::kSubjectName, name.c_str());
+         },
+         "被験者名が長すぎます（64512 バイトまで）。"},
     };
     for (const Case& c : cases) {
         Open();

@@ -125,8 +125,7 @@ int RecoverJournal(const std::string& path) {
     // Not read whole: nothing of it is destroyed.
     const std::string kept = journal.MoveAside();
     std::fprintf(stderr, "saltaro-cli recover: %s; the journal is kept as %s\n",
-                 LeftOut(contents).c_str(),
-                 Safe(kept.empty() ? journal.Path() : kept).c_str());
+                 LeftOut(contents).c_str(), Safe(kept.empty() ? journal.Path() : kept).c_str());
     return 0;
 }
 
@@ -202,7 +201,6 @@ int RunRecover(const std::vector<std::string>& args) {
     return from.empty() ? RecoverJournal(path) : RecoverFrom(from, path);
 }
 
-const CliCommandRegistration kRecoverRegistration{
-    CliCommand{"recover", kUsage, RunRecover, kHelp}};
+const CliCommandRegistration kRecoverRegistration{CliCommand{"recover", kUsage, RunRecover, kHelp}};
 
 }  // namespace

@@ -1,5 +1,6 @@
 // Reading a history folder: 1 000 result files of 50 jumps each (a season of one squad), listed,
 // loaded and summed up as the history window and saltaro-cli history do. Target: under 2 s.
+// `history_bench --write-folder DIR N` only writes N such files into DIR (for bench/history_vs_cat).
 
 #include <benchmark/benchmark.h>
 #include <stdlib.h>
@@ -85,4 +86,19 @@ BENCHMARK(BM_HistoryReadFolder1000Files)->Unit(benchmark::kMillisecond)->UseReal
 
 }  // namespace
 
-BENCHMARK_MAIN();
+int main(int argc, char** argv) {
+    if (argc == 4 && std::string(argv[1]) == "--write-folder") {
+        const std::filesystem::path folder = argv[2];
+        std::filesystem::create_directories(folder);
+        std::mt19937 random(7);
+        const int files = std::stoi(argv[3]);
+        for (int i = 0; i < files; ++i) {
+            WriteTrial(folder / ("trial" + std::to_string(i) + ".csv"), i, random);
+        }
+        return 0;
+    }
+    benchmark::Initialize(&argc, argv);
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
+}

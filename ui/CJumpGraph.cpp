@@ -4,6 +4,7 @@
 #include <QRect>
 #include <algorithm>
 #include <cmath>
+#include <cstdlib>
 #include <set>
 
 #include "ui/JumpSeriesColumns.h"
@@ -110,14 +111,21 @@ bool CJumpGraph::DrawBackground(float upper, float lower) {
 }
 
 void CJumpGraph::DrawGrid(float upper, float lower) {
+    for (int row : GridRows(upper, lower)) {
+        DrawHorizontalLine(m_frameLayer, row, GridColor());
+    }
+}
+
+std::vector<int> CJumpGraph::GridRows(float upper, float lower) const {
+    if (!(m_gridStep > 0.0f) || !(lower < upper)) {
+        return {};
+    }
     // Many values can fall on one row when the step is small against the range.
     std::set<int> rows;
     for (float value : JumpGraphMath::GridValues(m_gridStep, lower, upper)) {
         rows.insert(JumpGraphMath::GridLineY(value, lower, upper, m_area));
     }
-    for (int row : rows) {
-        DrawHorizontalLine(m_frameLayer, row, GridColor());
-    }
+    return {rows.begin(), rows.end()};
 }
 
 void CJumpGraph::DrawHorizontalLine(QImage& layer, int y, const QColor& color) {
@@ -211,12 +219,6 @@ void CJumpGraph::DrawLine(QImage& layer, Point from, Point to, const QColor& col
     JumpGraphMath::ForEachLinePixel(from, to, [&](Point p) { SetPixel(layer, p.x, p.y, rgb); });
 }
 
-void CJumpGraph::DrawColumn(QImage& layer, int x, int top, int bottom, QRgb rgb) {
-    for (int y = top; y <= bottom; ++y) {
-        SetPixel(layer, x, y, rgb);
-    }
-}
-
 bool CJumpGraph::DrawSeries(const JumpSeriesColumns& series, double upper, double lower) {
     m_dataLayer.fill(Qt::white);
     m_lastPlotRect = QRect();
@@ -233,21 +235,53 @@ bool CJumpGraph::DrawSeries(const JumpSeriesColumns& series, double upper, doubl
         return true;
     }
     const QRgb rgb = SeriesColor(m_series).rgb();
-    const auto rowOf = [&](double value) {
-        return JumpGraphMath::PlotY(
-            JumpGraphMath::PlotOffset(value, lower, upper, m_area.height), m_area);
+    // One detach for the whole series instead of one per pixel.
+    uchar* const bits = m_dataLayer.bits();
+    const qsizetype stride = m_dataLayer.bytesPerLine();
+    const int layerWidth = m_dataLayer.width();
+    const int layerHeight = m_dataLayer.height();
+    const auto put = [&](int x, int y) {
+        if (x >= 0 && y >= 0 && x < layerWidth && y < layerHeight) {
+            reinterpret_cast<QRgb*>(bits + y * stride)[x] = rgb;
+        }
     };
+    const auto putColumn = [&](int x, int top, int bottom) {
+        if (x < 0 || x >= layerWidth) {
+            return;
+        }
+        for (int y = std::max(top, 0); y <= std::min(bottom, layerHeight - 1); ++y) {
+            reinterpret_cast<QRgb*>(bits + y * stride)[x] = rgb;
+        }
+    };
+    const double reciprocal = 1.0 / (upper - lower);
+    const auto rowOf = [&](double value) {
+        return JumpGraphMath::PlotY(JumpGraphMath::PlotOffsetByReciprocal(
+                                        value, lower, upper, reciprocal, m_area.height),
+                                    m_area);
+    };
+    // The rows first, in a loop of nothing else: the divisions overlap.
+    std::vector<ColumnRows>& rows = m_columnRows;
+    rows.resize(columns.size());
+    for (std::size_t c = 0; c < columns.size(); ++c) {
+        const JumpSeriesColumns::Column& column = columns[c];
+        rows[c] = {rowOf(column.entry), rowOf(column.lowest), rowOf(column.highest),
+                   rowOf(column.exit)};
+    }
     const int firstColumn = m_area.left + 1;
     // A column that was left shows every row from its lowest to its highest value: the steps
     // between them there cover the rows in between, and the step out starts on the last one.
     for (std::size_t c = 0; c + 1 < columns.size(); ++c) {
-        const JumpSeriesColumns::Column& column = columns[c];
-        const JumpSeriesColumns::Column& next = columns[c + 1];
-        const int x = firstColumn + column.xAdvance;
-        DrawColumn(m_dataLayer, x, rowOf(column.highest), rowOf(column.lowest), rgb);
-        JumpGraphMath::ForEachLinePixel(
-            {x, rowOf(column.exit)}, {firstColumn + next.xAdvance, rowOf(next.entry)},
-            [&](Point p) { SetPixel(m_dataLayer, p.x, p.y, rgb); });
+        const int x = firstColumn + columns[c].xAdvance;
+        const int nextX = firstColumn + columns[c + 1].xAdvance;
+        putColumn(x, rows[c].highest, rows[c].lowest);
+        const int from = rows[c].exit;
+        const int to = rows[c + 1].entry;
+        if (nextX == x + 1 && std::abs(to - from) <= 1) {
+            put(x, from);  // the usual step of one column: its start pixel only
+        } else {
+            JumpGraphMath::ForEachLinePixel({x, from}, {nextX, to},
+                                            [&](Point p) { put(p.x, p.y); });
+        }
     }
     // The last column's steps, one by one: a step's end row is drawn only by the step after it.
     const int x = firstColumn + columns.back().xAdvance;
@@ -255,9 +289,10 @@ bool CJumpGraph::DrawSeries(const JumpSeriesColumns& series, double upper, doubl
     int previous = rowOf(open.front());
     for (std::size_t i = 1; i < open.size(); ++i) {
         const int current = rowOf(open[i]);
-        if (current != previous) {
-            DrawColumn(m_dataLayer, x, std::min(previous, current) + (current < previous ? 1 : 0),
-                       std::max(previous, current) - (current > previous ? 1 : 0), rgb);
+        if (current < previous) {
+            putColumn(x, current + 1, previous);
+        } else if (current > previous) {
+            putColumn(x, previous, current - 1);
         }
         previous = current;
     }

@@ -6,6 +6,7 @@
 #include <QRect>
 #include <QString>
 #include <array>
+#include <vector>
 
 #include "ui/JumpGraphMath.h"
 
@@ -33,6 +34,8 @@ public:
     void SetTextColor(const QColor& color) { m_textColor = color; }
 
     bool DrawBackground(float upper, float lower);
+    // Rows of the grid lines DrawBackground draws for the range.
+    std::vector<int> GridRows(float upper, float lower) const;
     void SetYLabels(const QString& bottom, const QString& top, const QString& middle);
     void SetXLabels(const QString& left, const QString& right, const QString& centre);
     void SetTitle(const QString& text);
@@ -71,11 +74,17 @@ private:
     void DrawGrid(float upper, float lower);
     void DrawLine(QImage& layer, JumpGraphMath::Point from, JumpGraphMath::Point to,
                   const QColor& color);
-    void DrawColumn(QImage& layer, int x, int top, int bottom, QRgb rgb);
     void FillWhite(QImage& layer, int x, int y, int width, int height);
     void Blit(const QImage& layer, QImage* destination) const;
     void Blit(const QImage& layer, QPainter& destination) const;
 
+    struct ColumnRows {
+        int entry;
+        int lowest;
+        int highest;
+        int exit;
+    };
+    std::vector<ColumnRows> m_columnRows;  // DrawSeries's, kept for its capacity
     QImage* m_target = nullptr;
     QImage m_dataLayer;
     QImage m_frameLayer;

@@ -154,45 +154,67 @@ bool CSaltaroQmView::ConfigureGraph(const ViewLayout::GraphPlacement& placement)
     return true;
 }
 
+CSaltaroQmView::FrameKey CSaltaroQmView::GraphFrameKey(int metric, bool xLabels) const {
+    const SaltaroSettings& settings = m_document.settings;
+    const CJumpGraph& graph = m_graphs[metric];
+    const float upper = settings.effectiveUppers[metric];
+    const float lower = settings.effectiveLowers[metric];
+    const GraphConfiguration::Range shown =
+        GraphConfiguration::DisplayRange(metric, settings.graphRangeTypes[metric], upper, lower);
+    const auto shownUpper = static_cast<float>(shown.upper);
+    const auto shownLower = static_cast<float>(shown.lower);
+    FrameKey key;
+    key.zeroLine = GraphConfiguration::ZeroLine(upper, lower, graph.PlotArea().height);
+    key.gridRows = graph.GridRows(shownUpper, shownLower);
+    key.gridRefused = !(shownLower < shownUpper);
+    key.bottom = GraphConfiguration::YLabel(shown.lower);
+    key.top = GraphConfiguration::YLabel(shown.upper);
+    if (xLabels) {
+        key.right = GraphConfiguration::XAxisRightLabel(GraphConfiguration::XAxisMaximum(
+            m_document.plannedJumpCount, m_document.record.GetJumpCount()));
+    }
+    return key;
+}
+
 // Zero line, frame, grid and labels for the ranges and the planned count of the moment.
 void CSaltaroQmView::DrawGraphFrame(int metric, bool xLabels) {
     const SaltaroSettings& settings = m_document.settings;
     const int k = metric;
     CJumpGraph& graph = m_graphs[k];
-    const float upper = settings.effectiveUppers[k];
-    const float lower = settings.effectiveLowers[k];
-    graph.SetZeroLineOffset(GraphConfiguration::ZeroLine(upper, lower, graph.PlotArea().height));
-    const GraphConfiguration::Range shown =
-        GraphConfiguration::DisplayRange(k, settings.graphRangeTypes[k], upper, lower);
+    FrameKey key = GraphFrameKey(metric, xLabels);
+    const GraphConfiguration::Range shown = GraphConfiguration::DisplayRange(
+        k, settings.graphRangeTypes[k], settings.effectiveUppers[k], settings.effectiveLowers[k]);
+    graph.SetZeroLineOffset(key.zeroLine);
     graph.DrawBackground(static_cast<float>(shown.upper), static_cast<float>(shown.lower));
-    graph.SetYLabels(QString::fromStdString(GraphConfiguration::YLabel(shown.lower)),
-                     QString::fromStdString(GraphConfiguration::YLabel(shown.upper)), QString());
+    graph.SetYLabels(QString::fromStdString(key.bottom), QString::fromStdString(key.top),
+                     QString());
     if (xLabels) {
-        const uint32_t maximum = GraphConfiguration::XAxisMaximum(m_document.plannedJumpCount,
-                                                                  m_document.record.GetJumpCount());
-        graph.SetXLabels("1", QString::fromStdString(GraphConfiguration::XAxisRightLabel(maximum)),
-                         QString());
+        graph.SetXLabels("1", QString::fromStdString(key.right), QString());
     }
     graph.SetTitle(QString::fromUtf8(GraphConfiguration::Title(k)));
+    m_frameKeys[k] = std::move(key);
 }
 
-void CSaltaroQmView::PaintStaticLayer() {
+void CSaltaroQmView::PaintStaticLayer(const QRect& area) {
     if (m_staticLayer.isNull()) {
         return;
     }
+    const QRect clip = area.isNull() ? rect() : area.intersected(rect());
     QPainter painter(&m_staticLayer);
-    painter.setClipRect(rect());
-    painter.fillRect(m_staticLayer.rect(), Qt::white);
+    painter.setClipRect(clip);
+    painter.fillRect(area.isNull() ? m_staticLayer.rect() : clip, Qt::white);
     for (std::size_t k = 0; k < m_graphs.size(); ++k) {
-        if (m_graphShown[k] && m_graphs[k].IsCreated()) {
-            m_graphs[k].BlitFrame(painter);
+        const CJumpGraph& graph = m_graphs[k];
+        if (m_graphShown[k] && graph.IsCreated() &&
+            clip.intersects(QRect(graph.X(), graph.Y(), graph.Width(), graph.Height()))) {
+            graph.BlitFrame(painter);
         }
     }
     const SaltaroSettings& settings = m_document.settings;
     if (settings.showCurrentValues) {
         PaintCurrentValueOutline(painter);
     }
-    if (settings.showStatistics) {
+    if (settings.showStatistics && clip.intersects(PanelBand())) {
         m_panel.PaintHeadings(painter);
     }
 }
@@ -530,11 +552,13 @@ bool CSaltaroQmView::RescaleInPlace() {
         }
         const int metric = static_cast<int>(k);
         CJumpGraph& graph = m_graphs[k];
-        const bool frame = m_rangeRescaled[k] || (m_plannedRescaled && m_graphHasXLabels[k]);
+        bool frame = m_rangeRescaled[k] || (m_plannedRescaled && m_graphHasXLabels[k]);
         const bool data = m_rangeRescaled[k] || m_plannedRescaled;
+        // A small widening seldom moves a grid line or changes a label.
+        frame = frame && !(GraphFrameKey(metric, m_graphHasXLabels[k]) == m_frameKeys[k]);
         if (frame) {
             DrawGraphFrame(metric, m_graphHasXLabels[k]);
-            BlitGraphFrame(metric);
+            PaintStaticLayer(QRect(graph.X(), graph.Y(), graph.Width(), graph.Height()));
         }
         if (!data) {
             if (newJump) {
@@ -556,7 +580,11 @@ bool CSaltaroQmView::RescaleInPlace() {
         } else {
             state = {0, 0.0, series.Count() == 0};
         }
-        m_changed += QRect(graph.X(), graph.Y(), graph.Width(), graph.Height());
+        // The plot never reaches left of the plot area, where the y labels are.
+        const int plotLeft = graph.PlotArea().left;
+        m_changed += frame ? QRect(graph.X(), graph.Y(), graph.Width(), graph.Height())
+                           : QRect(graph.X() + plotLeft, graph.Y(), graph.Width() - plotLeft,
+                                   graph.Height());
     }
     m_rescalePending = false;
     m_rangeRescaled = {};
@@ -580,36 +608,6 @@ bool CSaltaroQmView::RescaleInPlace() {
     return true;
 }
 
-// The frame goes into the static layer where nothing else lies; where it would overlap another
-// part, the static layer is painted whole as the layout does.
-void CSaltaroQmView::BlitGraphFrame(int metric) {
-    const CJumpGraph& graph = m_graphs[metric];
-    const QRect area(graph.X(), graph.Y(), graph.Width(), graph.Height());
-    bool alone = true;
-    for (std::size_t k = 0; k < m_graphs.size(); ++k) {
-        const CJumpGraph& other = m_graphs[k];
-        if (static_cast<int>(k) != metric && m_graphShown[k] &&
-            area.intersects(QRect(other.X(), other.Y(), other.Width(), other.Height()))) {
-            alone = false;
-        }
-    }
-    const SaltaroSettings& settings = m_document.settings;
-    if (settings.showCurrentValues) {
-        const ViewLayout::Rect& p = m_currentValuePanel;
-        alone = alone && !area.intersects(QRect(p.left, p.top, p.right - p.left + 1,
-                                                p.bottom - p.top + 1));
-    }
-    if (settings.showStatistics) {
-        alone = alone && area.bottom() < m_statisticsTop;
-    }
-    if (!alone) {
-        PaintStaticLayer();
-        return;
-    }
-    QPainter painter(&m_staticLayer);
-    painter.setClipRect(rect());
-    graph.BlitFrame(painter);
-}
 
 // Every pixel is painted from the back buffer, so there is never a background to erase. Only
 // what changed since the last request goes to the screen: after a jump its graph segments, the

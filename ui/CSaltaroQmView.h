@@ -171,14 +171,25 @@ private:
     void CreateSurfaces();
     bool LayoutGraphs();
     bool ConfigureGraph(const ViewLayout::GraphPlacement& placement);
+    // What a graph's frame shows: the same key, the same pixels.
+    struct FrameKey {
+        int zeroLine = 0;
+        std::vector<int> gridRows;
+        bool gridRefused = false;
+        std::string bottom;
+        std::string top;
+        std::string right;
+        bool operator==(const FrameKey&) const = default;
+    };
+    FrameKey GraphFrameKey(int metric, bool xLabels) const;
     void DrawGraphFrame(int metric, bool xLabels);
     // Draws what the last auto-scale update changed, and the new jump; false when that cannot
     // be done in place and the whole layout is needed.
     bool RescaleInPlace();
     void PlotMetricValue(int metric, double value);
-    void BlitGraphFrame(int metric);
     int PlannedForPlot() const;
-    void PaintStaticLayer();
+    // The whole layer, or only what lies in area (the same pixels there).
+    void PaintStaticLayer(const QRect& area = QRect());
     void PaintCurrentValueOutline(QPainter& painter) const;
     // Composes the back buffer inside region only; the rest keeps what it showed.
     void OnDraw(const QRegion& region);
@@ -211,6 +222,7 @@ private:
     // Every value each shown graph plotted since its plot state was reset, in order.
     MetricCatalogue::PerMetric<JumpSeriesColumns> m_series;
     MetricCatalogue::PerMetric<bool> m_graphHasXLabels{};
+    MetricCatalogue::PerMetric<FrameKey> m_frameKeys;
     // Jumps 1..m_seriesJumps went into the series in order; false once any other was plotted.
     uint32_t m_seriesJumps = 0;
     bool m_seriesInOrder = true;

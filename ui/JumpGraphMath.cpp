@@ -135,25 +135,6 @@ XStep AdvanceX(int plotWidth, int plannedCount, double carry) {
     return step;
 }
 
-double ClampToRange(double value, double lower, double upper) {
-    if (std::isnan(value) || value < lower) {
-        return lower;
-    }
-    return value > upper ? upper : value;
-}
-
-int PlotOffset(double value, double lower, double upper, int plotHeight) {
-    const int usable = plotHeight - 3;
-    const double w = ClampToRange(value, lower, upper);
-    const double offset = (w - lower) * usable / (upper - lower);
-    // A range too wide for doubles gives a non-finite quotient; keep it on the lowest row.
-    return std::isfinite(offset) ? static_cast<int>(offset) : 0;
-}
-
-int PlotY(int offset, const PlotArea& area) {
-    return area.top + 2 + (area.height - 3) - offset;
-}
-
 std::vector<Point> LinePixels(Point from, Point to) {
     std::vector<Point> pixels;
     ForEachLinePixel(from, to, [&pixels](Point p) { pixels.push_back(p); });

@@ -3,6 +3,7 @@
 // Chart arithmetic of the jump graph, kept apart from the painting so that every pixel position
 // can be tested on its own.
 
+#include <cmath>
 #include <string_view>
 #include <utility>
 #include <vector>
@@ -54,12 +55,46 @@ struct XStep {
 // Pixels one jump advances along the x axis when the axis is scaled for plannedCount jumps.
 XStep AdvanceX(int plotWidth, int plannedCount, double carry);
 
-double ClampToRange(double value, double lower, double upper);
+// Inline: a redraw maps every pixel column's values with these.
+inline double ClampToRange(double value, double lower, double upper) {
+    if (std::isnan(value) || value < lower) {
+        return lower;
+    }
+    return value > upper ? upper : value;
+}
 
 // Offset of a value above the lowest plot row, 0..plotHeight-3.
-int PlotOffset(double value, double lower, double upper, int plotHeight);
+inline int PlotOffset(double value, double lower, double upper, int plotHeight) {
+    const int usable = plotHeight - 3;
+    const double w = ClampToRange(value, lower, upper);
+    const double offset = (w - lower) * usable / (upper - lower);
+    // A range too wide for doubles gives a non-finite quotient; keep it on the lowest row.
+    return std::isfinite(offset) ? static_cast<int>(offset) : 0;
+}
 
-int PlotY(int offset, const PlotArea& area);
+// PlotOffset for a range whose reciprocal 1 / (upper - lower) is given: a product instead of
+// a division, with the division only where the product lies too close to a whole row to tell.
+// Always the same result as PlotOffset.
+inline int PlotOffsetByReciprocal(double value, double lower, double upper, double reciprocal,
+                                  int plotHeight) {
+    const int usable = plotHeight - 3;
+    const double w = ClampToRange(value, lower, upper);
+    const double scaled = (w - lower) * usable;
+    const double estimate = scaled * reciprocal;
+    if (std::isfinite(estimate) && estimate > 0.0) {
+        // The product is within a few units in the last place of the quotient.
+        const double whole = std::trunc(estimate);
+        const double margin = estimate * 1e-15;
+        if (estimate - whole > margin && whole + 1.0 - estimate > margin && whole < 2e9) {
+            return static_cast<int>(whole);
+        }
+    }
+    return PlotOffset(value, lower, upper, plotHeight);
+}
+
+inline int PlotY(int offset, const PlotArea& area) {
+    return area.top + 2 + (area.height - 3) - offset;
+}
 
 // Calls visit for each pixel of a 1-pixel line from `from` towards `to`, the end pixel excluded.
 template <typename Visit>

@@ -1,5 +1,6 @@
 #include "app/shell/CMainFrame.h"
 
+#include <QAbstractEventDispatcher>
 #include <QAction>
 #include <QApplication>
 #include <QCloseEvent>
@@ -26,8 +27,6 @@
 
 namespace {
 
-// How often menu items and toolbar buttons follow the controller's state.
-constexpr int kCommandUpdateMs = 100;
 // How soon a close asked for by a signal looks again whether the dialog it closed has gone.
 constexpr int kModalRetryMs = 50;
 
@@ -38,7 +37,11 @@ CMainFrame::CMainFrame(CSaltaroQmDoc& document, FrameworkProfile& profile)
     setObjectName("MainFrame");
 }
 
-CMainFrame::~CMainFrame() = default;
+// The view goes with the children, after this; events handled meanwhile find no commands to
+// update.
+CMainFrame::~CMainFrame() {
+    m_view = nullptr;
+}
 
 bool CMainFrame::OnCreate() {
     VisualStyle::Apply(m_profile.ApplicationLook());
@@ -59,8 +62,14 @@ bool CMainFrame::OnCreate() {
     restoreState(m_profile.ToolBarState());
     UpdateCaption();
     UpdateCommands();
-    connect(&m_commandUpdate, &QTimer::timeout, this, &CMainFrame::UpdateCommands);
-    m_commandUpdate.start(kCommandUpdateMs);
+    // Whatever can change the commands (a device message, a timer, a key, a menu command, a
+    // second copy's request) is an event of this thread: the commands are brought up to date
+    // whenever the thread has handled events, and nothing wakes it for them while none come.
+    if (QAbstractEventDispatcher* dispatcher = QAbstractEventDispatcher::instance(thread())) {
+        connect(dispatcher, &QAbstractEventDispatcher::aboutToBlock, this,
+                &CMainFrame::UpdateCommands);
+        connect(dispatcher, &QAbstractEventDispatcher::awake, this, &CMainFrame::UpdateCommands);
+    }
     return true;
 }
 
@@ -215,13 +224,26 @@ QAction* CMainFrame::Action(uint32_t commandId) const {
 }
 
 void CMainFrame::UpdateCommands() {
+    if (m_view == nullptr) {
+        return;
+    }
     const CommandEnabling enabling = m_view->Controller().OnUpdateCommands();
+    const bool report = enabling.replaceDocument && SaveReportCommand::CanRun(m_document);
+    const bool states[] = {enabling.conditions,           enabling.start, enabling.stop,
+                           m_document.CanSaveResults(), report,         enabling.replaceDocument};
+    std::uint32_t applied = 0;
+    for (std::size_t i = 0; i < std::size(states); ++i) {
+        applied |= states[i] ? 1u << i : 0u;
+    }
+    if (applied == m_appliedCommands) {
+        return;
+    }
+    m_appliedCommands = applied;
     Action(kConditionsCommand)->setEnabled(enabling.conditions);
     Action(kStartCommand)->setEnabled(enabling.start);
     Action(kStopCommand)->setEnabled(enabling.stop);
-    Action(kSaveResults)->setEnabled(m_document.CanSaveResults());
-    Action(kSaveReport)
-        ->setEnabled(enabling.replaceDocument && SaveReportCommand::CanRun(m_document));
+    Action(kSaveResults)->setEnabled(states[3]);
+    Action(kSaveReport)->setEnabled(report);
     for (const uint32_t id : {kLoadResults, kOpenDocument, kNewDocument}) {
         Action(id)->setEnabled(enabling.replaceDocument);
     }
@@ -310,7 +332,9 @@ void CMainFrame::closeEvent(QCloseEvent* event) {
         event->ignore();
         return;
     }
-    m_commandUpdate.stop();
+    if (QAbstractEventDispatcher* dispatcher = QAbstractEventDispatcher::instance(thread())) {
+        disconnect(dispatcher, nullptr, this, nullptr);
+    }
     m_view->ReleaseDevice();
     m_profile.SaveWindow(saveGeometry(), saveState());
     event->accept();

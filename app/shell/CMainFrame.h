@@ -64,6 +64,7 @@ private:
     void CreateToolBar();
     void CreateStatusBar();
     void CreateAccelerators();
+    // Follows the enabling table and the document; applied only where something changed.
     void UpdateCommands();
     void OnAbout();
     void OnHistory();
@@ -76,7 +77,8 @@ private:
     CHistoryDlg* m_history = nullptr;
     TeamSessionShell* m_session = nullptr;
     ReplyPane* m_replyPane = nullptr;
-    QTimer m_commandUpdate;
+    // What UpdateCommands applied last: conditions, start, stop, save, report, replace.
+    std::uint32_t m_appliedCommands = ~0u;
     std::map<uint32_t, QAction*> m_actions;
     bool m_closeCheckOpen = false;
 };

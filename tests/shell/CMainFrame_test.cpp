@@ -279,6 +279,33 @@ TEST_F(MainFrameTest, ReplyTextsReachThePaneAndCommandsFollowTheState) {
     QTRY_VERIFY(frame.Action(kSaveResults)->isEnabled());
 }
 
+// The commands once followed the state on a 100 ms timer, waking the window's thread ten times a
+// second for ever; now they follow the events, and an idle window gets no timer events at all.
+TEST_F(MainFrameTest, NoTimerWakesTheIdleWindow) {
+    class TimerEventCounter : public QObject {
+    public:
+        bool eventFilter(QObject*, QEvent* event) override {
+            count += event->type() == QEvent::Timer ? 1 : 0;
+            return false;
+        }
+        int count = 0;
+    } counter;
+    frame.show();
+    QTest::qWait(200);  // the window settles: first paints, layouts
+    qApp->installEventFilter(&counter);
+    QEventLoop idle;
+    QTimer::singleShot(450, &idle, &QEventLoop::quit);
+    idle.exec();  // the one timer event that ends the wait
+    qApp->removeEventFilter(&counter);
+    EXPECT_EQ(counter.count, 1);
+    // Blocking waits of the event loop still bring the commands up to date.
+    document.resultsSaved = false;
+    QEventLoop later;
+    QTimer::singleShot(30, &later, &QEventLoop::quit);
+    later.exec();
+    EXPECT_TRUE(frame.Action(kSaveResults)->isEnabled());
+}
+
 TEST_F(MainFrameTest, CloseAsksAboutUnsavedResultsAndWritesSettingsOnlyWhenItGoesAhead) {
     QFile::remove(QString::fromStdString(document.GetSettingsPath()));
     document.resultsSaved = false;

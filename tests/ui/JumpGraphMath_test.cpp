@@ -2,7 +2,10 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <limits>
+#include <random>
+#include <utility>
 #include <vector>
 
 using namespace JumpGraphMath;
@@ -157,4 +160,37 @@ TEST(JumpGraphMathPlot, LinePixelsExcludeTheEnd) {
     ASSERT_EQ(shallow.size(), 25u);
     EXPECT_EQ(shallow.front(), (Point{0, 10}));
     EXPECT_EQ(shallow.back().x, 24);
+}
+
+// The redraw's product with the reciprocal gives the division's row for every value, also
+// values that fall exactly on a row boundary, beyond the range, NaN and infinite ones.
+TEST(JumpGraphMathPlot, OffsetByReciprocalEqualsOffset) {
+    std::mt19937_64 random(5);
+    std::uniform_real_distribution<double> unit(0.0, 1.0);
+    const double nan = std::numeric_limits<double>::quiet_NaN();
+    const double infinity = std::numeric_limits<double>::infinity();
+    const std::vector<std::pair<double, double>> ranges = {
+        {0.0, 10.0}, {0.2, 0.21}, {-3.5, 1e-9}, {1e-12, 3e-12}, {-1e300, 1e300}, {5.0, 5.0 + 1e-13}};
+    for (auto [lower, upper] : ranges) {
+        const double reciprocal = 1.0 / (upper - lower);
+        for (int height : {4, 60, 61, 97, 500}) {
+            const int usable = height - 3;
+            std::vector<double> values = {lower, upper, nan, infinity, -infinity, lower - 1.0,
+                                          upper + 1.0};
+            for (int row = 0; row <= usable; ++row) {
+                // on the boundary of each row, and a hair either side
+                const double at = lower + (upper - lower) * row / usable;
+                values.insert(values.end(), {at, std::nextafter(at, -infinity),
+                                             std::nextafter(at, infinity)});
+            }
+            for (int i = 0; i < 20000; ++i) {
+                values.push_back(lower + (upper - lower) * unit(random));
+            }
+            for (double value : values) {
+                ASSERT_EQ(PlotOffsetByReciprocal(value, lower, upper, reciprocal, height),
+                          PlotOffset(value, lower, upper, height))
+                    << value << " in " << lower << ".." << upper << ", height " << height;
+            }
+        }
+    }
 }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <optional>
 #include <string>
 
 #include "measurement/CJumpResultIo.h"
@@ -18,6 +19,10 @@ struct TrialSummary {
     std::uint32_t jumpCount = 0;
     MetricCatalogue::PerMetric<double> mean{};
     MetricCatalogue::PerMetric<double> best{};  // lowest where lower is better, else highest
+    // The trial's score by the history's rule: the best scored jump's RJ index and the mean RJ
+    // index of the best k; none when not defined.
+    std::optional<double> scoreBestRjIndex;
+    std::optional<double> scoreMeanOfBest;
 
     // The file holds two year digits; 69..99 are read as 1969..1999 and 00..68 as 2000..2068,
     // the rule of POSIX strptime's %y.

@@ -183,6 +183,7 @@ void CMainFrame::OnHistory() {
                 [this](const QString& folder) { m_profile.SetHistoryFolder(folder); });
         connect(m_history, &CHistoryDlg::TrialActivated, this,
                 [this](const std::string& path) { m_document.LoadResultsFrom(path); });
+        m_history->SetScoreRule(m_document.scoreRule);
         m_history->SetFolder(m_profile.HistoryFolder());
     }
     m_history->show();
@@ -197,6 +198,9 @@ void CMainFrame::OnScoreRule() {
     }
     m_document.scoreRule = rule;
     m_profile.SetScoreRule(rule);
+    if (m_history != nullptr) {
+        m_history->SetScoreRule(rule);
+    }
 }
 
 QAction* CMainFrame::Action(uint32_t commandId) const {

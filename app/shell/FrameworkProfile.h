@@ -6,8 +6,8 @@
 #include "measurement/TrialScoreRule.h"
 
 // The window framework's own per-user profile: window placement, toolbar layout, the visual
-// style number, the history window's folder and the rule trials are scored by. The settings of the measurement live in the
-// settings file, not here.
+// style number, the history window's folder and the rule trials are scored by. The settings of the
+// measurement live in the settings file, not here.
 class FrameworkProfile {
 public:
     static constexpr const char* kProfileKey =

@@ -6,14 +6,14 @@
 #include <QAction>
 #include <QApplication>
 #include <QDoubleSpinBox>
-#include <QSettings>
-#include <QSpinBox>
 #include <QLabel>
 #include <QMenuBar>
 #include <QMessageBox>
 #include <QMouseEvent>
 #include <QPushButton>
+#include <QSettings>
 #include <QSignalSpy>
+#include <QSpinBox>
 #include <QStatusBar>
 #include <QTableView>
 #include <QTemporaryDir>
@@ -71,9 +71,8 @@ TEST_F(MainFrameTest, MenuToolbarStatusBarAndCaption) {
     EXPECT_EQ(Texts(menus), (std::vector<std::string>{"ファイル(&F)", "設定(&S)", "ヘルプ(&H)"}));
     EXPECT_EQ(Texts(menus[0]->menu()->actions()),
               (std::vector<std::string>{"計測結果の読み込み(&R)...", "計測結果の保存(&S)...",
-                                        "レポートの保存(&P)...", "履歴(&H)...",
-                                        "採点ルール(&K)...", "-",
-                                        "アプリケーションの終了(&X)"}));
+                                        "レポートの保存(&P)...", "履歴(&H)...", "採点ルール(&K)...",
+                                        "-", "アプリケーションの終了(&X)"}));
     EXPECT_EQ(Texts(menus[1]->menu()->actions()),
               (std::vector<std::string>{"条件設定ダイアログ...(&C)", "-", "スタート(&S)   Enter/F1",
                                         "ストップ(&E)   Space/F2"}));
@@ -215,8 +214,8 @@ TEST(FrameworkProfileScoreRule, ValuesOutOfRangeReadAsTheirDefaults) {
                           QString::fromUtf8(FrameworkProfile::kApplication));
             raw.setValue(c.key, c.value);
         }
-        EXPECT_EQ(FrameworkProfile().ScoreRule(), c.expected) << c.key << " "
-                                                              << c.value.toString().toStdString();
+        EXPECT_EQ(FrameworkProfile().ScoreRule(), c.expected)
+            << c.key << " " << c.value.toString().toStdString();
     }
     FrameworkProfile().SetScoreRule(defaults);
 }

@@ -295,7 +295,7 @@ void CSaltaroQmView::DrawValues(QPainter& painter, const QRegion& region) const 
         if (m_panel.IsStatisticsMode()) {
             m_panel.PaintStatistics(painter, m_statistics);
         } else {
-            m_panel.PaintList(painter, m_document.sorter);
+            m_panel.PaintList(painter, m_document.sorter, m_document.scoreRule);
         }
     }
 }
@@ -343,6 +343,7 @@ void CSaltaroQmView::ResetPlot() {
     MarkAllChanged();
     m_plotStates.fill(PlotState{});
     m_document.sorter.rows.clear();
+    emit PlotReset();
 }
 
 void CSaltaroQmView::ClearPlots() {
@@ -418,6 +419,7 @@ void CSaltaroQmView::PlotJump(uint32_t jumpCount) {
     if (jumpCount == rows.size() + 1) {
         rows.push_back(MeasuredRow::FromMetrics(jumpCount, metrics));
     }
+    emit JumpPlotted(jumpCount);
     if (!m_replotting) {
         MarkJumpChanged();
         Repaint(false);

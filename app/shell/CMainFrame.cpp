@@ -8,6 +8,7 @@
 #include <QMenuBar>
 #include <QStatusBar>
 #include <QToolBar>
+#include <QVBoxLayout>
 
 #include "app/model/CSaltaroQmDoc.h"
 #include "app/model/ProgramCaption.h"
@@ -21,6 +22,7 @@
 #include "ui/CHistoryDlg.h"
 #include "ui/CJumpReport.h"
 #include "ui/CSaltaroQmView.h"
+#include "ui/CScoreBand.h"
 #include "ui/CScoreRuleDlg.h"
 
 namespace {
@@ -42,9 +44,20 @@ CMainFrame::~CMainFrame() = default;
 bool CMainFrame::OnCreate() {
     VisualStyle::Apply(m_profile.ApplicationLook());
     m_document.scoreRule = m_profile.ScoreRule();
-    m_view = new CSaltaroQmView(m_document, this);
+    // The score band sits below the view, which keeps everything it draws.
+    auto* central = new QWidget(this);
+    auto* column = new QVBoxLayout(central);
+    column->setContentsMargins(0, 0, 0, 0);
+    column->setSpacing(0);
+    m_view = new CSaltaroQmView(m_document, central);
     m_view->SetConditionsDialogRunner(&CCommDlg::Run);
-    setCentralWidget(m_view);
+    m_scoreBand = new CScoreBand(m_document.record, central);
+    m_scoreBand->SetRule(m_document.scoreRule);
+    column->addWidget(m_view, 1);
+    column->addWidget(m_scoreBand);
+    setCentralWidget(central);
+    connect(m_view, &CSaltaroQmView::PlotReset, m_scoreBand, &CScoreBand::OnRecordReset);
+    connect(m_view, &CSaltaroQmView::JumpPlotted, m_scoreBand, &CScoreBand::OnJumpsAdded);
     connect(m_view, &CSaltaroQmView::ReplyTextChanged, this, &CMainFrame::SetReplyText);
     CreateActions();
     CreateMenuBar();
@@ -198,6 +211,8 @@ void CMainFrame::OnScoreRule() {
     }
     m_document.scoreRule = rule;
     m_profile.SetScoreRule(rule);
+    m_scoreBand->SetRule(rule);
+    m_view->Relayout(false);  // the list marks the jumps the new rule leaves out
     if (m_history != nullptr) {
         m_history->SetScoreRule(rule);
     }

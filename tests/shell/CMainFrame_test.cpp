@@ -38,6 +38,7 @@
 #include "tests/support/RecordingDocumentShell.h"
 #include "ui/CHistoryDlg.h"
 #include "ui/CSaltaroQmView.h"
+#include "ui/CScoreBand.h"
 #include "ui/CScoreRuleDlg.h"
 
 namespace {
@@ -178,6 +179,45 @@ TEST_F(MainFrameTest, ScoreRuleIsEditedInItsDialogAndKeptInTheProfileNotTheSetti
     CMainFrame nextFrame{next, profile};
     ASSERT_TRUE(nextFrame.OnCreate());
     EXPECT_EQ(next.scoreRule, rule);
+    profile.SetScoreRule({});
+}
+
+// The score band lies below the view, shares nothing with it and follows the record jump by
+// jump; a new rule scores it again.
+TEST_F(MainFrameTest, ScoreBandBelowTheViewFollowsTheJumpsAndTheRule) {
+    frame.resize(1024, 768);
+    frame.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&frame));
+    QApplication::processEvents();
+    const QRect view = frame.View().geometry();
+    const QRect band = frame.ScoreBand().geometry();
+    EXPECT_EQ(frame.ScoreBand().parentWidget(), frame.View().parentWidget());
+    EXPECT_EQ(band.top(), view.bottom() + 1);
+    EXPECT_EQ(band.left(), view.left());
+    EXPECT_EQ(band.width(), view.width());
+    EXPECT_GT(view.height(), 400);
+    EXPECT_EQ(frame.ScoreBand().Lines()[0].toStdString(), "採点跳躍：0 / 0 回　最高：—");
+
+    // Whole milliseconds; jump 2 has a 10 ms contact.
+    const std::uint32_t edges[] = {0,       400000,  580000,  1000000, 1010000,
+                                   1420000, 1600000, 2010000, 2190000, 2600000};
+    for (const std::uint32_t edge : edges) {
+        document.record.AddTime(edge);
+        frame.View().PlotJump(document.record.GetJumpCount());
+    }
+    EXPECT_EQ(
+        frame.ScoreBand().Lines()[0].toStdString().rfind("採点跳躍：3 / 4 回　最高：第 1 回", 0),
+        0u)
+        << frame.ScoreBand().Lines()[0].toStdString();
+
+    const TrialScoreRule none{0, 0.005, 0.100, 5};
+    AnswerScoreRuleDialog(&none);
+    frame.Action(kScoreRule)->trigger();
+    EXPECT_EQ(
+        frame.ScoreBand().Lines()[0].toStdString().rfind("採点跳躍：4 / 4 回　最高：第 2 回", 0),
+        0u)
+        << frame.ScoreBand().Lines()[0].toStdString();
+    EXPECT_EQ(frame.View().geometry(), view) << "the view keeps its place";
     profile.SetScoreRule({});
 }
 

@@ -3,7 +3,7 @@
 // and the paints that follow, one jump every 5 ms (200 jumps a second, the event loop running in
 // between), measured once N jumps are on the screen; process CPU time per jump. Every shown part
 // takes part: six graphs, the current values and the statistics panel (ViewUpdate) or the list
-// (ViewUpdateList). The steady series draws its times at random from fixed bands; the drifting
+// (ViewUpdateList), and the score band as the window wires it. The steady series draws its times at random from fixed bands; the drifting
 // one (ViewUpdateDrift, ViewUpdateListDrift) is a tiring athlete: every contact 1 us longer and
 // every flight 1 us shorter than the one before, so every jump sets new extremes and rescales
 // the graphs. Run: build/bench/view_update_bench
@@ -23,6 +23,7 @@
 #include "app/model/IDocumentShell.h"
 #include "measurement/JumpStatistics.h"
 #include "ui/CSaltaroQmView.h"
+#include "ui/CScoreBand.h"
 
 namespace {
 
@@ -51,6 +52,12 @@ public:
         m_view->SetQuestionPresenter([](const std::string&) { return true; });
         m_view->SetConditionsDialogRunner(
             [](CSaltaroQmDoc&, IDeviceLink&, QWidget*) { return false; });
+        m_band = std::make_unique<CScoreBand>(m_document.record);
+        QObject::connect(m_view.get(), &CSaltaroQmView::PlotReset, m_band.get(),
+                         &CScoreBand::OnRecordReset);
+        QObject::connect(m_view.get(), &CSaltaroQmView::JumpPlotted, m_band.get(),
+                         &CScoreBand::OnJumpsAdded);
+        m_band->show();
         m_view->OnInitialUpdate();
         m_view->resize(1024, 768);
         QCoreApplication::processEvents();
@@ -111,6 +118,7 @@ private:
     QuietShell m_shell;
     CSaltaroQmDoc m_document;
     std::unique_ptr<CSaltaroQmView> m_view;
+    std::unique_ptr<CScoreBand> m_band;
     std::mt19937 m_random{7};
     std::chrono::steady_clock::time_point m_next;
     uint32_t m_now = 1000;

@@ -7,6 +7,7 @@
 #include <system_error>
 
 #include "measurement/CJumpResultIo.h"
+#include "measurement/TrialScore.h"
 
 namespace {
 
@@ -35,7 +36,7 @@ std::string ErrorText(std::int32_t code) {
 
 }  // namespace
 
-TrialHistory::TrialHistory() = default;
+TrialHistory::TrialHistory(const TrialScoreRule& scoreRule) : m_scoreRule(scoreRule) {}
 TrialHistory::~TrialHistory() = default;
 TrialHistory::TrialHistory(TrialHistory&& other) noexcept = default;
 TrialHistory& TrialHistory::operator=(TrialHistory&& other) noexcept = default;
@@ -109,6 +110,11 @@ void TrialHistory::AddFile(const std::string& path) {
         trial.mean[i] = s.mean * info.displayScale;
         trial.best[i] = (info.lowerIsBetter ? s.minimum : s.maximum) * info.displayScale;
     }
+    const TrialScore score = TrialScore::Of(record, m_scoreRule);
+    if (const auto best = score.Best()) {
+        trial.scoreBestRjIndex = best->rjIndex;
+    }
+    trial.scoreMeanOfBest = score.MeanOfBest();
     m_trials.push_back(std::move(trial));
 }
 

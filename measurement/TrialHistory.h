@@ -9,6 +9,7 @@
 
 #include "measurement/IFileNotice.h"
 #include "measurement/TrialReadFailure.h"
+#include "measurement/TrialScoreRule.h"
 #include "measurement/TrialSummary.h"
 
 // The trials of one folder of result files: one summary per file that loads, in start-time
@@ -19,7 +20,8 @@ public:
     // Called after each file with the files done and the files in all; may run on any thread.
     using Progress = std::function<void(std::size_t done, std::size_t total)>;
 
-    TrialHistory();
+    // Each trial is scored by the rule.
+    explicit TrialHistory(const TrialScoreRule& scoreRule = {});
     ~TrialHistory() override;
     TrialHistory(TrialHistory&& other) noexcept;
     TrialHistory& operator=(TrialHistory&& other) noexcept;
@@ -41,6 +43,7 @@ public:
     void AddFile(const std::string& path);
     void Sort();
 
+    const TrialScoreRule& ScoreRule() const { return m_scoreRule; }
     const std::vector<TrialSummary>& Trials() const { return m_trials; }
     // The trials whose values were computed from their times (TrialSummary::notice).
     std::vector<TrialSummary> TrialsWithNotice() const;
@@ -52,6 +55,7 @@ private:
     void ShowFileFailure(const std::string& fileName, const std::string& text) override;
     void AddFailure(const std::string& path, std::int32_t code);
 
+    TrialScoreRule m_scoreRule;
     std::vector<TrialSummary> m_trials;
     std::vector<TrialReadFailure> m_failures;
     // What the file layer reported while the current file was read ("Disk full." ...).

@@ -19,9 +19,9 @@ class CJumpResultIo;
 class TrialScore {
 public:
     struct BestJump {
-        std::uint32_t jump = 0;  // 1-based
-        double rjIndex = 0.0;    // m/s
-        double height = 0.0;     // m
+        std::uint32_t jump = 0;    // 1-based
+        double rjIndex = 0.0;      // m/s
+        double height = 0.0;       // m
         double contactTime = 0.0;  // s
     };
 

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <optional>
 #include <string>
 
 #include "measurement/CJumpResultIo.h"
@@ -21,6 +22,10 @@ struct TrialSummary {
     // Why the trial's values are computed from its times and not read as written (a file edited
     // by hand, CJumpResultIo::WrittenMismatchNotice); empty when they are the file's.
     std::string notice;
+    // The trial's score by the history's rule: the best scored jump's RJ index and the mean RJ
+    // index of the best k; none when not defined.
+    std::optional<double> scoreBestRjIndex;
+    std::optional<double> scoreMeanOfBest;
 
     // The file holds two year digits; 69..99 are read as 1969..1999 and 00..68 as 2000..2068,
     // the rule of POSIX strptime's %y.

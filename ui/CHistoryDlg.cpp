@@ -80,6 +80,7 @@ void CHistoryDlg::BuildLayout() {
     for (const MetricCatalogue::MetricInfo& info : MetricCatalogue::kMetrics) {
         m_metrics->addItem(QString::fromUtf8(info.title));
     }
+    m_metrics->addItem(QString::fromUtf8(CTrendChart::kScoreTitle));
     m_status = new QLabel(this);
     choiceRow->addWidget(new QLabel("被験者:", this));
     choiceRow->addWidget(m_subjects);
@@ -138,7 +139,18 @@ void CHistoryDlg::SetFolder(const QString& folder) {
     }
     m_progress->setRange(0, 0);  // busy until the files are counted
     m_status->setText("読み込み中...");
-    m_reader->Start(QFile::encodeName(folder).toStdString());
+    m_reader->Start(QFile::encodeName(folder).toStdString(), m_scoreRule);
+}
+
+void CHistoryDlg::SetScoreRule(const TrialScoreRule& rule) {
+    if (rule == m_scoreRule) {
+        return;
+    }
+    m_scoreRule = rule;
+    m_model->SetBestCount(rule.bestCount);
+    if (!Folder().isEmpty()) {
+        SetFolder(Folder());
+    }
 }
 
 QString CHistoryDlg::Folder() const {

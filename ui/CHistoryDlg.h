@@ -41,6 +41,8 @@ public:
     // Shows a folder and reads it in the background.
     void SetFolder(const QString& folder);
     QString Folder() const;
+    // The rule the trials are scored by; a new one reads the shown folder again.
+    void SetScoreRule(const TrialScoreRule& rule);
     bool IsReading() const;
 
     // Subject number of the filter; false for all subjects.
@@ -75,6 +77,7 @@ private:
 
     FolderChooser m_chooseFolder;
     std::shared_ptr<TrialHistory> m_history;
+    TrialScoreRule m_scoreRule;
     HistoryFolderReader* m_reader = nullptr;
     HistoryTableModel* m_model = nullptr;
     QSortFilterProxyModel* m_filter = nullptr;

@@ -286,9 +286,9 @@ void CJumpReport::PaintScore(QPainter& painter) const {
                      Qt::AlignLeft | Qt::AlignVCenter | Qt::TextSingleLine,
                      QString::fromUtf8(kScoreHeading));
     painter.setFont(TextFont(kTablePoints));
-    const std::string lines[ReportLayout::kScoreLines] = {
-        TrialScoreText::RuleLine(m_score.Rule()), TrialScoreText::BestLine(m_score),
-        TrialScoreText::SummaryLine(m_score)};
+    const std::string lines[ReportLayout::kScoreLines] = {TrialScoreText::RuleLine(m_score.Rule()),
+                                                          TrialScoreText::BestLine(m_score),
+                                                          TrialScoreText::SummaryLine(m_score)};
     for (int line = 0; line < ReportLayout::kScoreLines; ++line) {
         painter.drawText(ToDevice(ReportLayout::ScoreLine(line)),
                          Qt::AlignLeft | Qt::AlignVCenter | Qt::TextSingleLine,

@@ -341,7 +341,7 @@ void CSaltaroQmView::DrawValues(QPainter& painter, const QRegion& region) const 
         if (m_panel.IsStatisticsMode()) {
             m_panel.PaintStatistics(painter, m_statistics);
         } else {
-            m_panel.PaintList(painter, m_document.sorter);
+            m_panel.PaintList(painter, m_document.sorter, m_document.scoreRule);
         }
     }
 }
@@ -402,6 +402,7 @@ void CSaltaroQmView::ResetPlot() {
     m_rangeRescaled = {};
     m_plannedRescaled = false;
     m_document.sorter.Clear();
+    emit PlotReset();
 }
 
 int CSaltaroQmView::PlannedForPlot() const {
@@ -479,6 +480,7 @@ void CSaltaroQmView::PlotJump(uint32_t jumpCount) {
     if (jumpCount == rows.size() + 1) {
         rows.push_back(MeasuredRow::FromMetrics(jumpCount, metrics));
     }
+    emit JumpPlotted(jumpCount);
     if (!m_replotting) {
         MarkJumpChanged();
         Repaint(false);

@@ -154,6 +154,10 @@ signals:
     void ReplyTextChanged(const QString& text);
     // A paint of the view has ended (for latency measurements).
     void FramePainted();
+    // The plots start again from the record's first jump (a load, a new measurement).
+    void PlotReset();
+    // A jump of the record was plotted (for the score band).
+    void JumpPlotted(uint32_t jump);
 
 protected:
     void paintEvent(QPaintEvent* event) override;

@@ -92,7 +92,8 @@ void CStatisticsPanel::PaintStatistics(QPainter& painter,
     }
 }
 
-void CStatisticsPanel::PaintList(QPainter& painter, const CJumpMeasuredSorter& sorter) const {
+void CStatisticsPanel::PaintList(QPainter& painter, const CJumpMeasuredSorter& sorter,
+                                 const TrialScoreRule& rule) const {
     painter.setFont(m_font);
     const int highlight = StatisticsPanelLayout::HighlightColumn(sorter.sortFlag, sorter.sortItem);
     const std::optional<QRegion> clip = ClipOf(painter);
@@ -106,13 +107,18 @@ void CStatisticsPanel::PaintList(QPainter& painter, const CJumpMeasuredSorter& s
             continue;
         }
         const MeasuredRow& row = sorter.rows[*position];
+        const bool scored = rule.Counts(row.jumpNumber, row);
         for (int column = 0; column < kColumnCount; ++column) {
             const bool highlighted = i == 0 && highlight != 0;
             if (highlighted) {
                 PaintHighlightedCell(painter, kHeadingRows + i, column);
             }
-            painter.setPen(highlighted && column == highlight ? SortedText() : QColor(Qt::black));
-            const std::string text = StatisticsPanelLayout::ListText(column, row);
+            const QColor ink = scored ? QColor(Qt::black) : NotScoredText();
+            painter.setPen(highlighted && column == highlight ? SortedText() : ink);
+            std::string text = StatisticsPanelLayout::ListText(column, row);
+            if (!scored && column == 0) {
+                text = "(" + text + ")";
+            }
             DrawCellText(painter, kHeadingRows + i, column, text.c_str());
         }
     }

@@ -7,6 +7,7 @@
 #include <optional>
 
 #include "measurement/JumpStatistics.h"
+#include "measurement/TrialScoreRule.h"
 #include "ui/StatisticsPanelLayout.h"
 
 class CJumpMeasuredSorter;
@@ -19,13 +20,16 @@ class CStatisticsPanel {
 public:
     static QColor HighlightFill() { return {255, 255, 0}; }
     static QColor SortedText() { return {255, 0, 0}; }
+    static QColor NotScoredText() { return {128, 128, 128}; }
 
     // Takes geometry and font from the settings and the client rectangle (l, t, r, b).
     void Layout(const SaltaroSettings& settings, int l, int t, int r, int b, int statisticsTop);
 
     void PaintHeadings(QPainter& painter) const;
     void PaintStatistics(QPainter& painter, const JumpStatisticsSet& statistics) const;
-    void PaintList(QPainter& painter, const CJumpMeasuredSorter& sorter) const;
+    // Jumps the rule does not score are listed in grey, their numbers in parentheses.
+    void PaintList(QPainter& painter, const CJumpMeasuredSorter& sorter,
+                   const TrialScoreRule& rule = {}) const;
 
     const StatisticsPanelLayout::Geometry& Geometry() const { return m_geometry; }
     // The band of the given width where the values of one statistics entry are drawn, with

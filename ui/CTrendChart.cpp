@@ -30,16 +30,23 @@ CTrendChart::CTrendChart(QWidget* parent) : QWidget(parent) {
     setPalette(colors);
 }
 
-void CTrendChart::SetTrials(const std::vector<TrialSummary>& trials, std::size_t metric) {
-    m_metric = metric;
+void CTrendChart::SetTrials(const std::vector<TrialSummary>& trials, std::size_t item) {
+    m_metric = item;
     m_mean.clear();
     m_best.clear();
     for (const TrialSummary& trial : trials) {
+        if (item == kScoreItem) {
+            if (trial.scoreMeanOfBest && trial.scoreBestRjIndex) {
+                m_mean.push_back({trial.StartSeconds(), *trial.scoreMeanOfBest, {}});
+                m_best.push_back({trial.StartSeconds(), *trial.scoreBestRjIndex, {}});
+            }
+            continue;
+        }
         if (trial.jumpCount == 0) {
             continue;
         }
-        m_mean.push_back({trial.StartSeconds(), trial.mean[metric], {}});
-        m_best.push_back({trial.StartSeconds(), trial.best[metric], {}});
+        m_mean.push_back({trial.StartSeconds(), trial.mean[item], {}});
+        m_best.push_back({trial.StartSeconds(), trial.best[item], {}});
     }
     ComputeRanges();
     PlacePoints();
@@ -124,10 +131,14 @@ void CTrendChart::resizeEvent(QResizeEvent* event) {
 void CTrendChart::paintEvent(QPaintEvent* /*event*/) {
     QPainter painter(this);
     const QRect plot = PlotRect();
-    const MetricCatalogue::MetricInfo& info = MetricCatalogue::Info(m_metric);
+    const bool score = m_metric == kScoreItem;
+    const MetricCatalogue::MetricInfo& info =
+        MetricCatalogue::Info(score ? MetricCatalogue::kRjIndex : m_metric);
     painter.setPen(Qt::black);
     painter.drawText(QRect(0, 4, width(), kTopMargin - 8), Qt::AlignHCenter | Qt::AlignVCenter,
-                     QString::fromUtf8(info.title) + " " + QString::fromUtf8(info.fileUnit));
+                     score
+                         ? QString::fromUtf8(kScoreTitle)
+                         : QString::fromUtf8(info.title) + " " + QString::fromUtf8(info.fileUnit));
     if (m_mean.empty()) {
         painter.drawText(plot, Qt::AlignCenter, "被験者を選ぶと推移が表示されます");
         return;
@@ -193,14 +204,16 @@ void CTrendChart::DrawSeries(QPainter& painter, const std::vector<Point>& points
 }
 
 void CTrendChart::DrawLegend(QPainter& painter, const QRect& plot) const {
-    int x = plot.right() - 120;
+    const bool score = m_metric == kScoreItem;
+    int x = plot.right() - (score ? 150 : 120);
     const int y = 4;
-    for (const auto& [text, color] :
-         {std::pair{"平均", kMeanColor}, std::pair{"最良", kBestColor}}) {
+    for (const auto& [text, color] : {std::pair{score ? "上位平均" : "平均", kMeanColor},
+                                      std::pair{score ? "最高" : "最良", kBestColor}}) {
         painter.fillRect(x, y + 6, 12, 8, QColor(color));
         painter.setPen(Qt::black);
-        painter.drawText(QRect(x + 16, y, 40, 20), Qt::AlignLeft | Qt::AlignVCenter,
+        const int textWidth = score ? 64 : 40;
+        painter.drawText(QRect(x + 16, y, textWidth, 20), Qt::AlignLeft | Qt::AlignVCenter,
                          QString::fromUtf8(text));
-        x += 60;
+        x += textWidth + 20;
     }
 }

@@ -6,10 +6,12 @@
 #include <cstdint>
 #include <vector>
 
+#include "measurement/MetricCatalogue.h"
 #include "measurement/TrialSummary.h"
 
 // Line chart of one metric across trials: x is the trial's start time, y its mean (one series)
-// and its best jump (a second series). Drawn with QPainter; the points are worked out when the
+// and its best jump (a second series); or of the score: the mean RJ index of the best k and the
+// best scored jump's RJ index. Drawn with QPainter; the points are worked out when the
 // data or the size change, so that they can be checked apart from the painting.
 class CTrendChart : public QWidget {
     Q_OBJECT
@@ -27,11 +29,14 @@ public:
     static constexpr int kRightMargin = 40;
     static constexpr int kTopMargin = 28;
     static constexpr int kBottomMargin = 40;
+    // The item after the metrics: the score, of the trials with both values defined.
+    static constexpr std::size_t kScoreItem = MetricCatalogue::kMetricCount;
+    static constexpr const char* kScoreTitle = "採点 ＲＪ指数";
 
     explicit CTrendChart(QWidget* parent = nullptr);
 
-    // Trials without a jump have no value and are left out.
-    void SetTrials(const std::vector<TrialSummary>& trials, std::size_t metric);
+    // Trials without a jump have no value and are left out. item: a metric or kScoreItem.
+    void SetTrials(const std::vector<TrialSummary>& trials, std::size_t item);
     void Clear();
 
     const std::vector<Point>& MeanPoints() const { return m_mean; }

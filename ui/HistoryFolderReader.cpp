@@ -23,13 +23,13 @@ void HistoryFolderReader::Join() {
     }
 }
 
-void HistoryFolderReader::Start(const std::string& folder) {
+void HistoryFolderReader::Start(const std::string& folder, const TrialScoreRule& scoreRule) {
     Cancel();
     m_cancel = std::make_shared<std::atomic<bool>>(false);
     m_reading = true;
     const unsigned generation = m_generation;
-    m_thread = std::thread([this, folder, generation, cancel = m_cancel] {
-        auto history = std::make_shared<TrialHistory>();
+    m_thread = std::thread([this, folder, scoreRule, generation, cancel = m_cancel] {
+        auto history = std::make_shared<TrialHistory>(scoreRule);
         std::string errorText;
         int shownPercent = -1;
         const auto progress = [&](std::size_t done, std::size_t total) {

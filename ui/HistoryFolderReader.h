@@ -18,7 +18,8 @@ public:
     explicit HistoryFolderReader(QObject* parent = nullptr);
     ~HistoryFolderReader() override;
 
-    void Start(const std::string& folder);
+    // Each trial is scored by the rule.
+    void Start(const std::string& folder, const TrialScoreRule& scoreRule);
     // Stops a running read; nothing more is reported for it.
     void Cancel();
     bool IsReading() const { return m_reading; }

@@ -1,5 +1,7 @@
 #include "ui/HistoryTableModel.h"
 
+#include <limits>
+
 #include "measurement/MetricCatalogue.h"
 
 namespace {
@@ -26,12 +28,17 @@ void HistoryTableModel::SetTrials(std::vector<TrialSummary> trials) {
     endResetModel();
 }
 
+void HistoryTableModel::SetBestCount(std::uint32_t bestCount) {
+    m_bestCount = bestCount;
+    emit headerDataChanged(Qt::Horizontal, kScoreMeanColumn, kScoreMeanColumn);
+}
+
 int HistoryTableModel::rowCount(const QModelIndex& parent) const {
     return parent.isValid() ? 0 : static_cast<int>(m_trials.size());
 }
 
 int HistoryTableModel::columnCount(const QModelIndex& parent) const {
-    return parent.isValid() ? 0 : kLeadingColumns + 2 * int{MetricCatalogue::kMetricCount};
+    return parent.isValid() ? 0 : kScoreMeanColumn + 1;
 }
 
 QVariant HistoryTableModel::data(const QModelIndex& index, int role) const {
@@ -67,6 +74,12 @@ QVariant HistoryTableModel::Text(const TrialSummary& trial, int column) const {
             return QString::number(trial.trialNumber);
         case 4:
             return QString::number(trial.jumpCount);
+        case kScoreBestColumn:
+        case kScoreMeanColumn: {
+            const std::optional<double>& score =
+                column == kScoreBestColumn ? trial.scoreBestRjIndex : trial.scoreMeanOfBest;
+            return score ? QString::number(*score, 'f', 3) : QString::fromUtf8("—");
+        }
         default:
             if (trial.jumpCount == 0) {
                 return QString();  // no jump, no mean and no best
@@ -89,6 +102,13 @@ QVariant HistoryTableModel::SortValue(const TrialSummary& trial, int column) con
             return trial.trialNumber;
         case 4:
             return trial.jumpCount;
+        case kScoreBestColumn:
+        case kScoreMeanColumn: {
+            // Undefined scores sort below every value.
+            const std::optional<double>& score =
+                column == kScoreBestColumn ? trial.scoreBestRjIndex : trial.scoreMeanOfBest;
+            return score.value_or(-std::numeric_limits<double>::infinity());
+        }
         default:
             return IsBest(column) ? trial.best[MetricOf(column)] : trial.mean[MetricOf(column)];
     }
@@ -101,6 +121,12 @@ QVariant HistoryTableModel::headerData(int section, Qt::Orientation orientation,
     }
     if (section < kLeadingColumns) {
         return QString::fromUtf8(kLeadingTitles[section]);
+    }
+    if (section == kScoreBestColumn) {
+        return QString::fromUtf8("採点 ＲＪ指数 最高");
+    }
+    if (section == kScoreMeanColumn) {
+        return QString::fromUtf8("採点 ＲＪ指数 上位%1平均").arg(m_bestCount);
     }
     const MetricCatalogue::MetricInfo& info = MetricCatalogue::Info(MetricOf(section));
     return QString::fromUtf8(info.title) + (IsBest(section) ? " 最良" : " 平均") +

@@ -1,12 +1,17 @@
 #pragma once
 
 #include <QAbstractTableModel>
+#include <cstdint>
 #include <vector>
+
+#include "measurement/MetricCatalogue.h"
+#include "measurement/TrialScoreRule.h"
 
 #include "measurement/TrialSummary.h"
 
 // The trials of a history folder as a table: start time, subject number and name, trial number,
-// jumps, then each metric's mean and best. Sorting uses the numbers behind the texts.
+// jumps, each metric's mean and best, then the score: the best scored jump's RJ index and the
+// mean RJ index of the best k. Sorting uses the numbers behind the texts.
 class HistoryTableModel : public QAbstractTableModel {
     Q_OBJECT
 
@@ -14,11 +19,16 @@ public:
     static constexpr int kSortRole = Qt::UserRole;
     static constexpr int kSubjectColumn = 1;
     static constexpr int kFirstMetricColumn = 5;
+    static constexpr int kScoreBestColumn =
+        kFirstMetricColumn + 2 * static_cast<int>(MetricCatalogue::kMetricCount);
+    static constexpr int kScoreMeanColumn = kScoreBestColumn + 1;
 
     explicit HistoryTableModel(QObject* parent = nullptr);
 
     void SetTrials(std::vector<TrialSummary> trials);
     const std::vector<TrialSummary>& Trials() const { return m_trials; }
+    // k of the rule the trials were scored by, for the heading of the mean of the best k.
+    void SetBestCount(std::uint32_t bestCount);
 
     int rowCount(const QModelIndex& parent = QModelIndex()) const override;
     int columnCount(const QModelIndex& parent = QModelIndex()) const override;
@@ -31,4 +41,5 @@ private:
     QVariant SortValue(const TrialSummary& trial, int column) const;
 
     std::vector<TrialSummary> m_trials;
+    std::uint32_t m_bestCount = TrialScoreRule::kDefaultBestCount;
 };

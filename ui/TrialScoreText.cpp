@@ -50,8 +50,8 @@ std::string BestLine(const TrialScore& score) {
 std::string SummaryLine(const TrialScore& score) {
     return "上位 " + std::to_string(score.Rule().bestCount) + " 回平均 RJ指数：" +
            Value(score.MeanOfBest()) + "　疲労 跳躍高：" + Percent(score.HeightFatigue()) +
-           "　RJ指数：" + Percent(score.RjIndexFatigue()) +
-           "　変動係数 RJ指数：" + Percent(score.RjIndexVariation());
+           "　RJ指数：" + Percent(score.RjIndexFatigue()) + "　変動係数 RJ指数：" +
+           Percent(score.RjIndexVariation());
 }
 
 }  // namespace TrialScoreText

@@ -20,7 +20,8 @@ std::string Value(const std::optional<double>& value);
 std::string RuleLine(const TrialScoreRule& rule);
 // "採点跳躍：7 / 9 回　最高：第 5 回 RJ指数 1.224（跳躍高 20.812 cm、接地時間 0.170 秒）".
 std::string BestLine(const TrialScore& score);
-// "上位 5 回平均 RJ指数：1.103　疲労 跳躍高：12.345 %　RJ指数：10.000 %　変動係数 RJ指数：15.234 %".
+// "上位 5 回平均 RJ指数：1.103　疲労 跳躍高：12.345 %　RJ指数：10.000 %　変動係数 RJ指数：15.234
+// %".
 std::string SummaryLine(const TrialScore& score);
 
 }  // namespace TrialScoreText

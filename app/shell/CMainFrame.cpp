@@ -9,6 +9,7 @@
 #include <QMenuBar>
 #include <QStatusBar>
 #include <QToolBar>
+#include <QVBoxLayout>
 
 #include "app/model/CSaltaroQmDoc.h"
 #include "app/model/ProgramCaption.h"
@@ -23,6 +24,7 @@
 #include "ui/CHistoryDlg.h"
 #include "ui/CJumpReport.h"
 #include "ui/CSaltaroQmView.h"
+#include "ui/CScoreBand.h"
 #include "ui/CScoreRuleDlg.h"
 
 namespace {
@@ -46,9 +48,20 @@ CMainFrame::~CMainFrame() {
 bool CMainFrame::OnCreate() {
     VisualStyle::Apply(m_profile.ApplicationLook());
     m_document.scoreRule = m_profile.ScoreRule();
-    m_view = new CSaltaroQmView(m_document, this);
+    // The score band sits below the view, which keeps everything it draws.
+    auto* central = new QWidget(this);
+    auto* column = new QVBoxLayout(central);
+    column->setContentsMargins(0, 0, 0, 0);
+    column->setSpacing(0);
+    m_view = new CSaltaroQmView(m_document, central);
     m_view->SetConditionsDialogRunner(&CCommDlg::Run);
-    setCentralWidget(m_view);
+    m_scoreBand = new CScoreBand(m_document.record, central);
+    m_scoreBand->SetRule(m_document.scoreRule);
+    column->addWidget(m_view, 1);
+    column->addWidget(m_scoreBand);
+    setCentralWidget(central);
+    connect(m_view, &CSaltaroQmView::PlotReset, m_scoreBand, &CScoreBand::OnRecordReset);
+    connect(m_view, &CSaltaroQmView::JumpPlotted, m_scoreBand, &CScoreBand::OnJumpsAdded);
     connect(m_view, &CSaltaroQmView::ReplyTextChanged, this, &CMainFrame::SetReplyText);
     CreateActions();
     m_session = new TeamSessionShell(m_document, m_profile, *m_view, *this);
@@ -202,6 +215,7 @@ void CMainFrame::OnHistory() {
                 [this](const QString& folder) { m_profile.SetHistoryFolder(folder); });
         connect(m_history, &CHistoryDlg::TrialActivated, this,
                 [this](const std::string& path) { m_document.LoadResultsFrom(path); });
+        m_history->SetScoreRule(m_document.scoreRule);
         m_history->SetFolder(m_profile.HistoryFolder());
     }
     m_history->show();
@@ -216,6 +230,11 @@ void CMainFrame::OnScoreRule() {
     }
     m_document.scoreRule = rule;
     m_profile.SetScoreRule(rule);
+    m_scoreBand->SetRule(rule);
+    m_view->Relayout(false);  // the list marks the jumps the new rule leaves out
+    if (m_history != nullptr) {
+        m_history->SetScoreRule(rule);
+    }
 }
 
 QAction* CMainFrame::Action(uint32_t commandId) const {

@@ -11,12 +11,14 @@
 class CHistoryDlg;
 class CSaltaroQmDoc;
 class CSaltaroQmView;
+class CScoreBand;
 class FrameworkProfile;
 class QAction;
 class QToolBar;
 class TeamSessionShell;
 
-// The main window: the main menu, the toolbar, the status bar with the reply pane, and the view.
+// The main window: the main menu, the toolbar, the status bar with the reply pane, the view and
+// the score band below it.
 // It only wires commands to the document, the view's controller and the framework steps.
 class CMainFrame : public QMainWindow {
     Q_OBJECT
@@ -36,6 +38,7 @@ public:
     QString ReplyText() const;
 
     CSaltaroQmView& View() { return *m_view; }
+    CScoreBand& ScoreBand() { return *m_scoreBand; }
     // The history window; nullptr until the menu item opened it once.
     CHistoryDlg* HistoryDialog() const { return m_history; }
     TeamSessionShell& Session() { return *m_session; }
@@ -73,6 +76,7 @@ private:
     CSaltaroQmDoc& m_document;
     FrameworkProfile& m_profile;
     CSaltaroQmView* m_view = nullptr;
+    CScoreBand* m_scoreBand = nullptr;
     QToolBar* m_toolBar = nullptr;
     CHistoryDlg* m_history = nullptr;
     TeamSessionShell* m_session = nullptr;

@@ -6,10 +6,12 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstddef>
 #include <cstdint>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -66,6 +68,20 @@ struct GeneratedTrial {
             best = kLowerIsBetter[metric] ? std::min(best, v) : std::max(best, v);
         }
         return best;
+    }
+
+    // The mean RJ index of the k highest, every jump scored (all are inside the default minima).
+    double MeanOfBestRjIndex(std::size_t k) const {
+        std::vector<double> rj;
+        for (std::size_t j = 0; j < contacts.size(); ++j) {
+            rj.push_back(Value(j, 4));
+        }
+        std::sort(rj.begin(), rj.end(), std::greater<>());
+        double sum = 0.0;
+        for (std::size_t j = 0; j < k; ++j) {
+            sum += rj[j];
+        }
+        return sum / static_cast<double>(k);
     }
 
     void WriteInto(const std::filesystem::path& folder) const {

@@ -126,6 +126,40 @@ TEST_F(TrialHistoryTest, ReadsTrialsInTimeOrderReportsProgressAndKeepsFailures) 
     EXPECT_TRUE(history.TrialsOfSubject(8).empty());
 }
 
+TEST_F(TrialHistoryTest, EachTrialIsScoredByTheHistorysRule) {
+    WriteGeneratedTrialFolder(m_dir);
+    const struct {
+        TrialScoreRule rule;
+        std::size_t fewestJumps;  // trials with fewer have no mean of the best k
+    } kCases[] = {{{}, 5}, {{0, 0.050, 0.100, 7}, 7}, {{4, 0.050, 0.100, 2}, 6}};
+    for (const auto& c : kCases) {
+        TrialHistory history(c.rule);
+        std::string errorText;
+        ASSERT_TRUE(history.ReadFolder(m_dir.string(), errorText));
+        EXPECT_EQ(history.ScoreRule(), c.rule);
+        const std::vector<GeneratedTrial> expected = GeneratedTrials();
+        ASSERT_EQ(history.Trials().size(), expected.size());
+        for (std::size_t i = 0; i < expected.size(); ++i) {
+            const TrialSummary& trial = history.Trials()[i];
+            const GeneratedTrial& e = expected[i];
+            const std::size_t k = c.rule.bestCount;
+            if (c.rule.skippedJumps == 0) {
+                ASSERT_TRUE(trial.scoreBestRjIndex) << e.fileName;
+                EXPECT_NEAR(*trial.scoreBestRjIndex, e.Best(4), 2e-5 * e.Best(4));
+            }
+            if (e.contacts.size() < c.fewestJumps) {
+                EXPECT_FALSE(trial.scoreMeanOfBest) << e.fileName << " k " << k;
+            } else if (c.rule.skippedJumps == 0) {
+                ASSERT_TRUE(trial.scoreMeanOfBest) << e.fileName << " k " << k;
+                EXPECT_NEAR(*trial.scoreMeanOfBest, e.MeanOfBestRjIndex(k),
+                            2e-5 * e.MeanOfBestRjIndex(k));
+            } else {
+                EXPECT_TRUE(trial.scoreMeanOfBest) << e.fileName << " k " << k;
+            }
+        }
+    }
+}
+
 TEST_F(TrialHistoryTest, ATrialWithoutJumpsHasZeroMeansAndACancelledReadStops) {
     GeneratedTrial empty = GeneratedTrials().front();
     empty.fileName = "empty.csv";
@@ -139,6 +173,8 @@ TEST_F(TrialHistoryTest, ATrialWithoutJumpsHasZeroMeansAndACancelledReadStops) {
         << (history.Failures().empty() ? "" : history.Failures()[0].message);
     EXPECT_EQ(history.Trials()[0].jumpCount, 0u);
     EXPECT_EQ(history.Trials()[0].mean, MetricCatalogue::PerMetric<double>{});
+    EXPECT_FALSE(history.Trials()[0].scoreBestRjIndex);
+    EXPECT_FALSE(history.Trials()[0].scoreMeanOfBest);
 
     const std::atomic<bool> cancelled{true};
     TrialHistory stopped;

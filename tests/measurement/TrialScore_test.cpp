@@ -72,16 +72,16 @@ constexpr Stride kGood5{185401, 380613};
 constexpr Stride kGood6{201733, 371009};
 constexpr Stride kGood7{210091, 360457};
 constexpr Stride kDoubleContact{10004, 402311};
-constexpr Stride kStumble{182219, 99871};    // flight just under 0.100 s
-constexpr Stride kAtMinima{50000, 100000};   // exactly the minima: counts
+constexpr Stride kStumble{182219, 99871};   // flight just under 0.100 s
+constexpr Stride kAtMinima{50000, 100000};  // exactly the minima: counts
 
 struct ScoreCase {
     std::string name;
     TrialScoreRule rule;
     std::vector<Stride> strides;
-    std::vector<std::uint32_t> scored;     // jump numbers, worked out by hand
-    std::uint32_t bestJump;                // 0: none
-    std::vector<std::uint32_t> bestK;      // the k best by RJ index; empty: fewer than k scored
+    std::vector<std::uint32_t> scored;  // jump numbers, worked out by hand
+    std::uint32_t bestJump;             // 0: none
+    std::vector<std::uint32_t> bestK;   // the k best by RJ index; empty: fewer than k scored
 };
 
 TrialScoreRule Rule(std::uint32_t skip, std::uint32_t best = 5) {
@@ -95,30 +95,54 @@ TrialScoreRule Rule(std::uint32_t skip, std::uint32_t best = 5) {
 // > kGood5 (0.958) > kGood6 (0.837) > kGood7 (0.758); kAtMinima 0.245, kStumble 0.067 and
 // kDoubleContact 19.8, the highest of all, which the default minimum keeps out.
 const std::vector<ScoreCase> kCases = {
-    {"DoubleContactIsNotScored", Rule(0),
+    {"DoubleContactIsNotScored",
+     Rule(0),
      {kGood1, kDoubleContact, kGood2, kGood3, kGood4, kGood5, kGood6, kGood7},
-     {1, 3, 4, 5, 6, 7, 8}, 5, {5, 3, 1, 4, 6}},
-    {"FlightBelowTheMinimumIsNotScored", Rule(0),
+     {1, 3, 4, 5, 6, 7, 8},
+     5,
+     {5, 3, 1, 4, 6}},
+    {"FlightBelowTheMinimumIsNotScored",
+     Rule(0),
      {kGood3, kGood1, kStumble, kAtMinima, kGood2, kGood5, kGood6},
-     {1, 2, 4, 5, 6, 7}, 5, {5, 2, 1, 6, 7}},
-    {"SkipOne", Rule(1),
+     {1, 2, 4, 5, 6, 7},
+     5,
+     {5, 2, 1, 6, 7}},
+    {"SkipOne",
+     Rule(1),
      {kGood4, kGood1, kGood2, kGood3, kGood5, kGood6, kGood7},
-     {2, 3, 4, 5, 6, 7}, 3, {3, 2, 4, 5, 6}},
-    {"SkipTwo", Rule(2),
+     {2, 3, 4, 5, 6, 7},
+     3,
+     {3, 2, 4, 5, 6}},
+    {"SkipTwo",
+     Rule(2),
      {kGood4, kGood2, kGood1, kGood3, kGood5, kGood6, kGood7, kGood5},
-     {3, 4, 5, 6, 7, 8}, 3, {3, 4, 5, 8, 6}},
-    {"TiedBestGoesToTheEarlierJump", Rule(0, 2),
+     {3, 4, 5, 6, 7, 8},
+     3,
+     {3, 4, 5, 8, 6}},
+    {"TiedBestGoesToTheEarlierJump",
+     Rule(0, 2),
      {kGood1, kGood2, kGood3, kGood2, kGood5, kGood6},
-     {1, 2, 3, 4, 5, 6}, 2, {2, 4}},
-    {"TieAtTheEdgeOfTheBestK", Rule(0, 3),
+     {1, 2, 3, 4, 5, 6},
+     2,
+     {2, 4}},
+    {"TieAtTheEdgeOfTheBestK",
+     Rule(0, 3),
      {kGood5, kGood3, kGood6, kGood1, kGood3, kGood7},
-     {1, 2, 3, 4, 5, 6}, 4, {4, 2, 5}},
-    {"FewerThanKScored", Rule(0),
+     {1, 2, 3, 4, 5, 6},
+     4,
+     {4, 2, 5}},
+    {"FewerThanKScored",
+     Rule(0),
      {kGood1, kDoubleContact, kGood2, kStumble, kGood3, kGood4},
-     {1, 3, 5, 6}, 6, {}},
-    {"FewerThanSixForFatigue", Rule(0),
+     {1, 3, 5, 6},
+     6,
+     {}},
+    {"FewerThanSixForFatigue",
+     Rule(0),
      {kGood1, kGood2, kGood3, kGood4, kGood5},
-     {1, 2, 3, 4, 5}, 4, {4, 2, 1, 3, 5}},
+     {1, 2, 3, 4, 5},
+     4,
+     {4, 2, 1, 3, 5}},
     {"SkipBeyondTheTrial", Rule(3), {kGood1, kGood2, kGood3}, {}, 0, {}},
     {"EmptyRecord", Rule(0), {}, {}, 0, {}},
 };
@@ -175,8 +199,8 @@ TEST_P(TrialScoreTable, ScoresWorkedOutFromTheEdgeTimes) {
         ASSERT_TRUE(score.RjIndexFatigue());
         EXPECT_NEAR(*score.HeightFatigue(),
                     (firstHeight - endMean(last, HeightOf)) / firstHeight * 100.0, 1e-9);
-        EXPECT_NEAR(*score.RjIndexFatigue(),
-                    (firstRj - endMean(last, RjIndexOf)) / firstRj * 100.0, 1e-9);
+        EXPECT_NEAR(*score.RjIndexFatigue(), (firstRj - endMean(last, RjIndexOf)) / firstRj * 100.0,
+                    1e-9);
     }
 
     if (c.scored.size() < 2) {

@@ -6,14 +6,14 @@
 #include <QAction>
 #include <QApplication>
 #include <QDoubleSpinBox>
-#include <QSettings>
-#include <QSpinBox>
 #include <QLabel>
 #include <QMenuBar>
 #include <QMessageBox>
 #include <QMouseEvent>
 #include <QPushButton>
+#include <QSettings>
 #include <QSignalSpy>
+#include <QSpinBox>
 #include <QStatusBar>
 #include <QTableView>
 #include <QTemporaryDir>
@@ -38,6 +38,7 @@
 #include "tests/support/RecordingDocumentShell.h"
 #include "ui/CHistoryDlg.h"
 #include "ui/CSaltaroQmView.h"
+#include "ui/CScoreBand.h"
 #include "ui/CScoreRuleDlg.h"
 
 namespace {
@@ -71,9 +72,8 @@ TEST_F(MainFrameTest, MenuToolbarStatusBarAndCaption) {
     EXPECT_EQ(Texts(menus), (std::vector<std::string>{"ファイル(&F)", "設定(&S)", "ヘルプ(&H)"}));
     EXPECT_EQ(Texts(menus[0]->menu()->actions()),
               (std::vector<std::string>{"計測結果の読み込み(&R)...", "計測結果の保存(&S)...",
-                                        "レポートの保存(&P)...", "履歴(&H)...",
-                                        "採点ルール(&K)...", "-",
-                                        "アプリケーションの終了(&X)"}));
+                                        "レポートの保存(&P)...", "履歴(&H)...", "採点ルール(&K)...",
+                                        "-", "アプリケーションの終了(&X)"}));
     EXPECT_EQ(Texts(menus[1]->menu()->actions()),
               (std::vector<std::string>{"条件設定ダイアログ...(&C)", "-", "スタート(&S)   Enter/F1",
                                         "ストップ(&E)   Space/F2"}));
@@ -182,6 +182,45 @@ TEST_F(MainFrameTest, ScoreRuleIsEditedInItsDialogAndKeptInTheProfileNotTheSetti
     profile.SetScoreRule({});
 }
 
+// The score band lies below the view, shares nothing with it and follows the record jump by
+// jump; a new rule scores it again.
+TEST_F(MainFrameTest, ScoreBandBelowTheViewFollowsTheJumpsAndTheRule) {
+    frame.resize(1024, 768);
+    frame.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&frame));
+    QApplication::processEvents();
+    const QRect view = frame.View().geometry();
+    const QRect band = frame.ScoreBand().geometry();
+    EXPECT_EQ(frame.ScoreBand().parentWidget(), frame.View().parentWidget());
+    EXPECT_EQ(band.top(), view.bottom() + 1);
+    EXPECT_EQ(band.left(), view.left());
+    EXPECT_EQ(band.width(), view.width());
+    EXPECT_GT(view.height(), 400);
+    EXPECT_EQ(frame.ScoreBand().Lines()[0].toStdString(), "採点跳躍：0 / 0 回　最高：—");
+
+    // Whole milliseconds; jump 2 has a 10 ms contact.
+    const std::uint32_t edges[] = {0,       400000,  580000,  1000000, 1010000,
+                                   1420000, 1600000, 2010000, 2190000, 2600000};
+    for (const std::uint32_t edge : edges) {
+        document.record.AddTime(edge);
+        frame.View().PlotJump(document.record.GetJumpCount());
+    }
+    EXPECT_EQ(
+        frame.ScoreBand().Lines()[0].toStdString().rfind("採点跳躍：3 / 4 回　最高：第 1 回", 0),
+        0u)
+        << frame.ScoreBand().Lines()[0].toStdString();
+
+    const TrialScoreRule none{0, 0.005, 0.100, 5};
+    AnswerScoreRuleDialog(&none);
+    frame.Action(kScoreRule)->trigger();
+    EXPECT_EQ(
+        frame.ScoreBand().Lines()[0].toStdString().rfind("採点跳躍：4 / 4 回　最高：第 2 回", 0),
+        0u)
+        << frame.ScoreBand().Lines()[0].toStdString();
+    EXPECT_EQ(frame.View().geometry(), view) << "the view keeps its place";
+    profile.SetScoreRule({});
+}
+
 // A profile edited by hand: each value out of range or not a number reads as its default, the
 // others as they stand.
 TEST(FrameworkProfileScoreRule, ValuesOutOfRangeReadAsTheirDefaults) {
@@ -215,8 +254,8 @@ TEST(FrameworkProfileScoreRule, ValuesOutOfRangeReadAsTheirDefaults) {
                           QString::fromUtf8(FrameworkProfile::kApplication));
             raw.setValue(c.key, c.value);
         }
-        EXPECT_EQ(FrameworkProfile().ScoreRule(), c.expected) << c.key << " "
-                                                              << c.value.toString().toStdString();
+        EXPECT_EQ(FrameworkProfile().ScoreRule(), c.expected)
+            << c.key << " " << c.value.toString().toStdString();
     }
     FrameworkProfile().SetScoreRule(defaults);
 }

@@ -29,6 +29,15 @@ std::vector<std::string> Split(const std::string& text, char separator) {
     return parts;
 }
 
+// The fields of a CSV line without quotes, an empty last one kept.
+std::vector<std::string> Fields(const std::string& line) {
+    std::vector<std::string> fields = Split(line, ',');
+    if (!line.empty() && line.back() == ',') {
+        fields.emplace_back();
+    }
+    return fields;
+}
+
 // The words of a table line (runs of spaces separate them).
 std::vector<std::string> Words(const std::string& line) {
     std::vector<std::string> words;
@@ -62,10 +71,11 @@ protected:
     static std::vector<GeneratedTrial> InTimeOrder() { return GeneratedTrials(); }
 
     // One row's fields after the start time: subject, name, trial, jumps, then mean and best of
-    // each metric; checked against the trial's own arithmetic.
+    // each metric, then the score (best RJ index, mean of the best k); checked against the
+    // trial's own arithmetic.
     static void ExpectRow(const std::vector<std::string>& fields, std::size_t firstField,
-                          const GeneratedTrial& trial) {
-        ASSERT_EQ(fields.size(), firstField + 16) << trial.fileName;
+                          const GeneratedTrial& trial, std::size_t k = 5) {
+        ASSERT_EQ(fields.size(), firstField + 18) << trial.fileName;
         EXPECT_EQ(fields[firstField], std::to_string(trial.subject));
         EXPECT_EQ(fields[firstField + 1], trial.name);
         EXPECT_EQ(fields[firstField + 2], std::to_string(trial.trial));
@@ -80,6 +90,15 @@ protected:
             EXPECT_NEAR(std::stod(fields[firstField + 5 + 2 * m]), trial.Best(m),
                         tolerance(trial.Best(m)))
                 << trial.fileName << " best of metric " << m;
+        }
+        EXPECT_NEAR(std::stod(fields[firstField + 16]), trial.Best(4), tolerance(trial.Best(4)))
+            << trial.fileName << " score's best";
+        if (trial.contacts.size() < k) {
+            EXPECT_EQ(fields[firstField + 17], "") << trial.fileName << " k " << k;
+        } else {
+            EXPECT_NEAR(std::stod(fields[firstField + 17]), trial.MeanOfBestRjIndex(k),
+                        tolerance(trial.MeanOfBestRjIndex(k)))
+                << trial.fileName << " score's mean of the best " << k;
         }
     }
 
@@ -118,13 +137,15 @@ TEST_F(HistoryCommand, CsvHasAHeaderAndTheSameRowsAndReportsTheDamagedFileOnStde
     const std::vector<GeneratedTrial> expected = InTimeOrder();
     ASSERT_EQ(lines.size(), 1 + expected.size()) << result.out;
     const std::vector<std::string> header = Split(lines[0], ',');
-    ASSERT_EQ(header.size(), 17u) << lines[0];
+    ASSERT_EQ(header.size(), 19u) << lines[0];
     EXPECT_EQ(header[0], "start time");
     EXPECT_EQ(header[2], "subject name");
     EXPECT_EQ(header[5], "contact time mean (s)");
     EXPECT_EQ(header[6], "contact time best (s)");
     EXPECT_EQ(header[11], "height mean (cm)");
     EXPECT_EQ(header[16], "power best (W)");
+    EXPECT_EQ(header[17], "score best RJ index (m/s)");
+    EXPECT_EQ(header[18], "score mean of best 5 RJ index (m/s)");
     for (std::size_t i = 0; i < expected.size(); ++i) {
         const std::vector<std::string> fields = Split(lines[1 + i], ',');
         ASSERT_FALSE(fields.empty());
@@ -156,6 +177,30 @@ TEST_F(HistoryCommand, SubjectKeepsOnlyThatSubjectsTrialsInOrder) {
     }
 }
 
+TEST_F(HistoryCommand, ScoreColumnsFollowTheRuleOptions) {
+    // Trials of 6, 9, 5, 12 and 7 jumps: only those with at least 7 have a mean of the best 7.
+    const CompletedProcess result = Run({"--best", "7", Folder(), "--csv", "--min-contact", "0.1"});
+    EXPECT_EQ(result.status, 2) << result.err;
+    const std::vector<std::string> lines = Split(result.out, '\n');
+    const std::vector<GeneratedTrial> expected = InTimeOrder();
+    ASSERT_EQ(lines.size(), 1 + expected.size()) << result.out;
+    EXPECT_EQ(Split(lines[0], ',').back(), "score mean of best 7 RJ index (m/s)");
+    for (std::size_t i = 0; i < expected.size(); ++i) {
+        ExpectRow(Fields(lines[1 + i]), 1, expected[i], 7);
+    }
+
+    const CompletedProcess table = Run({Folder(), "--best", "7"});
+    EXPECT_EQ(table.status, 2);
+    const std::vector<std::string> tableLines = Split(table.out, '\n');
+    ASSERT_GE(tableLines.size(), 2u);
+    EXPECT_NE(tableLines[0].find("score RJ index (m/s)"), std::string::npos) << tableLines[0];
+    EXPECT_EQ(Words(tableLines[1]).back(), "7") << tableLines[1];
+
+    const CompletedProcess bad = Run({Folder(), "--best", "0"});
+    EXPECT_EQ(bad.status, 1);
+    EXPECT_NE(bad.err.find("--best needs"), std::string::npos) << bad.err;
+}
+
 TEST_F(HistoryCommand, AFolderOfGoodFilesExitsZero) {
     fs::remove(m_dir / "trials" / kDamagedFileName);
     const CompletedProcess result = Run({Folder()});
@@ -174,7 +219,7 @@ TEST_F(HistoryCommand, ATrialWithoutJumpsHasEmptyMeansAndBests) {
     EXPECT_EQ(result.status, 0) << result.err;
     const std::vector<std::string> lines = Split(result.out, '\n');
     ASSERT_EQ(lines.size(), 2u) << result.out;
-    EXPECT_EQ(lines[1], empty.startText + ",12,鈴木,2,0,,,,,,,,,,,,");
+    EXPECT_EQ(lines[1], empty.startText + ",12,鈴木,2,0,,,,,,,,,,,,,,");
 }
 
 // Trials measured to the microsecond show their files' means and bests exactly, one series

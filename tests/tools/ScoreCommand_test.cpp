@@ -59,9 +59,7 @@ struct Expected {
     std::vector<std::size_t> bestK;
 
     double Rj(const GeneratedTrial& t, std::size_t jump) const { return t.Value(jump - 1, 4); }
-    double Height(const GeneratedTrial& t, std::size_t jump) const {
-        return t.Value(jump - 1, 3);
-    }
+    double Height(const GeneratedTrial& t, std::size_t jump) const { return t.Value(jump - 1, 3); }
     static double Mean(const std::vector<double>& v) {
         double sum = 0.0;
         for (double x : v) {
@@ -73,7 +71,8 @@ struct Expected {
         const auto value = [&](std::size_t jump) { return height ? Height(t, jump) : Rj(t, jump); };
         const std::size_t n = scored.size();
         const double first = Mean({value(scored[0]), value(scored[1]), value(scored[2])});
-        const double last = Mean({value(scored[n - 3]), value(scored[n - 2]), value(scored[n - 1])});
+        const double last =
+            Mean({value(scored[n - 3]), value(scored[n - 2]), value(scored[n - 1])});
         return (first - last) / first * 100.0;
     }
     double Variation(const GeneratedTrial& t) const {
@@ -134,7 +133,8 @@ TEST_F(ScoreCommand, CsvRowsFollowTheRuleGivenOnTheCommandLine) {
         {{}, 5, {{1, 3, 4, 5, 6, 7, 8}, 5, {5, 3, 1, 4, 6}}},
         {{"--skip", "1", "--best", "2"}, 2, {{3, 4, 5, 6, 7, 8}, 5, {5, 3}}},
         {{"--skip", "2", "--best", "7"}, 7, {{3, 4, 5, 6, 7, 8}, 5, {}}},
-        {{"--min-contact", "0.005", "--min-flight", ".09", "--best", "1"}, 1,
+        {{"--min-contact", "0.005", "--min-flight", ".09", "--best", "1"},
+         1,
          {{1, 2, 3, 4, 5, 6, 7, 8, 9}, 2, {2}}},
         {{"--skip", "6"}, 5, {{7, 8}, 7, {}}},
     };
@@ -156,8 +156,9 @@ TEST_F(ScoreCommand, CsvRowsFollowTheRuleGivenOnTheCommandLine) {
         EXPECT_EQ(f[3], std::to_string(e.best)) << what;
         ExpectNumber(f[4], e.Rj(trial, e.best), what + " best RJ index");
         ExpectNumber(f[5], e.Height(trial, e.best), what + " best height");
-        EXPECT_EQ(f[6], std::to_string(trial.contacts[e.best - 1] / 1000 / 1000) + "." +
-                            std::to_string(trial.contacts[e.best - 1] / 1000 % 1000 + 1000).substr(1))
+        EXPECT_EQ(f[6],
+                  std::to_string(trial.contacts[e.best - 1] / 1000 / 1000) + "." +
+                      std::to_string(trial.contacts[e.best - 1] / 1000 % 1000 + 1000).substr(1))
             << what;
         EXPECT_EQ(f[7], std::to_string(c.k));
         if (e.bestK.empty()) {
@@ -192,8 +193,8 @@ TEST_F(ScoreCommand, BlockShowsTheScoreWithDashesWhereUndefined) {
 
 TEST_F(ScoreCommand, AFileThatDoesNotLoadExitsTwoAfterTheOthers) {
     std::ofstream(m_dir / "damaged.csv", std::ios::binary) << "#V1.00.01\r\n"
-                                                               "\x8c\x76\x91\xaa\x8a\x4a\x8e\x6e"
-                                                               "\x8e\x9e\x8d\x8f,24/05\r\n";
+                                                              "\x8c\x76\x91\xaa\x8a\x4a\x8e\x6e"
+                                                              "\x8e\x9e\x8d\x8f,24/05\r\n";
     Trial("名前, with \"quotes\".csv").WriteInto(m_dir);
     const CompletedProcess result = Run({"--csv", File("trial.csv"), File("damaged.csv"),
                                          File("missing.csv"), File("名前, with \"quotes\".csv")});

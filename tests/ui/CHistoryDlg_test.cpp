@@ -21,6 +21,7 @@
 #include "tests/ui/ViewTestSupport.h"
 #include "ui/CHistoryDlg.h"
 #include "ui/CTrendChart.h"
+#include "ui/HistoryTableModel.h"
 
 namespace {
 
@@ -199,6 +200,59 @@ TEST_F(HistoryDialog, TrendChartShowsTheSubjectsMeansAndBestsOverTheirDates) {
     SaveRendered(m_dialog.grab().toImage(), "history-window.png");
     m_dialog.SelectAllSubjects();
     EXPECT_TRUE(m_dialog.Chart()->MeanPoints().empty());
+}
+
+// The score columns and the score trend follow the rule; a new rule reads the folder again.
+TEST_F(HistoryDialog, ScoreColumnsAndTrendFollowTheRule) {
+    ChooseFolder();
+    const std::vector<GeneratedTrial> trials = GeneratedTrials();
+    const int best = HistoryTableModel::kScoreBestColumn;
+    const int mean = HistoryTableModel::kScoreMeanColumn;
+    const auto header = [this](int column) {
+        return Table().model()->headerData(column, Qt::Horizontal).toString().toStdString();
+    };
+    EXPECT_EQ(header(best), "採点 ＲＪ指数 最高");
+    EXPECT_EQ(header(mean), "採点 ＲＪ指数 上位5平均");
+    for (const std::size_t k : {std::size_t{5}, std::size_t{7}}) {
+        for (int row = 0; row < static_cast<int>(trials.size()); ++row) {
+            const GeneratedTrial& trial = trials[static_cast<std::size_t>(row)];
+            EXPECT_NEAR(Cell(row, best).toDouble(), trial.Best(4), 0.0006 + 2e-5 * trial.Best(4));
+            if (trial.contacts.size() < k) {
+                EXPECT_EQ(Cell(row, mean).toStdString(), "—") << trial.fileName << " k " << k;
+            } else {
+                const double expected = trial.MeanOfBestRjIndex(k);
+                EXPECT_NEAR(Cell(row, mean).toDouble(), expected, 0.0006 + 2e-5 * expected)
+                    << trial.fileName << " k " << k;
+            }
+        }
+        if (k == 5) {
+            QEventLoop loop;
+            QObject::connect(&m_dialog, &CHistoryDlg::HistoryShown, &loop, &QEventLoop::quit);
+            QTimer::singleShot(20000, &loop, &QEventLoop::quit);
+            m_dialog.SetScoreRule({0, 0.050, 0.100, 7});
+            loop.exec();
+            EXPECT_EQ(header(mean), "採点 ＲＪ指数 上位7平均");
+        }
+    }
+
+    // Subject 7 jumped 6, 9 and 12 times: the score trend holds the two trials with a mean of
+    // the best 7.
+    m_dialog.SelectSubject(7);
+    m_dialog.SelectMetric(CTrendChart::kScoreItem);
+    QApplication::processEvents();
+    const CTrendChart& chart = *m_dialog.Chart();
+    ASSERT_EQ(chart.MeanPoints().size(), 2u);
+    ASSERT_EQ(chart.BestPoints().size(), 2u);
+    const QImage image = m_dialog.Chart()->grab().toImage();
+    const GeneratedTrial* withSeven[] = {&trials[1], &trials[3]};
+    for (std::size_t i = 0; i < 2; ++i) {
+        const double expectedMean = withSeven[i]->MeanOfBestRjIndex(7);
+        EXPECT_NEAR(chart.MeanPoints()[i].value, expectedMean, 2e-5 * expectedMean);
+        EXPECT_NEAR(chart.BestPoints()[i].value, withSeven[i]->Best(4),
+                    2e-5 * withSeven[i]->Best(4));
+        EXPECT_EQ(image.pixel(chart.MeanPoints()[i].pixel) & 0xFFFFFF, CTrendChart::kMeanColor);
+    }
+    SaveRendered(m_dialog.grab().toImage(), "history-window-score.png");
 }
 
 TEST_F(HistoryDialog, DoubleClickLoadsTheTrialThroughTheDocumentsLoadCommand) {

@@ -329,7 +329,7 @@ TEST_F(ReportTest, ScoreSectionWritesTheRuleInWordsAndTheScoreByIt) {
         std::uint32_t flight;
     };
     // Jump 1 is left out (S = 1), jump 2 is a double contact, jump 4 a stumble.
-    const Stride strides[] = {{180123, 401777}, {10004, 402311}, {175321, 409453},
+    const Stride strides[] = {{180123, 401777}, {10004, 402311},  {175321, 409453},
                               {182219, 99871},  {169555, 412089}, {190987, 398211}};
     CJumpResultIo record;
     record.subjectNumber = 4;
@@ -360,8 +360,9 @@ TEST_F(ReportTest, ScoreSectionWritesTheRuleInWordsAndTheScoreByIt) {
     // The extractor gives the full-width blanks between the parts as plain ones.
     const std::vector<std::string> lines = PdfTools::Lines(PdfTools::Text(pdfPath, 1, 1));
     EXPECT_TRUE(HasLine(lines, "採点")) << PdfTools::Text(pdfPath, 1, 1);
-    EXPECT_TRUE(HasLine(lines, "採点ルール：最初の 1 回を除き、接地時間 0.050 秒以上かつ滞空時間 "
-                               "0.100 秒以上の跳躍を採点（上位 3 回を平均）"));
+    EXPECT_TRUE(HasLine(lines,
+                        "採点ルール：最初の 1 回を除き、接地時間 0.050 秒以上かつ滞空時間 "
+                        "0.100 秒以上の跳躍を採点（上位 3 回を平均）"));
     EXPECT_TRUE(HasLine(lines, "採点跳躍：3 / 6 回 最高：第 5 回 RJ指数 " + Fixed3(rj(5)) +
                                    "（跳躍高 " + Fixed3(100.0 * height(5)) +
                                    " cm、接地時間 0.170 秒）"))
@@ -374,10 +375,12 @@ TEST_F(ReportTest, ScoreSectionWritesTheRuleInWordsAndTheScoreByIt) {
     scoreRule = {0, 0.200, 0.100, 5};
     WriteReport(record);
     const std::vector<std::string> none = PdfTools::Lines(PdfTools::Text(pdfPath, 1, 1));
-    EXPECT_TRUE(HasLine(none, "採点ルール：接地時間 0.200 秒以上かつ滞空時間 0.100 秒以上の跳躍を"
-                              "採点（上位 5 回を平均）"));
+    EXPECT_TRUE(HasLine(none,
+                        "採点ルール：接地時間 0.200 秒以上かつ滞空時間 0.100 秒以上の跳躍を"
+                        "採点（上位 5 回を平均）"));
     EXPECT_TRUE(HasLine(none, "採点跳躍：0 / 6 回 最高：—"));
-    EXPECT_TRUE(HasLine(none, "上位 5 回平均 RJ指数：— 疲労 跳躍高：— RJ指数：— 変動係数 RJ指数：—"));
+    EXPECT_TRUE(
+        HasLine(none, "上位 5 回平均 RJ指数：— 疲労 跳躍高：— RJ指数：— 変動係数 RJ指数：—"));
 }
 
 // A graph with manual limits shows them on its axis, as the view does.

@@ -4,9 +4,12 @@
 
 #include <QImage>
 #include <QPainter>
+#include <algorithm>
 
 #include "app/model/SaltaroSettings.h"
 #include "measurement/CJumpMeasuredSorter.h"
+#include "measurement/TrialScoreRule.h"
+#include "tests/ui/ViewTestSupport.h"
 
 namespace {
 
@@ -99,7 +102,7 @@ protected:
             panel.PaintHeadings(painter);
         }
         if (values) {
-            panel.PaintList(painter, sorter);
+            panel.PaintList(painter, sorter, rule);
         }
         return image;
     }
@@ -130,6 +133,7 @@ protected:
 
     SaltaroSettings settings;
     CJumpMeasuredSorter sorter;
+    TrialScoreRule rule;
     CStatisticsPanel panel;
 };
 
@@ -193,6 +197,51 @@ TEST_F(StatisticsPanelRenderTest, SortedFirstRowIsYellowWithTheSortedMetricInRed
     // The second row is not highlighted.
     const CellRect second = g.Cell(3, 1);
     EXPECT_EQ(At(image, second.left + 2, second.top + 2), 0xFFFFFFu);
+}
+
+// Jumps the rule leaves out keep their rows, in grey with the number in parentheses.
+TEST_F(StatisticsPanelRenderTest, JumpsThatAreNotScoredAreGreyWithTheirNumberInParentheses) {
+    settings.statisticsType = SaltaroSettings::kListMeasured;
+    FillSorter(5);
+    sorter.rows[1].contactTime = 0.010;  // a double contact
+    sorter.rows[2].flightTime = 0.099;   // a stumble
+    sorter.orderType = 1;
+    rule.skippedJumps = 1;
+    const QImage image = Render(false, true);
+    const Geometry& g = panel.Geometry();
+    auto dark = [](const QColor& c) { return c.lightness() < 60; };
+    auto grey = [](const QColor& c) { return c.lightness() >= 60 && c.lightness() < 200; };
+    // The inked columns of a cell, left to right.
+    auto inkedWidth = [&image](const CellRect& cell) {
+        int first = cell.right;
+        int last = cell.left;
+        for (int y = cell.top + 1; y < cell.bottom; ++y) {
+            for (int x = cell.left + 1; x < cell.right; ++x) {
+                if (QColor(image.pixel(x, y)) != QColor(Qt::white)) {
+                    first = std::min(first, x);
+                    last = std::max(last, x);
+                }
+            }
+        }
+        return last - first;
+    };
+    const bool scored[5] = {false, false, false, true, true};
+    for (int jump = 0; jump < 5; ++jump) {
+        for (int column = 0; column < 7; ++column) {
+            const CellRect cell = g.Cell(2 + jump, column);
+            EXPECT_EQ(CountInside(image, cell, dark) > 0, scored[jump])
+                << "jump " << jump + 1 << " column " << column;
+            if (!scored[jump]) {
+                EXPECT_GT(CountInside(image, cell, grey), 5) << "jump " << jump + 1;
+            }
+        }
+        // One digit each: the parentheses make a number wider.
+        const int width = inkedWidth(g.Cell(2 + jump, 0));
+        if (scored[jump]) {
+            EXPECT_LT(width, inkedWidth(g.Cell(2, 0))) << "jump " << jump + 1;
+        }
+    }
+    SaveRendered(image, "list-not-scored.png");
 }
 
 TEST_F(StatisticsPanelRenderTest, NoHighlightWithoutSorting) {

@@ -1,6 +1,6 @@
-// saltaro-cli history DIR [--subject N] [--csv]: one row per result file of a folder, in
-// start-time order, with each metric's mean and best jump; files that do not load are listed
-// after the rows with the loader's message.
+// saltaro-cli history DIR [--subject N] [--csv] [rule options]: one row per result file of a
+// folder, in start-time order, with each metric's mean and best jump and the trial's score;
+// files that do not load are listed after the rows with the loader's message.
 
 #include <algorithm>
 #include <cerrno>
@@ -18,40 +18,58 @@
 #include "tools/saltaro-cli/CliCommand.h"
 #include "tools/saltaro-cli/CsvText.h"
 #include "tools/saltaro-cli/TerminalSafeText.h"
+#include "tools/saltaro-cli/ScoreRuleOptions.h"
 #include "tools/saltaro-cli/TerminalTextWidth.h"
 
 namespace {
 
 constexpr const char* kUsage =
-    "history DIR [--subject N] [--csv]   trials of a folder of result files, oldest first";
+    "history DIR [--subject N] [--csv] [--skip S] [--min-contact SEC] [--min-flight SEC] "
+    "[--best K]   trials of a folder of result files, oldest first";
 
-constexpr const char* kHelp =
-    "Reads every result file (*.csv) directly in DIR, not in its sub-folders, and prints one row\n"
-    "per trial in start-time order: start time, subject number and name, trial number, number\n"
-    "of jumps, and for each metric the mean and the best jump (the highest; the lowest for the\n"
-    "contact time and the ratio). The ratio is in percent, the height in centimetres. Means and\n"
-    "bests are those the file's statistics block writes; a file whose written values do not fit\n"
-    "its landing and take-off times (edited by hand) is computed from the times instead and "
-    "listed\n"
-    "after the rows with the value that did not fit. Files that do not load are listed after the\n"
-    "rows with the loader's message. Both lists cover every file, whatever --subject asks for.\n"
-    "A trial without a jump has empty means and bests. Two-digit years 69-99 are read as\n"
-    "1969-1999, 00-68 as 2000-2068.\n"
-    "\n"
-    "options:\n"
-    "  --subject N  only the trials of subject number N\n"
-    "  --csv        UTF-8 CSV with a header line on stdout; the two lists go to stderr\n"
-    "\n"
-    "exit codes:\n"
-    "  0  every file loaded (trials computed from their times included)\n"
-    "  1  wrong arguments, or DIR cannot be read\n"
-    "  2  the rows were printed, but some files did not load (listed)\n";
+std::string Help() {
+    return std::string(
+               "Reads every result file (*.csv) directly in DIR, not in its sub-folders, and "
+               "prints one row\n"
+               "per trial in start-time order: start time, subject number and name, trial number, "
+               "number\n"
+               "of jumps, and for each metric the mean and the best jump (the highest; the lowest "
+               "for the\n"
+               "contact time and the ratio), then the score by the rule the options give (as\n"
+               "\"saltaro-cli score\" computes it): the best scored jump's RJ index and the mean "
+               "RJ index\n"
+               "of the best K scored jumps, empty when not defined. The ratio is in percent, the "
+               "height in\n"
+               "centimetres. Means and bests are those the file's statistics block writes; a file "
+               "whose\n"
+               "written values do not fit its landing and take-off times (edited by hand) is "
+               "computed from\n"
+               "the times instead and listed after the rows with the value that did not fit. Files "
+               "that do\n"
+               "not load are listed after the rows with the loader's message. Both lists cover "
+               "every file,\n"
+               "whatever --subject asks for. A trial without a jump has empty means and bests. "
+               "Two-digit\n"
+               "years 69-99 are read as 1969-1999, 00-68 as 2000-2068.\n"
+               "\n"
+               "options:\n"
+               "  --subject N        only the trials of subject number N\n"
+               "  --csv              UTF-8 CSV with a header line on stdout; the two lists go to "
+               "stderr\n") +
+           ScoreRuleOptions::kHelp +
+           "\n"
+           "exit codes:\n"
+           "  0  every file loaded (trials computed from their times included)\n"
+           "  1  wrong arguments, or DIR cannot be read\n"
+           "  2  the rows were printed, but some files did not load (listed)\n";
+}
 
 struct Options {
     std::string folder;
     bool csv = false;
     bool bySubject = false;
     std::int32_t subject = 0;
+    TrialScoreRule rule;
 };
 
 bool ParseSubject(const std::string& text, std::int32_t& subject) {
@@ -67,6 +85,14 @@ bool ParseSubject(const std::string& text, std::int32_t& subject) {
 
 bool ParseOptions(const std::vector<std::string>& args, Options& options) {
     for (std::size_t i = 0; i < args.size(); ++i) {
+        const ScoreRuleOptions::Outcome rule =
+            ScoreRuleOptions::Take(args, i, options.rule, "history");
+        if (rule == ScoreRuleOptions::Outcome::kBad) {
+            return false;
+        }
+        if (rule == ScoreRuleOptions::Outcome::kTaken) {
+            continue;
+        }
         const std::string& arg = args[i];
         if (arg == "--csv") {
             options.csv = true;
@@ -109,6 +135,9 @@ std::vector<std::string> Cells(const TrialSummary& trial) {
         cells.push_back(trial.jumpCount == 0 ? std::string() : Fixed3(trial.mean[i]));
         cells.push_back(trial.jumpCount == 0 ? std::string() : Fixed3(trial.best[i]));
     }
+    for (const auto& score : {trial.scoreBestRjIndex, trial.scoreMeanOfBest}) {
+        cells.push_back(score ? Fixed3(*score) : std::string());
+    }
     return cells;
 }
 
@@ -126,12 +155,22 @@ std::string Padded(const std::string& text, std::size_t width, bool right) {
     return right ? pad + text : text + pad;
 }
 
-// Two heading lines (the metric names span their mean and best columns), then the rows.
-void PrintTable(const std::vector<TrialSummary>& trials) {
+std::string ScoreHeading() {
+    return "score RJ index (m/s)";
+}
+
+std::string BestKHeading(std::uint32_t bestCount) {
+    return "best " + std::to_string(bestCount);
+}
+
+// Two heading lines (the metric names span their mean and best columns, the score's its best
+// jump and mean of the best k), then the rows.
+void PrintTable(const std::vector<TrialSummary>& trials, std::uint32_t bestCount) {
     std::vector<std::string> heading{"start time", "subject", "name", "trial", "jumps"};
     for (std::size_t i = 0; i < MetricCatalogue::kMetricCount; ++i) {
         heading.insert(heading.end(), {"mean", "best"});
     }
+    heading.insert(heading.end(), {"best", BestKHeading(bestCount)});
     std::vector<std::vector<std::string>> rows;
     for (const TrialSummary& trial : trials) {
         rows.push_back(Cells(trial));
@@ -146,21 +185,24 @@ void PrintTable(const std::vector<TrialSummary>& trials) {
             widths[c] = std::max(widths[c], TerminalTextWidth::Of(row[c]));
         }
     }
-    // A metric's name must fit over its two columns, which are made equally wide.
-    for (std::size_t i = 0; i < MetricCatalogue::kMetricCount; ++i) {
+    // A group's name must fit over its two columns, which are made equally wide.
+    const auto groupName = [](std::size_t group) {
+        return group < MetricCatalogue::kMetricCount ? MetricHeading(group) : ScoreHeading();
+    };
+    for (std::size_t i = 0; i <= MetricCatalogue::kMetricCount; ++i) {
         std::size_t& mean = widths[kLeadingColumns + 2 * i];
         std::size_t& best = widths[kLeadingColumns + 2 * i + 1];
-        const std::size_t half = (MetricHeading(i).size() - 2 + 1) / 2;
+        const std::size_t half = (groupName(i).size() - 2 + 1) / 2;
         mean = best = std::max({mean, best, half});
     }
     std::string groups;
     for (std::size_t c = 0; c < kLeadingColumns; ++c) {
         groups += std::string(widths[c] + 2, ' ');
     }
-    for (std::size_t i = 0; i < MetricCatalogue::kMetricCount; ++i) {
+    for (std::size_t i = 0; i <= MetricCatalogue::kMetricCount; ++i) {
         const std::size_t span =
             widths[kLeadingColumns + 2 * i] + 2 + widths[kLeadingColumns + 2 * i + 1];
-        groups += Padded(MetricHeading(i), span, true) + "  ";
+        groups += Padded(groupName(i), span, true) + "  ";
     }
     while (!groups.empty() && groups.back() == ' ') {
         groups.pop_back();
@@ -187,7 +229,7 @@ void PrintTable(const std::vector<TrialSummary>& trials) {
 
 constexpr std::size_t kNameColumn = 2;
 
-void PrintCsv(const std::vector<TrialSummary>& trials) {
+void PrintCsv(const std::vector<TrialSummary>& trials, std::uint32_t bestCount) {
     std::string header = "start time,subject number,subject name,trial number,jumps";
     for (std::size_t i = 0; i < MetricCatalogue::kMetricCount; ++i) {
         const MetricCatalogue::MetricInfo& info = MetricCatalogue::Info(i);
@@ -195,6 +237,8 @@ void PrintCsv(const std::vector<TrialSummary>& trials) {
         header += std::string(",") + info.cliName + " mean (" + unit + ")";
         header += std::string(",") + info.cliName + " best (" + unit + ")";
     }
+    header += ",score best RJ index (m/s),score mean of best " + std::to_string(bestCount) +
+              " RJ index (m/s)";
     std::printf("%s\n", header.c_str());
     for (const TrialSummary& trial : trials) {
         std::vector<std::string> cells = Cells(trial);
@@ -232,7 +276,7 @@ int RunHistory(const std::vector<std::string>& args) {
     if (!ParseOptions(args, options)) {
         return 1;
     }
-    TrialHistory history;
+    TrialHistory history(options.rule);
     std::string errorText;
     if (!history.ReadFolder(options.folder, errorText)) {
         std::fprintf(stderr, "saltaro-cli history: cannot read the folder %s\n", errorText.c_str());
@@ -241,9 +285,9 @@ int RunHistory(const std::vector<std::string>& args) {
     const std::vector<TrialSummary> trials =
         options.bySubject ? history.TrialsOfSubject(options.subject) : history.Trials();
     if (options.csv) {
-        PrintCsv(trials);
+        PrintCsv(trials, options.rule.bestCount);
     } else {
-        PrintTable(trials);
+        PrintTable(trials, options.rule.bestCount);
     }
     std::fflush(stdout);
     PrintNotices(history.TrialsWithNotice(), options.csv ? stderr : stdout);
@@ -251,6 +295,8 @@ int RunHistory(const std::vector<std::string>& args) {
     return history.Failures().empty() ? 0 : 2;
 }
 
-const CliCommandRegistration kRegistration({"history", kUsage, RunHistory, kHelp});
+const std::string kHelpText = Help();
+
+const CliCommandRegistration kRegistration({"history", kUsage, RunHistory, kHelpText.c_str()});
 
 }  // namespace

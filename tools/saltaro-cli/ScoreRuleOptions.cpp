@@ -65,8 +65,8 @@ Outcome Take(const std::vector<std::string>& args, std::size_t& i, TrialScoreRul
         ok = ParseCount(value, 1, TrialScoreRule::kMostBestCount, rule.bestCount);
         needs = "a number of jumps from 1 to 1000";
     } else {
-        ok = ParseSeconds(value, option == "--min-contact" ? rule.minimumContact
-                                                           : rule.minimumFlight);
+        ok = ParseSeconds(value,
+                          option == "--min-contact" ? rule.minimumContact : rule.minimumFlight);
         needs = "seconds from 0 to 10";
     }
     if (!ok || i + 1 >= args.size()) {

@@ -1,0 +1,71 @@
+#include "ui/CScoreBand.h"
+
+#include <QPainter>
+
+#include "measurement/CJumpResultIo.h"
+#include "ui/TrialScoreText.h"
+
+CScoreBand::CScoreBand(const CJumpResultIo& record, QWidget* parent)
+    : QWidget(parent), m_record(record) {
+    setObjectName("ScoreBand");
+    setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Fixed);
+    setAutoFillBackground(true);
+    QPalette colors = palette();
+    colors.setColor(QPalette::Window, Qt::white);
+    colors.setColor(QPalette::WindowText, Qt::black);
+    setPalette(colors);
+    OnRecordReset();
+}
+
+void CScoreBand::SetRule(const TrialScoreRule& rule) {
+    m_score = TrialScore(rule);
+    OnRecordReset();
+}
+
+void CScoreBand::OnRecordReset() {
+    m_score.Reset();
+    m_score.Update(m_record);
+    Refresh();
+}
+
+void CScoreBand::OnJumpsAdded() {
+    const std::uint32_t before = m_score.Jumps();
+    m_score.Update(m_record);
+    if (m_score.Jumps() != before) {
+        Refresh();
+    }
+}
+
+void CScoreBand::Refresh() {
+    const std::array<QString, kLines> lines = {
+        QString::fromStdString(TrialScoreText::BestLine(m_score)),
+        QString::fromStdString(TrialScoreText::SummaryLine(m_score))};
+    if (lines != m_lines) {
+        m_lines = lines;
+        update();
+    }
+}
+
+std::array<QString, CScoreBand::kLines> CScoreBand::Lines() const {
+    return m_lines;
+}
+
+QSize CScoreBand::sizeHint() const {
+    return {400, kLines * fontMetrics().height() + 2 * kPadding + 1};
+}
+
+QRect CScoreBand::LineRect(int line) const {
+    const int height = fontMetrics().height();
+    return {kPadding, 1 + kPadding + line * height, std::max(0, width() - 2 * kPadding), height};
+}
+
+void CScoreBand::paintEvent(QPaintEvent* /*event*/) {
+    QPainter painter(this);
+    // The line that parts the band from the view above it.
+    painter.fillRect(0, 0, width(), 1, QColor(0x80, 0x80, 0x80));
+    painter.setPen(Qt::black);
+    for (int line = 0; line < kLines; ++line) {
+        painter.drawText(LineRect(line), Qt::AlignLeft | Qt::AlignVCenter | Qt::TextSingleLine,
+                         m_lines[static_cast<std::size_t>(line)]);
+    }
+}

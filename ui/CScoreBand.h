@@ -1,0 +1,48 @@
+#pragma once
+
+#include <QString>
+#include <QWidget>
+#include <array>
+
+#include "measurement/TrialScore.h"
+
+class CJumpResultIo;
+
+// The live score of the trial in the window: a band of its own below the measurement view, two
+// lines (scored jumps and the best jump; the mean of the best k, fatigue and variation). The
+// score is carried from jump to jump, so a jump costs the same at the end of a long series.
+class CScoreBand : public QWidget {
+    Q_OBJECT
+
+public:
+    static constexpr int kLines = 2;
+    static constexpr int kPadding = 3;  // above, below and beside the text
+
+    explicit CScoreBand(const CJumpResultIo& record, QWidget* parent = nullptr);
+
+    // Scores the record again from its first jump by a new rule.
+    void SetRule(const TrialScoreRule& rule);
+    // The record was replaced or emptied: scored again from its first jump.
+    void OnRecordReset();
+    // Jumps were added to the record.
+    void OnJumpsAdded();
+
+    const TrialScore& Score() const { return m_score; }
+    // The lines as they are drawn.
+    std::array<QString, kLines> Lines() const;
+    // Where line 0..kLines-1 is drawn.
+    QRect LineRect(int line) const;
+
+    QSize sizeHint() const override;
+    QSize minimumSizeHint() const override { return sizeHint(); }
+
+protected:
+    void paintEvent(QPaintEvent* event) override;
+
+private:
+    void Refresh();
+
+    const CJumpResultIo& m_record;
+    TrialScore m_score;
+    std::array<QString, kLines> m_lines;
+};

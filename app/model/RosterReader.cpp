@@ -1,5 +1,7 @@
 #include "app/model/RosterReader.h"
 
+#include <sys/stat.h>
+
 #include <cerrno>
 #include <charconv>
 #include <cstring>
@@ -263,6 +265,12 @@ bool RosterReader::Parse(std::string_view bytes, Roster& roster, std::string& me
 
 bool RosterReader::ReadFile(const std::string& path, Roster& roster, std::string& message) {
     const std::string opening = "名簿ファイル\r\n(" + path + ")\r\n";
+    // A FIFO or a device would block the window or never end.
+    struct stat status {};
+    if (::stat(path.c_str(), &status) == 0 && !S_ISREG(status.st_mode)) {
+        message = opening + "はファイルではありません。";
+        return false;
+    }
     std::ifstream file(path, std::ios::binary);
     if (!file) {
         message = opening + "がオープンできません。（" + std::strerror(errno) + "）";

@@ -215,7 +215,10 @@ void TeamSessionShell::Refresh(const QString& status) {
     if (m_run.IsOpen() || m_dock->isVisible()) {
         m_pane->Show(m_run.Session(), m_run.IsOpen());
     }
-    m_view.Relayout(false);
+    // Before the window is first shown its layers do not exist; the first layout draws the line.
+    if (m_view.isVisible()) {
+        m_view.Relayout(false);
+    }
     if (!status.isEmpty()) {
         m_frame.statusBar()->showMessage(status, kStatusMs);
     }

@@ -1,6 +1,7 @@
 #include "app/model/RosterReader.h"
 
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -179,13 +180,19 @@ TEST_F(RosterFile, ManyProblemsAreCountedBeyondTheListedOnes) {
     EXPECT_EQ(message.find("22行目："), std::string::npos);
 }
 
-TEST_F(RosterFile, MissingAndOversizedFilesAreRefused) {
+TEST_F(RosterFile, MissingOversizedAndOtherThanRegularFilesAreRefused) {
     Roster roster;
     std::string message;
     const std::string missing = (m_folder / "ない.csv").string();
     EXPECT_FALSE(RosterReader::ReadFile(missing, roster, message));
     EXPECT_EQ(message, "名簿ファイル\r\n(" + missing + ")\r\nがオープンできません。（" +
                            std::strerror(ENOENT) + "）");
+    const std::string folder = m_folder.string();
+    EXPECT_FALSE(RosterReader::ReadFile(folder, roster, message));
+    EXPECT_EQ(message, "名簿ファイル\r\n(" + folder + ")\r\nはファイルではありません。");
+    const std::string fifo = (m_folder / "fifo.csv").string();
+    ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
+    EXPECT_FALSE(RosterReader::ReadFile(fifo, roster, message)) << "returns instead of waiting";
     const std::string big = Write(std::string(RosterReader::kMaxFileBytes + 1, ','));
     EXPECT_FALSE(RosterReader::ReadFile(big, roster, message));
     EXPECT_EQ(message, "名簿ファイル\r\n(" + big + ")\r\nは名簿として大きすぎます。");

@@ -76,16 +76,21 @@ const char kRosterText[] =
     std::_Exit(1);
 }
 
+// Under HOME, which the killed copy shares with the test (its own sandbox would differ).
+QString TeamPath(const QString& relative) {
+    return qEnvironmentVariable("HOME") + "/team/" + relative;
+}
+
 QString SessionFolder() {
-    return E::SandboxPath("team/2026-12-15");
+    return TeamPath("2026-12-15");
 }
 
 QString RosterPath() {
-    return E::SandboxPath("team/roster.csv");
+    return TeamPath("roster.csv");
 }
 
 void WriteRoster() {
-    QDir().mkpath(E::SandboxPath("team"));
+    QDir().mkpath(TeamPath(""));
     QFile file(RosterPath());
     ASSERT_TRUE(file.open(QIODevice::WriteOnly));
     file.write(kRosterText);
@@ -112,6 +117,28 @@ std::string BestRjIndexText() {
     char text[32];
     std::snprintf(text, sizeof text, "%.3f", best);
     return text;
+}
+
+// The simulator's counter goes on from one series to the next, so the times of a later trial
+// start later; everything computed from their differences must not differ.
+std::vector<std::string> WithoutEdgeTimes(std::vector<std::string> lines) {
+    bool data = false;
+    for (std::string& line : lines) {
+        // When the best and worst jumps happened, on the device's clock.
+        if (line.rfind("最大値時間,", 0) == 0 || line.rfind("最小値時間,", 0) == 0) {
+            line = line.substr(0, line.find(','));
+            continue;
+        }
+        if (data) {
+            const std::size_t first = line.find(',');
+            const std::size_t third = line.find(',', line.find(',', first + 1) + 1);
+            if (first != std::string::npos && third != std::string::npos) {
+                line.erase(first, third - first);
+            }
+        }
+        data = data || line.rfind("No.,", 0) == 0;
+    }
+    return lines;
 }
 
 // The conditions dialog at start: it shows the session's first athlete; the series is counted.
@@ -201,7 +228,10 @@ TEST(SessionEndToEnd, ThreeAthletesTwoTrialsEachByEnterAloneWithOneRedo) {
         if (k == 1) {
             driver.Add(
                 "the second trial is saved, then taken back",
-                [&app] { return Idle(app) && TrialFiles().size() == 2; },
+                [&app] {
+                    return Idle(app) && TrialFiles().size() == 2 &&
+                           app.MainFrame()->Action(kRedoTrial)->isEnabled();
+                },
                 [&app, &otherPresses, &redoneFile] {
                     redoneFile = TrialFiles().filter("_試技2_").value(0);
                     // The Ctrl+Z accelerator's command (no window manager to make the window
@@ -253,9 +283,9 @@ TEST(SessionEndToEnd, ThreeAthletesTwoTrialsEachByEnterAloneWithOneRedo) {
             const QStringList found = files.filter(name);
             ASSERT_EQ(found.size(), 1) << athlete.safeName << " trial " << trial;
             const std::vector<std::string> lines =
-                E::ReadCp932Lines(SessionFolder() + "/" + found[0]);
-            const std::vector<std::string> expected = ExpectedResultFile::Lines(
-                kSeries, athlete.number, athlete.name, athlete.weight, trial);
+                WithoutEdgeTimes(E::ReadCp932Lines(SessionFolder() + "/" + found[0]));
+            const std::vector<std::string> expected = WithoutEdgeTimes(ExpectedResultFile::Lines(
+                kSeries, athlete.number, athlete.name, athlete.weight, trial));
             ASSERT_EQ(lines.size(), expected.size()) << found[0].toStdString();
             for (std::size_t i = 0; i < expected.size(); ++i) {
                 if (i != 1) {

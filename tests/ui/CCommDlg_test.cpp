@@ -17,6 +17,7 @@
 #include <string>
 #include <vector>
 
+#include "app/model/Roster.h"
 #include "device/CMervaldoLib.h"
 #include "ui/CommDlgControlTable.h"
 #include "ui/CommDlgNumberText.h"
@@ -564,6 +565,33 @@ TEST(CCommDlgSearchTest, RealSearchWithoutADeviceShowsTheDeviceMessage) {
     ASSERT_EQ(messages.size(), 1u);
     EXPECT_EQ(messages[0], CCommDlg::kNoDeviceMessage);
     EXPECT_NE(dialog.result(), QDialog::Accepted);
+}
+
+// Typing a number that is on the roster fills name and weight; they stay editable, and a number
+// that is not on it leaves them as they were.
+void TypeKeys(QWidget* widget, const QString& keys) {
+    for (const QChar key : keys) {
+        QKeyEvent press(QEvent::KeyPress, key == '\b' ? Qt::Key_Backspace : key.unicode(),
+                        Qt::NoModifier, key == '\b' ? QString() : QString(key));
+        QCoreApplication::sendEvent(widget, &press);
+    }
+}
+
+TEST_F(CCommDlgLayoutTest, ASubjectNumberOnTheRosterFillsNameAndWeight) {
+    const Roster roster({{12, "山田 太郎", 65.5f, "A"}, {3, "佐藤", 48.25f, ""}});
+    Open();
+    dialog->SetRoster(&roster);
+    auto* number = Get<QLineEdit>(Ids::kSubjectNumber);
+    number->clear();
+    TypeKeys(number, "12");
+    EXPECT_EQ(Get<QLineEdit>(Ids::kSubjectName)->text().toStdString(), "山田 太郎");
+    EXPECT_EQ(Get<QLineEdit>(Ids::kWeight)->text().toStdString(), "65.50");
+    Type(Ids::kSubjectName, "山田 太郎（主将）");
+    TypeKeys(number, "\b\b99");
+    EXPECT_EQ(Get<QLineEdit>(Ids::kSubjectName)->text().toStdString(), "山田 太郎（主将）");
+    EXPECT_EQ(PressOk(), "");
+    EXPECT_EQ(dialog->Settings().subjectNumber, 99);
+    EXPECT_FLOAT_EQ(dialog->Settings().subjectWeight, 65.5f);
 }
 
 }  // namespace

@@ -46,6 +46,8 @@ TEST(CommandLineManners, EverySubcommandExplainsItselfWithItsExitCodes) {
         {"settings --help", "usage: saltaro-cli settings [--write]", "  0  printed"},
         {"recalc --help", "usage: saltaro-cli recalc IN OUT", "  0  OUT written"},
         {"ports --help", "usage: saltaro-cli ports [--probe]", "  0  listed"},
+        {"recover --help", "usage: saltaro-cli recover --out FILE", "  0  FILE written"},
+        {"history --help", "usage: saltaro-cli history DIR", "  2  the rows were printed"},
     };
     for (const Case& c : cases) {
         const Printed printed = RunCommand(std::string(SALTARO_CLI_PATH) + " " + c.arguments);
@@ -56,7 +58,7 @@ TEST(CommandLineManners, EverySubcommandExplainsItselfWithItsExitCodes) {
     }
     const Printed overview = RunCommand(std::string(SALTARO_CLI_PATH) + " --help");
     EXPECT_EQ(overview.exitCode, 0);
-    for (const char* command : {"ports", "recalc", "record", "settings"}) {
+    for (const char* command : {"history", "ports", "recalc", "record", "recover", "settings"}) {
         EXPECT_NE(overview.output.find(std::string("\n  ") + command), std::string::npos)
             << command;
     }

@@ -3,12 +3,14 @@
 // after the rows with the loader's message.
 
 #include <algorithm>
+#include <cctype>
 #include <cerrno>
 #include <climits>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "measurement/MetricCatalogue.h"
@@ -20,7 +22,8 @@
 namespace {
 
 constexpr const char* kUsage =
-    "history DIR [--subject N] [--csv]   trials of a folder of result files, oldest first";
+    "history DIR [--subject N] [--csv] [--verbose]   trials of a folder of result files, oldest "
+    "first";
 
 constexpr const char* kHelp =
     "Reads every result file (*.csv) directly in DIR, not in its sub-folders, and prints one row\n"
@@ -28,12 +31,14 @@ constexpr const char* kHelp =
     "of jumps, and for each metric the mean and the best jump (the highest; the lowest for the\n"
     "contact time and the ratio). The ratio is in percent, the height in centimetres. Files that\n"
     "do not load are listed after the rows with the loader's message, whatever --subject asks\n"
-    "for. A trial without a jump has empty means and bests. Two-digit years 69-99 are read as\n"
-    "1969-1999, 00-68 as 2000-2068.\n"
+    "for. An entry named *.csv that is not read (a folder) is named after them too. A trial\n"
+    "without a jump has empty means and bests. Two-digit years 69-99 are read as 1969-1999,\n"
+    "00-68 as 2000-2068.\n"
     "\n"
     "options:\n"
     "  --subject N  only the trials of subject number N\n"
     "  --csv        UTF-8 CSV with a header line on stdout; files that did not load go to stderr\n"
+    "  --verbose    also name every other entry of DIR that was not read as a result file\n"
     "\n"
     "exit codes:\n"
     "  0  every file loaded\n"
@@ -43,6 +48,7 @@ constexpr const char* kHelp =
 struct Options {
     std::string folder;
     bool csv = false;
+    bool verbose = false;
     bool bySubject = false;
     std::int32_t subject = 0;
 };
@@ -63,6 +69,8 @@ bool ParseOptions(const std::vector<std::string>& args, Options& options) {
         const std::string& arg = args[i];
         if (arg == "--csv") {
             options.csv = true;
+        } else if (arg == "--verbose") {
+            options.verbose = true;
         } else if (arg == "--subject") {
             if (i + 1 == args.size() || !ParseSubject(args[i + 1], options.subject)) {
                 std::fprintf(stderr, "saltaro-cli history: --subject needs a subject number\n");
@@ -217,6 +225,37 @@ void PrintFailures(const std::vector<TrialReadFailure>& failures, std::FILE* out
     }
 }
 
+bool NamedAsResultFile(const std::string& name) {
+    constexpr std::string_view kExtension = ".csv";
+    if (name.size() < kExtension.size()) {
+        return false;
+    }
+    std::string tail = name.substr(name.size() - kExtension.size());
+    std::transform(tail.begin(), tail.end(), tail.begin(),
+                   [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
+    return tail == kExtension;
+}
+
+// Entries named like a result file are always named; the others only when asked for.
+void PrintSkipped(const std::vector<TrialHistory::SkippedEntry>& skipped, bool verbose,
+                  std::FILE* out) {
+    std::vector<const TrialHistory::SkippedEntry*> shown;
+    for (const TrialHistory::SkippedEntry& entry : skipped) {
+        if (verbose || NamedAsResultFile(entry.fileName)) {
+            shown.push_back(&entry);
+        }
+    }
+    if (shown.empty()) {
+        return;
+    }
+    std::fprintf(out, "\n%zu %s not read as result files:\n", shown.size(),
+                 shown.size() == 1 ? "entry was" : "entries were");
+    for (const TrialHistory::SkippedEntry* entry : shown) {
+        std::fprintf(out, "  %s: %s\n", entry->fileName.c_str(),
+                     entry->folder ? "a folder (sub-folders are not read)" : "not named *.csv");
+    }
+}
+
 int RunHistory(const std::vector<std::string>& args) {
     Options options;
     if (!ParseOptions(args, options)) {
@@ -237,6 +276,7 @@ int RunHistory(const std::vector<std::string>& args) {
     }
     std::fflush(stdout);
     PrintFailures(history.Failures(), options.csv ? stderr : stdout);
+    PrintSkipped(history.Skipped(), options.verbose, options.csv ? stderr : stdout);
     return history.Failures().empty() ? 0 : 2;
 }
 

@@ -19,6 +19,21 @@ namespace {
 constexpr char kUsage[] =
     "recover --out FILE   write the unsaved measurement kept in the journal into FILE";
 
+constexpr char kHelp[] =
+    "Writes the measurement the journal kept after a crash, a kill, a power cut or a failed\n"
+    "save into the result file FILE (\".csv\" is appended to a name without a dot), byte for\n"
+    "byte as its save would have written it, and then removes the journal. A journal whose end\n"
+    "was cut short keeps every complete jump before the damage. Nothing is written while the\n"
+    "program or a record run is measuring into the journal.\n"
+    "\n"
+    "options:\n"
+    "  --out FILE   the result file to write (required)\n"
+    "\n"
+    "exit codes:\n"
+    "  0  FILE written and the journal removed\n"
+    "  1  no unsaved measurement, the journal unreadable or in use by a running measurement,\n"
+    "     or FILE could not be written (the journal then stays)\n";
+
 using Format = MeasurementJournalFormat;
 
 int Fail(const std::string& message) {
@@ -83,6 +98,6 @@ int RunRecover(const std::vector<std::string>& args) {
     return 0;
 }
 
-const CliCommandRegistration kRecoverRegistration{CliCommand{"recover", kUsage, RunRecover}};
+const CliCommandRegistration kRecoverRegistration{CliCommand{"recover", kUsage, RunRecover, kHelp}};
 
 }  // namespace

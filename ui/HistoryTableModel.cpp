@@ -7,6 +7,7 @@ namespace {
 constexpr int kLeadingColumns = HistoryTableModel::kFirstMetricColumn;
 const char* const kLeadingTitles[kLeadingColumns] = {"開始時刻", "被験者番号", "被験者名",
                                                      "試技番号", "跳躍数"};
+constexpr const char* kFileNameTitle = "ファイル名";
 
 // Column of a metric's mean or best: which metric, and whether it is the best.
 std::size_t MetricOf(int column) {
@@ -31,7 +32,7 @@ int HistoryTableModel::rowCount(const QModelIndex& parent) const {
 }
 
 int HistoryTableModel::columnCount(const QModelIndex& parent) const {
-    return parent.isValid() ? 0 : kLeadingColumns + 2 * int{MetricCatalogue::kMetricCount};
+    return parent.isValid() ? 0 : kFileNameColumn + 1;
 }
 
 QVariant HistoryTableModel::data(const QModelIndex& index, int role) const {
@@ -45,7 +46,7 @@ QVariant HistoryTableModel::data(const QModelIndex& index, int role) const {
         case kSortRole:
             return SortValue(trial, index.column());
         case Qt::TextAlignmentRole:
-            return index.column() == 0 || index.column() == 2
+            return index.column() == 0 || index.column() == 2 || index.column() == kFileNameColumn
                        ? QVariant(Qt::AlignLeft | Qt::AlignVCenter)
                        : QVariant(Qt::AlignRight | Qt::AlignVCenter);
         case Qt::ToolTipRole:
@@ -67,6 +68,8 @@ QVariant HistoryTableModel::Text(const TrialSummary& trial, int column) const {
             return QString::number(trial.trialNumber);
         case 4:
             return QString::number(trial.jumpCount);
+        case kFileNameColumn:
+            return QString::fromStdString(trial.fileName);
         default:
             if (trial.jumpCount == 0) {
                 return QString();  // no jump, no mean and no best
@@ -89,6 +92,8 @@ QVariant HistoryTableModel::SortValue(const TrialSummary& trial, int column) con
             return trial.trialNumber;
         case 4:
             return trial.jumpCount;
+        case kFileNameColumn:
+            return QString::fromStdString(trial.fileName);
         default:
             return IsBest(column) ? trial.best[MetricOf(column)] : trial.mean[MetricOf(column)];
     }
@@ -101,6 +106,9 @@ QVariant HistoryTableModel::headerData(int section, Qt::Orientation orientation,
     }
     if (section < kLeadingColumns) {
         return QString::fromUtf8(kLeadingTitles[section]);
+    }
+    if (section == kFileNameColumn) {
+        return QString::fromUtf8(kFileNameTitle);
     }
     const MetricCatalogue::MetricInfo& info = MetricCatalogue::Info(MetricOf(section));
     return QString::fromUtf8(info.title) + (IsBest(section) ? " 最良" : " 平均") +

@@ -3,10 +3,12 @@
 #include <QAbstractTableModel>
 #include <vector>
 
+#include "measurement/MetricCatalogue.h"
 #include "measurement/TrialSummary.h"
 
 // The trials of a history folder as a table: start time, subject number and name, trial number,
-// jumps, then each metric's mean and best. Sorting uses the numbers behind the texts.
+// jumps, each metric's mean and best, then the file name. Sorting uses the numbers behind the
+// texts.
 class HistoryTableModel : public QAbstractTableModel {
     Q_OBJECT
 
@@ -14,6 +16,8 @@ public:
     static constexpr int kSortRole = Qt::UserRole;
     static constexpr int kSubjectColumn = 1;
     static constexpr int kFirstMetricColumn = 5;
+    static constexpr int kFileNameColumn =
+        kFirstMetricColumn + 2 * int{MetricCatalogue::kMetricCount};
 
     explicit HistoryTableModel(QObject* parent = nullptr);
 

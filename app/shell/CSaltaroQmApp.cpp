@@ -34,6 +34,7 @@ bool CSaltaroQmApp::InitInstance() {
         return false;
     }
     SetUpFramework();
+    m_shell.SetProfile(&m_profile);
     CTextFileQm::SetDefaultFileNotice(&m_shell);
     m_exitCode = 1;
     m_document = std::make_unique<CSaltaroQmDoc>(m_shell);
@@ -70,8 +71,8 @@ void CSaltaroQmApp::SetUpFramework() {
 }
 
 void CSaltaroQmApp::ProcessCommandLine() {
-    QApplication::setApplicationName(kProgramCaption);
-    QApplication::setApplicationVersion(SALTARO_VERSION);
+    QCoreApplication::setApplicationName(kProgramCaption);
+    QCoreApplication::setApplicationVersion(SALTARO_VERSION);
     QCommandLineParser parser;
     parser.setApplicationDescription(
         "Measures rebound jumps with the Veltrax timing device (window program).\n"
@@ -85,7 +86,7 @@ void CSaltaroQmApp::ProcessCommandLine() {
     parser.addOption(QCommandLineOption(
         QString::fromUtf8(HeadlessReport::kOption).mid(2),
         "Write the PDF report of the result file IN.csv to OUT.pdf without a window."));
-    if (!parser.parse(QApplication::arguments())) {
+    if (!parser.parse(QCoreApplication::arguments())) {
         std::fprintf(stderr, "SaltaroQm: %s\n", parser.errorText().toLocal8Bit().constData());
         std::exit(2);
     }

@@ -35,6 +35,7 @@ public:
     // build windows without starting the program.
     void SetUpFramework();
     // The command line: --help and --version (which print and end the program), nothing else.
+    // Needs only a QCoreApplication, so it runs before the display is opened.
     static void ProcessCommandLine();
 
 private:

@@ -9,6 +9,11 @@ constexpr const char* kGeometryKey = "Workspace/MainFrameGeometry";
 constexpr const char* kToolBarKey = "Workspace/ToolBarState";
 constexpr const char* kHistoryFolderKey = "History/Folder";
 
+const char* LastFolderKey(FileDialogRequest::Kind kind) {
+    return kind == FileDialogRequest::Kind::kReport ? "FileDialogs/ReportFolder"
+                                                    : "FileDialogs/ResultFileFolder";
+}
+
 }  // namespace
 
 FrameworkProfile::FrameworkProfile()
@@ -43,5 +48,14 @@ QString FrameworkProfile::HistoryFolder() const {
 
 void FrameworkProfile::SetHistoryFolder(const QString& folder) {
     m_settings.setValue(kHistoryFolderKey, folder);
+    m_settings.sync();
+}
+
+QString FrameworkProfile::LastFolder(FileDialogRequest::Kind kind) const {
+    return m_settings.value(LastFolderKey(kind)).toString();
+}
+
+void FrameworkProfile::SetLastFolder(FileDialogRequest::Kind kind, const QString& folder) {
+    m_settings.setValue(LastFolderKey(kind), folder);
     m_settings.sync();
 }

@@ -3,9 +3,11 @@
 #include <QByteArray>
 #include <QSettings>
 
+#include "app/model/FileDialogRequest.h"
+
 // The window framework's own per-user profile: window placement, toolbar layout, the visual
-// style number and the history window's folder. The settings of the measurement live in the
-// settings file, not here.
+// style number, the history window's folder and the folder each kind of file dialog used last. The
+// settings of the measurement live in the settings file, not here.
 class FrameworkProfile {
 public:
     static constexpr const char* kProfileKey =
@@ -25,6 +27,10 @@ public:
     // The folder the history window reads; empty until one was chosen.
     QString HistoryFolder() const;
     void SetHistoryFolder(const QString& folder);
+
+    // The folder the last file of this kind was chosen in; empty until one was.
+    QString LastFolder(FileDialogRequest::Kind kind) const;
+    void SetLastFolder(FileDialogRequest::Kind kind, const QString& folder);
 
     // Where the profile lives (for tests and the README).
     QString FileName() const { return m_settings.fileName(); }

@@ -295,6 +295,23 @@ TEST_F(PortsCommandTest, EveryProgramWithThePortOpenIsNamedLockedOrNot) {
     }
 }
 
+// A reader of another user (a "sudo cat") is hidden from /proc: the silent port says so.
+TEST_F(PortsCommandTest, ASilentPortReadByAHiddenProgramSaysHowToSeeIt) {
+    if (!user_.switchUser) {
+        GTEST_SKIP() << "needs root, to hold the port as another user than the command's";
+    }
+    const int port = Start("Veltrax USB UART (read by root's cat)");
+    ASSERT_NE(port, 0);
+    ShareWithUser({port});
+    PortHolderProcess cat(RunAs{}, TtyOf(port), "cat", PortHolderProcess::Hold::kReading);
+    ASSERT_TRUE(cat.Holding());
+    const CliRun run = RunCli(user_, {"ports", "--probe"});
+    const std::string block = BlockOf(run.output, port);
+    EXPECT_TRUE(Holds(block, "no answer within 200 ms")) << run.output;
+    EXPECT_TRUE(Holds(block, "sudo saltaro-cli ports --probe names any that has the port open"))
+        << run.output;
+}
+
 TEST_F(PortsCommandTest, WithoutTheDeviceTheProbeFailsAndTheListShowsThePasses) {
     struct Port {
         const char* name;

@@ -1,6 +1,6 @@
-// saltaro-cli history DIR [--subject N] [--csv]: one row per result file of a folder, in
-// start-time order, with each metric's mean and best jump; files that do not load are listed
-// after the rows with the loader's message.
+// saltaro-cli history DIR [--subject N] [--csv] [--verbose]: one row per result file of a
+// folder, in start-time order, with each metric's mean and best jump; files that do not load are
+// listed after the rows with the loader's message, then the entries not read as result files.
 
 #include <algorithm>
 #include <cctype>

@@ -160,10 +160,14 @@ std::string OutcomeText(const PortRow& row, const ProbeOutcome& outcome) {
 
 // Others that hold a port we could open share its bytes, exclusive lock or not (a "cat" left
 // running): they can take the answer, or later the device's replies.
-std::string SharedWithText(const PortRow& row) {
+std::string SharedWithText(const PortRow& row, bool silent) {
     const PortHolders holders = PortHolders::Scan(row.devicePath, row.maker);
     if (holders.List().empty()) {
-        return {};
+        // A silent port may be read by a program this user cannot see.
+        return silent && holders.Incomplete()
+                   ? "other users' programs are hidden from /proc: sudo saltaro-cli ports --probe "
+                     "names any that has the port open\n"
+                   : std::string();
     }
     return "also open in " + holders.Describe() +
            ": it can take what the device sends; end it before measuring\n" +
@@ -210,7 +214,7 @@ void PrintRow(const PortRow& row) {
     if (row.outcome) {
         std::string text = OutcomeText(row, *row.outcome);
         if (row.outcome->stage != ProbeOutcome::Stage::kOpen) {
-            text += SharedWithText(row);
+            text += SharedWithText(row, row.outcome->stage == ProbeOutcome::Stage::kAnswer);
         }
         PrintIndented(text);
     }

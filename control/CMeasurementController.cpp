@@ -100,6 +100,7 @@ void CMeasurementController::OnConditions() {
     if (m_portOpen != 0) {
         CloseLink(true);
     }
+    m_stoppedForExit = false;
     if (m_host.RunConditionsDialog(m_document, *m_device)) {
         ApplySorterSettings();
     }
@@ -215,6 +216,7 @@ void CMeasurementController::OnStart() {
         return;
     }
     m_document.resultsSaved = true;
+    m_document.resultFilePath.clear();
     ClaimJournal();
     m_display.ClearStatistics();
     m_display.ResetPlot();
@@ -454,7 +456,24 @@ void CMeasurementController::StopForExit() {
         CloseLink(true);
     }
     m_state = ControllerState::Disconnected;
+    m_stoppedForExit = true;
     m_document.resultsSaved = m_document.record.GetJumpCount() == 0;
+}
+
+void CMeasurementController::ResumeAfterRefusedExit() {
+    if (!m_stoppedForExit || m_state != ControllerState::Disconnected) {
+        return;
+    }
+    m_stoppedForExit = false;
+    // The reply pane still shows the last configuration's "OK": it must not promise a device
+    // that is gone.
+    if (!IdentifyDevice() || !ConfigureDevice()) {
+        m_display.SetReplyText(ControllerTexts::kConfigureAgain);
+        return;
+    }
+    SendPulseSetup();
+    m_intake.AwaitTakeOff();
+    m_display.Repaint(true);
 }
 
 void CMeasurementController::ReleaseDevice() {

@@ -80,6 +80,11 @@ public:
     // port closes, so the device is left stopped whatever happens next. The series taken waits
     // to be saved when it holds at least one jump; the device has to be configured again.
     void StopForExit();
+    // The user kept the window after StopForExit: the device is identified and configured again
+    // as the conditions' OK does, so the window is ready to measure; a device that no longer
+    // answers leaves the controller disconnected, and the reply pane says to press OK in the
+    // conditions. Nothing happens unless StopForExit closed the link.
+    void ResumeAfterRefusedExit();
 
     // Steps used by the handlers.
     bool IdentifyDevice();
@@ -125,6 +130,7 @@ private:
     uint8_t m_portOpen = 0;
     ControllerState m_state = ControllerState::Disconnected;
     int32_t m_countdown = 0;
+    bool m_stoppedForExit = false;
     CReplyIntake m_intake;
     std::function<bool()> m_startCheck;
     std::function<void()> m_seriesEnded;

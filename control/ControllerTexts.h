@@ -20,6 +20,10 @@ inline constexpr char kJournalWriteFailed[] =
     "計測データの保全ファイルへの書き込みに失敗しました。\r\n"
     "計測は続きますが、保存するまで、異常終了で失われる恐れがあります。";
 
+// The reply pane after a close was refused and the stopped device could not be configured again.
+inline constexpr char kConfigureAgain[] =
+    "計測器が応答しません。計測するには計測条件の設定でOKを押してください。";
+
 inline constexpr char kReplyOkFormat[] = "Reply[%d], OK";
 inline constexpr char kReplyNgFormat[] = "Reply[%d], NG";
 inline constexpr char kReplyPulseFormat[] = "Reply[%d], User[%d], Capture[%d]";

@@ -1,14 +1,12 @@
 #include "device/SystemErrorNotice.h"
 
 #include <cstdio>
-#include <cstring>
 
 #include "device/IThreadMessageSink.h"
+#include "platform/SystemErrorTexts.h"
 
 std::string SystemErrorText(int code) {
-    char buffer[256] = {};
-    // GNU strerror_r returns the text, which need not be in buffer.
-    return strerror_r(code, buffer, sizeof buffer);
+    return SystemErrorTexts::Japanese(code);
 }
 
 void ShowSystemError(IThreadMessageSink* window, int code) {

@@ -42,17 +42,21 @@ TrialHistory::TrialHistory(TrialHistory&& other) noexcept = default;
 TrialHistory& TrialHistory::operator=(TrialHistory&& other) noexcept = default;
 
 bool TrialHistory::ListResultFiles(const std::string& folder, std::vector<std::string>& paths,
-                                   std::string& errorText) {
+                                   std::string& errorText, std::vector<SkippedEntry>* skipped) {
     namespace fs = std::filesystem;
     paths.clear();
+    std::vector<SkippedEntry> others;
     std::error_code error;
     fs::directory_iterator entries(fs::path(folder), error);
     for (; !error && entries != fs::directory_iterator(); entries.increment(error)) {
         const fs::directory_entry& entry = *entries;
         std::error_code typeError;
-        if (HasResultExtension(entry.path().filename().string()) &&
-            !entry.is_directory(typeError)) {
+        const std::string name = entry.path().filename().string();
+        const bool isFolder = entry.is_directory(typeError);
+        if (HasResultExtension(name) && !isFolder) {
             paths.push_back(entry.path().string());
+        } else {
+            others.push_back({name, isFolder});
         }
     }
     if (error) {
@@ -61,13 +65,19 @@ bool TrialHistory::ListResultFiles(const std::string& folder, std::vector<std::s
         return false;
     }
     std::sort(paths.begin(), paths.end());
+    if (skipped != nullptr) {
+        std::sort(others.begin(), others.end(), [](const SkippedEntry& a, const SkippedEntry& b) {
+            return a.fileName < b.fileName;
+        });
+        *skipped = std::move(others);
+    }
     return true;
 }
 
 bool TrialHistory::ReadFolder(const std::string& folder, std::string& errorText,
                               const Progress& progress, const std::atomic<bool>* cancel) {
     std::vector<std::string> paths;
-    if (!ListResultFiles(folder, paths, errorText)) {
+    if (!ListResultFiles(folder, paths, errorText, &m_skipped)) {
         return false;
     }
     m_trials.reserve(m_trials.size() + paths.size());

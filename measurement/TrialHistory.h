@@ -28,11 +28,19 @@ public:
     TrialHistory(const TrialHistory&) = delete;
     TrialHistory& operator=(const TrialHistory&) = delete;
 
+    // An entry of the folder that was not read as a result file.
+    struct SkippedEntry {
+        std::string fileName;
+        bool folder = false;
+    };
+
     // The result files of a folder: its entries named "*.csv" (any case) that are not folders,
-    // sorted by name; sub-folders are not entered. False with a text naming the folder and the
-    // system's reason when it cannot be listed.
+    // sorted by name; sub-folders are not entered. The other entries go to skipped, sorted by
+    // name, when it is given. False with a text naming the folder and the system's reason when
+    // it cannot be listed.
     static bool ListResultFiles(const std::string& folder, std::vector<std::string>& paths,
-                                std::string& errorText);
+                                std::string& errorText,
+                                std::vector<SkippedEntry>* skipped = nullptr);
 
     // Lists and reads the folder. Stops early, keeping what was read, when cancel becomes true.
     bool ReadFolder(const std::string& folder, std::string& errorText,
@@ -48,6 +56,8 @@ public:
     // The trials whose values were computed from their times (TrialSummary::notice).
     std::vector<TrialSummary> TrialsWithNotice() const;
     const std::vector<TrialReadFailure>& Failures() const { return m_failures; }
+    // What ReadFolder's folder held besides the result files.
+    const std::vector<SkippedEntry>& Skipped() const { return m_skipped; }
     // The trials of one subject, in start-time order.
     std::vector<TrialSummary> TrialsOfSubject(std::int32_t subjectNumber) const;
 
@@ -58,6 +68,7 @@ private:
     TrialScoreRule m_scoreRule;
     std::vector<TrialSummary> m_trials;
     std::vector<TrialReadFailure> m_failures;
+    std::vector<SkippedEntry> m_skipped;
     // What the file layer reported while the current file was read ("Disk full." ...).
     std::string m_fileFailureText;
 };

@@ -12,6 +12,7 @@
 #include <cerrno>
 #include <cstring>
 
+#include "platform/SystemErrorTexts.h"
 #include "platform/TermiosMapping.h"
 
 namespace {
@@ -195,6 +196,6 @@ std::string PosixTty::DescribeError(int errorNumber) {
         case EINVAL:
             return "このシリアルポートは指定された通信設定に対応していません。";
         default:
-            return std::strerror(errorNumber);
+            return SystemErrorTexts::Japanese(errorNumber);
     }
 }

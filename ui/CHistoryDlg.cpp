@@ -1,5 +1,6 @@
 #include "ui/CHistoryDlg.h"
 
+#include <QAction>
 #include <QComboBox>
 #include <QDialogButtonBox>
 #include <QFile>
@@ -103,6 +104,7 @@ void CHistoryDlg::BuildLayout() {
     m_table->setEditTriggers(QAbstractItemView::NoEditTriggers);
     m_table->verticalHeader()->hide();
     m_table->horizontalHeader()->setSectionResizeMode(QHeaderView::ResizeToContents);
+    AddFileNameColumnSwitch();
     connect(m_table, &QTableView::doubleClicked, this, &CHistoryDlg::OnRowActivated);
     m_chart = new CTrendChart(splitter);
     splitter->addWidget(m_table);
@@ -242,6 +244,18 @@ void CHistoryDlg::ApplyFilter() {
         m_filter->setFilterRegularExpression(QRegularExpression());
     }
     UpdateChart();
+}
+
+void CHistoryDlg::AddFileNameColumnSwitch() {
+    QHeaderView* header = m_table->horizontalHeader();
+    auto* show = new QAction("ファイル名を表示", header);
+    show->setObjectName("ShowFileNameColumn");
+    show->setCheckable(true);
+    connect(show, &QAction::toggled, this,
+            [this](bool on) { m_table->setColumnHidden(HistoryTableModel::kFileNameColumn, !on); });
+    header->addAction(show);
+    header->setContextMenuPolicy(Qt::ActionsContextMenu);
+    m_table->setColumnHidden(HistoryTableModel::kFileNameColumn, true);
 }
 
 void CHistoryDlg::UpdateChart() {

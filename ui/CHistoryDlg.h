@@ -73,6 +73,8 @@ private:
     void FillSubjects();
     void ApplyFilter();
     void UpdateChart();
+    // The file name column crowds the wide table: hidden until the header's menu shows it.
+    void AddFileNameColumnSwitch();
     void OnRowActivated(const QModelIndex& index);
 
     FolderChooser m_chooseFolder;

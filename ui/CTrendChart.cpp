@@ -14,9 +14,17 @@ constexpr std::int64_t kSecondsPerDay = 86400;
 constexpr int kMarkerRadius = 3;
 constexpr int kTargetGridLines = 5;
 
+// The start times are wall-clock times held as if they were UTC.
 QString DateText(std::int64_t seconds) {
-    // The start times are wall-clock times held as if they were UTC.
     return QDateTime::fromSecsSinceEpoch(seconds, QTimeZone::utc()).toString("yyyy/MM/dd");
+}
+
+QString TimeText(std::int64_t seconds) {
+    return QDateTime::fromSecsSinceEpoch(seconds, QTimeZone::utc()).toString("HH:mm");
+}
+
+int Decimals(double step) {
+    return std::max(0, -static_cast<int>(std::floor(std::log10(step))));
 }
 
 }  // namespace
@@ -88,8 +96,44 @@ void CTrendChart::ComputeRanges() {
     }
     const double span = high - low;
     const double pad = span > 0.0 ? span * 0.08 : std::max(std::abs(high) * 0.1, 1.0);
-    m_lower = low - pad;
-    m_upper = high + pad;
+    // Out to the next ticks: a value below the lowest tick would have no label under it.
+    m_step = NiceStep(span + 2 * pad);
+    m_lower = std::floor((low - pad) / m_step) * m_step;
+    m_upper = std::ceil((high + pad) / m_step) * m_step;
+}
+
+std::vector<double> CTrendChart::ValueTicks() const {
+    std::vector<double> ticks;
+    const double first = std::round(m_lower / m_step);
+    for (double n = first; n * m_step <= m_upper + m_step * 1e-9; n += 1.0) {
+        ticks.push_back(n * m_step);
+    }
+    return ticks;
+}
+
+std::vector<CTrendChart::TimeLabel> CTrendChart::TimeLabels() const {
+    std::vector<TimeLabel> labels;
+    if (m_mean.empty()) {
+        return labels;
+    }
+    const QRect plot = PlotRect();
+    std::vector<std::int64_t> marks{m_mean.front().seconds};
+    if (plot.width() > 360 && m_mean.size() > 2) {
+        marks.push_back(m_mean[m_mean.size() / 2].seconds);
+    }
+    marks.push_back(m_mean.back().seconds);
+    marks.erase(std::unique(marks.begin(), marks.end()), marks.end());
+    for (const std::int64_t seconds : marks) {
+        labels.push_back({seconds, PixelX(seconds, plot), DateText(seconds), {}});
+    }
+    for (TimeLabel& label : labels) {
+        const auto sameDate = std::count_if(
+            labels.begin(), labels.end(), [&](const TimeLabel& o) { return o.date == label.date; });
+        if (sameDate > 1) {
+            label.time = TimeText(label.seconds);
+        }
+    }
+    return labels;
 }
 
 void CTrendChart::PlacePoints() {
@@ -151,10 +195,8 @@ void CTrendChart::paintEvent(QPaintEvent* /*event*/) {
 }
 
 void CTrendChart::DrawGrid(QPainter& painter, const QRect& plot) const {
-    const double step = NiceStep(m_upper - m_lower);
-    const int decimals = std::max(0, -static_cast<int>(std::floor(std::log10(step))));
-    painter.setPen(QColor(0xD0, 0xD0, 0xD0));
-    for (double v = std::ceil(m_lower / step) * step; v <= m_upper; v += step) {
+    const int decimals = Decimals(m_step);
+    for (const double v : ValueTicks()) {
         const int y = PixelY(v, plot);
         painter.setPen(QColor(0xD0, 0xD0, 0xD0));
         painter.drawLine(plot.left(), y, plot.right(), y);
@@ -168,19 +210,17 @@ void CTrendChart::DrawGrid(QPainter& painter, const QRect& plot) const {
 }
 
 void CTrendChart::DrawTimeLabels(QPainter& painter, const QRect& plot) const {
-    // The first and last trial's dates, and one between when there is room.
-    std::vector<std::int64_t> marks{m_mean.front().seconds, m_mean.back().seconds};
-    if (plot.width() > 360 && m_mean.size() > 2) {
-        marks.push_back(m_mean[m_mean.size() / 2].seconds);
-    }
     painter.setPen(Qt::black);
-    for (const std::int64_t seconds : marks) {
-        const int x = PixelX(seconds, plot);
-        painter.drawLine(x, plot.bottom(), x, plot.bottom() + 4);
-        // Kept whole inside the widget at either end.
-        const int left = std::clamp(x - 50, 0, std::max(0, width() - 100));
+    for (const TimeLabel& label : TimeLabels()) {
+        painter.drawLine(label.x, plot.bottom(), label.x, plot.bottom() + 4);
+        // Kept whole inside the widget at either end; the time goes on a second line.
+        const int left = std::clamp(label.x - 50, 0, std::max(0, width() - 100));
         painter.drawText(QRect(left, plot.bottom() + 6, 100, 16), Qt::AlignHCenter | Qt::AlignTop,
-                         DateText(seconds));
+                         label.date);
+        if (!label.time.isEmpty()) {
+            painter.drawText(QRect(left, plot.bottom() + 20, 100, 16),
+                             Qt::AlignHCenter | Qt::AlignTop, label.time);
+        }
     }
 }
 

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QPoint>
+#include <QString>
 #include <QWidget>
 #include <cstddef>
 #include <cstdint>
@@ -22,6 +23,13 @@ public:
         double value = 0.0;        // shown units
         QPoint pixel;
     };
+    // A mark under the x axis: the trial's date, and its time when another mark has that date.
+    struct TimeLabel {
+        std::int64_t seconds = 0;
+        int x = 0;
+        QString date;
+        QString time;  // empty when the date alone tells the mark apart
+    };
 
     static constexpr QRgb kMeanColor = 0x0000C0;
     static constexpr QRgb kBestColor = 0xD00000;
@@ -41,9 +49,14 @@ public:
 
     const std::vector<Point>& MeanPoints() const { return m_mean; }
     const std::vector<Point>& BestPoints() const { return m_best; }
-    // The plot's value range after padding, lower and upper.
+    // The plot's value range after padding, lower and upper; both are ticks of the grid, so
+    // every value lies between two labelled ticks.
     double LowerValue() const { return m_lower; }
     double UpperValue() const { return m_upper; }
+    // The labelled values of the y axis, bottom up.
+    std::vector<double> ValueTicks() const;
+    // The marks of the x axis: the first and the last trial, and one between when there is room.
+    std::vector<TimeLabel> TimeLabels() const;
     // The plotting rectangle: the axes' corner is its bottom-left.
     QRect PlotRect() const;
 
@@ -72,4 +85,5 @@ private:
     std::int64_t m_last = 0;
     double m_lower = 0.0;
     double m_upper = 1.0;
+    double m_step = 1.0;  // between the grid's ticks
 };

@@ -9,6 +9,7 @@ namespace {
 constexpr int kLeadingColumns = HistoryTableModel::kFirstMetricColumn;
 const char* const kLeadingTitles[kLeadingColumns] = {"開始時刻", "被験者番号", "被験者名",
                                                      "試技番号", "跳躍数"};
+constexpr const char* kFileNameTitle = "ファイル名";
 
 // Column of a metric's mean or best: which metric, and whether it is the best.
 std::size_t MetricOf(int column) {
@@ -38,7 +39,7 @@ int HistoryTableModel::rowCount(const QModelIndex& parent) const {
 }
 
 int HistoryTableModel::columnCount(const QModelIndex& parent) const {
-    return parent.isValid() ? 0 : kScoreMeanColumn + 1;
+    return parent.isValid() ? 0 : kFileNameColumn + 1;
 }
 
 QVariant HistoryTableModel::data(const QModelIndex& index, int role) const {
@@ -52,7 +53,7 @@ QVariant HistoryTableModel::data(const QModelIndex& index, int role) const {
         case kSortRole:
             return SortValue(trial, index.column());
         case Qt::TextAlignmentRole:
-            return index.column() == 0 || index.column() == 2
+            return index.column() == 0 || index.column() == 2 || index.column() == kFileNameColumn
                        ? QVariant(Qt::AlignLeft | Qt::AlignVCenter)
                        : QVariant(Qt::AlignRight | Qt::AlignVCenter);
         case Qt::ToolTipRole:
@@ -80,6 +81,8 @@ QVariant HistoryTableModel::Text(const TrialSummary& trial, int column) const {
                 column == kScoreBestColumn ? trial.scoreBestRjIndex : trial.scoreMeanOfBest;
             return score ? QString::number(*score, 'f', 3) : QString::fromUtf8("—");
         }
+        case kFileNameColumn:
+            return QString::fromStdString(trial.fileName);
         default:
             if (trial.jumpCount == 0) {
                 return QString();  // no jump, no mean and no best
@@ -109,6 +112,8 @@ QVariant HistoryTableModel::SortValue(const TrialSummary& trial, int column) con
                 column == kScoreBestColumn ? trial.scoreBestRjIndex : trial.scoreMeanOfBest;
             return score.value_or(-std::numeric_limits<double>::infinity());
         }
+        case kFileNameColumn:
+            return QString::fromStdString(trial.fileName);
         default:
             return IsBest(column) ? trial.best[MetricOf(column)] : trial.mean[MetricOf(column)];
     }
@@ -127,6 +132,9 @@ QVariant HistoryTableModel::headerData(int section, Qt::Orientation orientation,
     }
     if (section == kScoreMeanColumn) {
         return QString::fromUtf8("採点 ＲＪ指数 上位%1平均").arg(m_bestCount);
+    }
+    if (section == kFileNameColumn) {
+        return QString::fromUtf8(kFileNameTitle);
     }
     const MetricCatalogue::MetricInfo& info = MetricCatalogue::Info(MetricOf(section));
     return QString::fromUtf8(info.title) + (IsBest(section) ? " 最良" : " 平均") +

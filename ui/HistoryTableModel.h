@@ -6,12 +6,11 @@
 
 #include "measurement/MetricCatalogue.h"
 #include "measurement/TrialScoreRule.h"
-
 #include "measurement/TrialSummary.h"
 
 // The trials of a history folder as a table: start time, subject number and name, trial number,
-// jumps, each metric's mean and best, then the score: the best scored jump's RJ index and the
-// mean RJ index of the best k. Sorting uses the numbers behind the texts.
+// jumps, each metric's mean and best, the score (the best scored jump's RJ index and the mean RJ
+// index of the best k), then the file name. Sorting uses the numbers behind the texts.
 class HistoryTableModel : public QAbstractTableModel {
     Q_OBJECT
 
@@ -22,6 +21,7 @@ public:
     static constexpr int kScoreBestColumn =
         kFirstMetricColumn + 2 * static_cast<int>(MetricCatalogue::kMetricCount);
     static constexpr int kScoreMeanColumn = kScoreBestColumn + 1;
+    static constexpr int kFileNameColumn = kScoreMeanColumn + 1;
 
     explicit HistoryTableModel(QObject* parent = nullptr);
 

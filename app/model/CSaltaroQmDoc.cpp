@@ -6,6 +6,7 @@
 
 #include "app/model/SettingsTable.h"
 #include "measurement/FormatText.h"
+#include "platform/SystemErrorTexts.h"
 #include "platform/UserFolders.h"
 
 namespace {
@@ -73,7 +74,10 @@ std::string CSaltaroQmDoc::GetSettingsPath() const {
 }
 
 std::string CSaltaroQmDoc::WithResultExtension(const std::string& path) {
-    if (path.empty() || path.find('.') == std::string::npos) {
+    // A dot in a folder's name ("run.d/anna") says nothing about the file's extension.
+    const std::size_t slash = path.rfind('/');
+    const std::size_t nameStart = slash == std::string::npos ? 0 : slash + 1;
+    if (path.find('.', nameStart) == std::string::npos) {
         return path + std::string(kResultExtension);
     }
     return path;
@@ -105,6 +109,7 @@ bool CSaltaroQmDoc::OnNewDocument() {
         return false;
     }
     resultsSaved = true;
+    resultFilePath.clear();
     LoadSettings();
     return true;
 }
@@ -141,7 +146,7 @@ bool CSaltaroQmDoc::ReadSettingsFile() {
         FileMessage(kReadOpenFailedPrefix, kSettingsFileShortName, kOpenFailedSuffix, error);
     if (error == CTextFileQm::kErrorOpenForRead && systemError != 0 && systemError != ENOENT) {
         m_keepSettingsFile = true;
-        message += "\r\n(" + std::string(std::strerror(systemError)) + ")" + kSettingsKeptCause;
+        message += "\r\n(" + SystemErrorTexts::Japanese(systemError) + ")" + kSettingsKeptCause;
     }
     ShowError(message);
     if (!iniIo.SetDefaults(error)) {
@@ -220,6 +225,7 @@ bool CSaltaroQmDoc::ChooseResultFile(bool forSaving, std::string& path) {
     request.title = forSaving ? kSaveDialogTitle : kOpenDialogTitle;
     request.filter = kResultFilter;
     request.defaultExtension = kResultDefaultExtension;
+    request.kind = FileDialogRequest::Kind::kResultFile;
     request.hideReadOnly = true;
     request.confirmOverwrite = forSaving;
     return m_shell.ChooseFile(request, path);
@@ -296,6 +302,7 @@ void CSaltaroQmDoc::ReadAndShowResults(const std::string& path) {
     }
     // The loaded series counts as unsaved: it can be saved again and is not dropped unasked.
     resultsSaved = false;
+    resultFilePath = path;
     // The measurement the journal kept has been replaced, as the user agreed.
     DropJournal();
     // Shown over the loaded trial: values that are not the file's are never shown unannounced.
@@ -351,6 +358,7 @@ bool CSaltaroQmDoc::SaveResultsTo(const std::string& path) {
         return false;
     }
     resultsSaved = true;
+    resultFilePath = path;
     journal.Remove();
     return true;
 }

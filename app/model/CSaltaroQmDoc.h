@@ -73,7 +73,7 @@ public:
     // Full path of the settings file; empty before the settings folder is known.
     std::string GetSettingsPath() const;
 
-    // Appends ".csv" to a path that is empty or holds no "." anywhere (folders included).
+    // Appends ".csv" to a path whose file name (after the last "/") holds no ".", or is empty.
     static std::string WithResultExtension(const std::string& path);
     // "%s%s%s[%d]": prefix, file name, suffix and code.
     static std::string FileMessage(std::string_view prefix, std::string_view fileName,
@@ -90,6 +90,9 @@ public:
     CJumpMeasuredSorter sorter;
     uint32_t plannedJumpCount = 0;
     bool resultsSaved = true;  // false while measurement results wait to be saved
+    // The result file the measurement in view was last loaded from or saved to; empty for a
+    // measurement never saved. The report is proposed beside it.
+    std::string resultFilePath;
     SaltaroSettings settings;
     // What the window, the report and the history score trials by; the shell keeps it in the
     // user's profile, not in the settings file.

@@ -9,12 +9,15 @@
 // "name|pattern|name|pattern||"; FilterPairs() splits it for a toolkit.
 struct FileDialogRequest {
     enum class Mode { kOpen, kSave };
+    // What the file is; each kind's dialog opens in the folder its kind used last.
+    enum class Kind { kResultFile, kReport };
 
     Mode mode = Mode::kOpen;
+    Kind kind = Kind::kResultFile;
     std::string title;
     std::string filter;
     std::string defaultExtension;  // without the dot
-    std::string initialName;
+    std::string initialName;       // a name alone, or a path whose folder the dialog opens in
     bool hideReadOnly = true;
     bool confirmOverwrite = false;  // ask before replacing an existing file (saving)
 

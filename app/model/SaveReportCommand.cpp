@@ -28,7 +28,11 @@ void SaveReportCommand::Run(CSaltaroQmDoc& document, const Renderer& render) {
     request.title = kDialogTitle;
     request.filter = kFilter;
     request.defaultExtension = kDefaultExtension;
+    request.kind = FileDialogRequest::Kind::kReport;
     request.initialName = InitialName(document.record);
+    if (const std::size_t slash = document.resultFilePath.rfind('/'); slash != std::string::npos) {
+        request.initialName = document.resultFilePath.substr(0, slash + 1) + request.initialName;
+    }
     request.hideReadOnly = true;
     request.confirmOverwrite = true;
     IDocumentShell& shell = document.Shell();

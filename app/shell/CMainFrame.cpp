@@ -348,6 +348,7 @@ void CMainFrame::closeEvent(QCloseEvent* event) {
     const bool goAhead = m_document.SaveModified();
     m_closeCheckOpen = false;
     if (!goAhead) {
+        m_view->Controller().ResumeAfterRefusedExit();
         event->ignore();
         return;
     }

@@ -40,6 +40,7 @@ bool CSaltaroQmApp::InitInstance() {
         return false;
     }
     SetUpFramework();
+    m_shell.SetProfile(&m_profile);
     CTextFileQm::SetDefaultFileNotice(&m_shell);
     m_exitCode = 1;
     m_document = std::make_unique<CSaltaroQmDoc>(m_shell);
@@ -80,8 +81,8 @@ void CSaltaroQmApp::SetUpFramework() {
 }
 
 void CSaltaroQmApp::ProcessCommandLine() {
-    QApplication::setApplicationName(kProgramCaption);
-    QApplication::setApplicationVersion(SALTARO_VERSION);
+    QCoreApplication::setApplicationName(kProgramCaption);
+    QCoreApplication::setApplicationVersion(SALTARO_VERSION);
     QCommandLineParser parser;
     parser.setApplicationDescription(
         "Measures rebound jumps with the Veltrax timing device (window program).\n"
@@ -101,7 +102,7 @@ void CSaltaroQmApp::ProcessCommandLine() {
                                     "N");
     const QCommandLineOption group("group", "Only this group of the roster.", "NAME");
     parser.addOptions({session, roster, trials, group});
-    if (!parser.parse(QApplication::arguments())) {
+    if (!parser.parse(QCoreApplication::arguments())) {
         std::fprintf(stderr, "SaltaroQm: %s\n", parser.errorText().toLocal8Bit().constData());
         std::exit(2);
     }

@@ -38,6 +38,7 @@ public:
     void SetUpFramework();
     // The command line: --help and --version (which print and end the program), and a team
     // session to open at start (--session DIR --roster FILE [--trials N] [--group NAME]).
+    // Needs only a QCoreApplication, so it runs before the display is opened.
     static void ProcessCommandLine();
     // The session InitInstance opens before the conditions dialog; also set by tests.
     static void RequestSession(std::optional<TeamSessionShell::Request> request) {

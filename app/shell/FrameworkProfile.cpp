@@ -25,6 +25,11 @@ double Number(const QSettings& settings, const char* key, double fallback) {
 constexpr const char* kRosterFileKey = "Session/Roster";
 constexpr const char* kSessionFolderKey = "Session/Folder";
 
+const char* LastFolderKey(FileDialogRequest::Kind kind) {
+    return kind == FileDialogRequest::Kind::kReport ? "FileDialogs/ReportFolder"
+                                                    : "FileDialogs/ResultFileFolder";
+}
+
 }  // namespace
 
 FrameworkProfile::FrameworkProfile()
@@ -107,5 +112,14 @@ QString FrameworkProfile::SessionFolder() const {
 
 void FrameworkProfile::SetSessionFolder(const QString& folder) {
     m_settings.setValue(kSessionFolderKey, folder);
+    m_settings.sync();
+}
+
+QString FrameworkProfile::LastFolder(FileDialogRequest::Kind kind) const {
+    return m_settings.value(LastFolderKey(kind)).toString();
+}
+
+void FrameworkProfile::SetLastFolder(FileDialogRequest::Kind kind, const QString& folder) {
+    m_settings.setValue(LastFolderKey(kind), folder);
     m_settings.sync();
 }

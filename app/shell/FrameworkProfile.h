@@ -3,11 +3,13 @@
 #include <QByteArray>
 #include <QSettings>
 
+#include "app/model/FileDialogRequest.h"
 #include "measurement/TrialScoreRule.h"
 
 // The window framework's own per-user profile: window placement, toolbar layout, the visual
-// style number, the history window's folder, the rule trials are scored by, the roster and the
-// session folder. The settings of the measurement live in the settings file, not here.
+// style number, the history window's folder, the folder each kind of file dialog used last, the
+// rule trials are scored by, the roster and the session folder. The settings of the measurement
+// live in the settings file, not here.
 class FrameworkProfile {
 public:
     static constexpr const char* kProfileKey =
@@ -36,6 +38,9 @@ public:
     void SetRosterFile(const QString& path);
     QString SessionFolder() const;
     void SetSessionFolder(const QString& folder);
+    // The folder the last file of this kind was chosen in; empty until one was.
+    QString LastFolder(FileDialogRequest::Kind kind) const;
+    void SetLastFolder(FileDialogRequest::Kind kind, const QString& folder);
 
     // Where the profile lives (for tests and the README).
     QString FileName() const { return m_settings.fileName(); }

@@ -1,4 +1,5 @@
 #include <QApplication>
+#include <QCoreApplication>
 
 #include "app/shell/CSaltaroQmApp.h"
 #include "app/shell/HeadlessReport.h"
@@ -8,8 +9,12 @@ int main(int argc, char** argv) {
     if (HeadlessReport::IsRequested(argc, argv)) {
         return HeadlessReport::Main(argc, argv);
     }
+    {
+        // --help and --version print without a display; QApplication would abort without one.
+        QCoreApplication commandLine(argc, argv);
+        CSaltaroQmApp::ProcessCommandLine();
+    }
     QApplication application(argc, argv);
-    CSaltaroQmApp::ProcessCommandLine();
     CSaltaroQmApp app;
     if (!app.InitInstance()) {
         return app.ExitCode();

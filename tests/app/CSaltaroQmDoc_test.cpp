@@ -405,8 +405,9 @@ TEST_F(CSaltaroQmDocTest, ALinkBesideTheSettingsFileIsNeverWrittenThrough) {
 
 // A settings file that is there but cannot be opened is no first start: the message names the
 // cause, the session runs on the defaults, and neither the close check nor a second close
-// writes over it. (A folder or a FIFO in its place also stops a privileged user; the permission
-// case runs unprivileged in the command-line tests.)
+// writes over it, and the cause is in Japanese, not the system's English ("Is a directory").
+// (A folder or a FIFO in its place also stops a privileged user; the permission case runs
+// unprivileged in the command-line tests.)
 TEST_F(CSaltaroQmDocTest, ASettingsFileThatCannotBeOpenedIsNeverOverwritten) {
     const struct {
         const char* name;
@@ -414,9 +415,9 @@ TEST_F(CSaltaroQmDocTest, ASettingsFileThatCannotBeOpenedIsNeverOverwritten) {
         const char* cause;
     } cases[] = {
         {"Folder", [](const std::string& path) { std::filesystem::create_directories(path); },
-         "(Is a directory)"},
+         "(フォルダです)"},
         {"Fifo", [](const std::string& path) { ASSERT_EQ(mkfifo(path.c_str(), 0600), 0); },
-         "(No such device)"},
+         "(デバイスがありません)"},
     };
     for (const auto& c : cases) {
         std::filesystem::remove_all(home.SettingsPath());
@@ -453,7 +454,8 @@ TEST_F(CSaltaroQmDocTest, ASettingsFileThatCannotBeOpenedIsNeverOverwritten) {
     EXPECT_TRUE(shell.messages.empty());
 }
 
-TEST(CSaltaroQmDocStatic, ResultExtensionIsAppendedOnlyWithoutAnyDot) {
+// A dot in a folder's name once kept ".csv" off the file ("record --out run.d/anna").
+TEST(CSaltaroQmDocStatic, ResultExtensionIsAppendedToAFileNameWithoutADot) {
     const struct {
         std::string path;
         std::string expected;
@@ -462,7 +464,11 @@ TEST(CSaltaroQmDocStatic, ResultExtensionIsAppendedOnlyWithoutAnyDot) {
         {"/tmp/result", "/tmp/result.csv"},
         {"/tmp/result.csv", "/tmp/result.csv"},
         {"/tmp/result.txt", "/tmp/result.txt"},
-        {"/tmp/data.d/result", "/tmp/data.d/result"},
+        {"/tmp/data.d/result", "/tmp/data.d/result.csv"},
+        {"data.d/result", "data.d/result.csv"},
+        {"./result", "./result.csv"},
+        {"/tmp/data.d/result.txt", "/tmp/data.d/result.txt"},
+        {"/tmp/.hidden", "/tmp/.hidden"},
         {"/tmp/result.", "/tmp/result."},
     };
     for (const auto& c : cases) {
@@ -519,7 +525,7 @@ TEST_F(CSaltaroQmDocResults, SaveIntoAMissingFolderReportsAndKeepsTheFlag) {
     shell.chosenPath = ResultPath("missing.d/series");
     doc.SaveResults();
     EXPECT_EQ(MessageTexts(), std::vector<std::string>{"書き込みファイル\r\n(" + shell.chosenPath +
-                                                       ")\r\nがオープンできません。[-1006]"});
+                                                       ".csv)\r\nがオープンできません。[-1006]"});
     EXPECT_FALSE(doc.resultsSaved);
 }
 

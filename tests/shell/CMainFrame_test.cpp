@@ -20,6 +20,7 @@
 #include <QTest>
 #include <QTimer>
 #include <QToolBar>
+#include <algorithm>
 #include <chrono>
 #include <csignal>
 #include <string>
@@ -458,24 +459,55 @@ TEST_F(MeasuringFrameTest, ReportWaitsForJumpsAndForTheStop) {
 }
 
 // Closing during the countdown or a measurement once dropped the jumps and left the device
-// streaming edges, so the next start could not find it.
-TEST_F(MeasuringFrameTest, CloseDuringAMeasurementStopsTheDeviceThenAsks) {
+// streaming edges, so the next start could not find it. No to the question then left the port
+// closed under a pane still saying "Reply[1], OK", and Enter did nothing: the window is ready
+// to measure again.
+TEST_F(MeasuringFrameTest, CloseDuringAMeasurementStopsTheDeviceThenAsksAndNoKeepsItReady) {
     StartAndMeasureJumps(2);
     shell.answerYes = false;
+    const auto prepBeforeClose = Count("PREP");
     frame.Action(kExit)->trigger();  // the menu item takes the window's close path
-    EXPECT_EQ(Count("PREP"), 1) << "stopped before the question";
     EXPECT_EQ(shell.questions,
               std::vector<std::string>{"計測結果が保存されていません。終了しますか？"});
-    EXPECT_EQ(Controller().State(), ControllerState::Disconnected);
-    EXPECT_FALSE(Controller().IsPortOpen());
     EXPECT_EQ(document.record.GetJumpCount(), 2u) << "No keeps the stopped series";
     EXPECT_TRUE(frame.isVisible());
+    EXPECT_EQ(Controller().State(), ControllerState::Ready);
+    EXPECT_TRUE(Controller().IsPortOpen());
+    const auto texts = device.CommandTexts();
+    const auto firstIdentification = std::find(texts.begin(), texts.end(), "QMID");
+    ASSERT_NE(firstIdentification, texts.end()) << "the device was configured again";
+    EXPECT_EQ(std::count(texts.begin(), firstIdentification, "PREP"), prepBeforeClose + 1)
+        << "stopped before the question";
     QTRY_VERIFY(frame.Action(kSaveResults)->isEnabled());
+    QTRY_VERIFY(frame.Action(kStartCommand)->isEnabled());
+
+    // Enter starts again, and the unsaved series is not dropped without asking.
+    frame.View().SetQuestionPresenter([this](const std::string& text) {
+        shell.questions.push_back(text);
+        return false;
+    });
+    QTest::keyClick(&frame.View(), Qt::Key_Return);
+    EXPECT_EQ(shell.questions.back(),
+              "計測結果が保存されていません。データを上書きしてよろしいですか？");
+    EXPECT_EQ(document.record.GetJumpCount(), 2u);
 
     shell.answerYes = true;
     EXPECT_TRUE(frame.close());
-    EXPECT_EQ(Count("PREP"), 1);
     EXPECT_TRUE(boxes.empty()) << boxes.front();
+}
+
+// When the stopped device no longer answers, the pane says what to do instead of "OK".
+TEST_F(MeasuringFrameTest, NoToTheCloseQuestionWithTheDeviceGoneSaysToPressOkInTheConditions) {
+    StartAndMeasureJumps(1);
+    shell.answerYes = false;
+    device.SetAnswering(false);
+    frame.Action(kExit)->trigger();
+    EXPECT_EQ(Controller().State(), ControllerState::Disconnected);
+    EXPECT_FALSE(Controller().IsPortOpen());
+    EXPECT_EQ(frame.ReplyText().toStdString(),
+              "計測器が応答しません。計測するには計測条件の設定でOKを押してください。");
+    shell.answerYes = true;
+    EXPECT_TRUE(frame.close());
 }
 
 TEST_F(MeasuringFrameTest, CloseDuringTheCountdownEndsItWithoutAQuestion) {

@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "SaltaroVersion.h"
 #include "tests/measurement/ExampleResultFile.h"
 #include "tests/measurement/MicrosecondSeries.h"
 
@@ -18,6 +19,7 @@ namespace {
 struct Outcome {
     int exitCode = -1;
     std::string errors;
+    std::string output;
 };
 
 // The window program as a user runs it from a terminal without a display.
@@ -32,7 +34,8 @@ Outcome RunSaltaroQm(const QStringList& arguments) {
     if (!process.waitForFinished(60000) || process.exitStatus() != QProcess::NormalExit) {
         return {};
     }
-    return {process.exitCode(), process.readAllStandardError().toStdString()};
+    return {process.exitCode(), process.readAllStandardError().toStdString(),
+            process.readAllStandardOutput().toStdString()};
 }
 
 class HeadlessReportTest : public ::testing::Test {
@@ -147,3 +150,22 @@ TEST_F(HeadlessReportTest, RefusedInputAndUnwritableOutputEndWithTheirMessages) 
 }
 
 }  // namespace
+
+// --help and --version once aborted (exit 134) before printing: the display was opened first.
+TEST(SaltaroQmCommandLine, HelpAndVersionPrintWithoutADisplay) {
+    const struct {
+        QStringList arguments;
+        int exitCode;
+        std::string printed;
+    } cases[] = {
+        {{"--help"}, 0, "--report"},
+        {{"--version"}, 0, std::string("SaltaroQm ") + SALTARO_VERSION + "\n"},
+        {{"--no-such-option"}, 2, "SaltaroQm: Unknown option"},
+    };
+    for (const auto& c : cases) {
+        const Outcome outcome = RunSaltaroQm(c.arguments);
+        EXPECT_EQ(outcome.exitCode, c.exitCode) << c.arguments.join(' ').toStdString();
+        EXPECT_NE((outcome.output + outcome.errors).find(c.printed), std::string::npos)
+            << outcome.output << outcome.errors;
+    }
+}

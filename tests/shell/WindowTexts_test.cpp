@@ -7,28 +7,37 @@
 #include <QAbstractButton>
 #include <QApplication>
 #include <QDialogButtonBox>
+#include <QDir>
+#include <QElapsedTimer>
 #include <QEventLoop>
 #include <QFileDialog>
 #include <QGuiApplication>
 #include <QLabel>
+#include <QLineEdit>
 #include <QMessageBox>
 #include <QPushButton>
 #include <QRegularExpression>
+#include <QTemporaryDir>
+#include <QTest>
 #include <QTimer>
+#include <QTreeView>
 #include <atomic>
 #include <cstdlib>
 #include <cstring>
 #include <functional>
+#include <map>
 #include <string>
 #include <thread>
 #include <vector>
 
 #include "app/model/CSaltaroQmDoc.h"
+#include "app/model/SaveReportCommand.h"
 #include "app/shell/CAboutDlg.h"
 #include "app/shell/CMainFrame.h"
 #include "app/shell/CSaltaroQmApp.h"
 #include "app/shell/FrameworkProfile.h"
 #include "app/shell/QtDocumentShell.h"
+#include "tests/measurement/ExampleResultFile.h"
 #include "tests/support/RecordingDocumentShell.h"
 #include "ui/CCommDlg.h"
 #include "ui/CSaltaroQmView.h"
@@ -192,6 +201,124 @@ TEST_F(WindowTextsTest, FileDialogsAreQtsOwnInJapaneseWithTheirTitles) {
             dialog->reject();
         });
     }
+}
+
+// The dialogs once always opened in the start folder, and the report was proposed there too.
+TEST_F(WindowTextsTest, FileDialogsOpenWhereTheirKindWasLastUsedAndTheReportBesideItsResult) {
+    QTemporaryDir root;
+    ASSERT_TRUE(root.isValid());
+    const QString results = root.filePath("結果 2024.d");
+    const QString reports = root.filePath("reports");
+    ASSERT_TRUE(QDir().mkpath(results) && QDir().mkpath(reports));
+    const QString resultFile = results + "/example.csv";
+    {
+        QFile file(resultFile);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        const std::string bytes = FileBytes(kExampleLines);
+        file.write(bytes.data(), static_cast<qint64>(bytes.size()));
+    }
+    FrameworkProfile profile;
+    QtDocumentShell shell;
+    shell.SetProfile(&profile);
+    CSaltaroQmDoc document(shell);
+    const auto render = [](std::string& pdf) {
+        pdf = "%PDF-1.4\n%%EOF\n";
+        return true;
+    };
+    const auto choose = [](const QString& path) {
+        return [path](QWidget& window) {
+            auto* dialog = qobject_cast<QFileDialog*>(&window);
+            if (dialog == nullptr) {
+                auto* box = qobject_cast<QMessageBox*>(&window);
+                ADD_FAILURE() << "not a file dialog: "
+                              << (box != nullptr ? box->text().toStdString() : "?");
+                window.close();
+                return;
+            }
+            dialog->selectFile(path);
+            static_cast<QDialog*>(dialog)->accept();  // as the button does
+        };
+    };
+    const auto expectFolder = [](const QString& folder, const QString& name) {
+        return [folder, name](QWidget& window) {
+            auto* dialog = qobject_cast<QFileDialog*>(&window);
+            ASSERT_NE(dialog, nullptr);
+            EXPECT_EQ(dialog->directory().absolutePath(), QDir(folder).absolutePath())
+                << dialog->windowTitle().toStdString();
+            auto* nameField = dialog->findChild<QLineEdit*>("fileNameEdit");
+            ASSERT_NE(nameField, nullptr);
+            EXPECT_EQ(nameField->text(), name);
+            dialog->reject();
+        };
+    };
+
+    WhileModal([&] { document.LoadResults(); }, choose(resultFile));
+    ASSERT_EQ(document.record.GetJumpCount(), 2u);
+    const QString reportName =
+        QString::fromStdString(SaveReportCommand::InitialName(document.record));
+    WhileModal([&] { SaveReportCommand::Run(document, render); },
+               expectFolder(results, reportName));
+    WhileModal([&] { SaveReportCommand::Run(document, render); },
+               choose(reports + "/" + reportName));
+    EXPECT_TRUE(QFile::exists(reports + "/" + reportName));
+
+    // The next session: the profile kept each kind's folder.
+    FrameworkProfile nextProfile;
+    QtDocumentShell nextShell;
+    nextShell.SetProfile(&nextProfile);
+    CSaltaroQmDoc next(nextShell);
+    WhileModal([&] { next.LoadResults(); }, expectFolder(results, ""));
+    next.resultsSaved = false;
+    WhileModal([&] { next.SaveResults(); }, expectFolder(results, ""));
+    next.resultsSaved = true;
+    WhileModal([&] { next.LoadResults(); }, choose(resultFile));
+    next.resultFilePath.clear();  // as for a measurement never saved
+    WhileModal([&] { SaveReportCommand::Run(next, render); }, expectFolder(reports, reportName));
+}
+
+// Under a C locale the file list said "Folder" and dated its entries "15 Dec 2026 22:08:37".
+TEST_F(WindowTextsTest, TheFileDialogsListTypesFoldersAndDatesInJapanese) {
+    QTemporaryDir root;
+    ASSERT_TRUE(root.isValid());
+    ASSERT_TRUE(QDir(root.path()).mkdir("sub"));
+    const QDateTime stamp(QDate(2024, 5, 6), QTime(7, 8, 9));
+    {
+        QFile file(root.filePath("a.csv"));
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write("x");
+        file.flush();  // a later write would stamp the file anew
+        ASSERT_TRUE(file.setFileTime(stamp, QFileDevice::FileModificationTime));
+    }
+    FrameworkProfile profile;
+    profile.SetLastFolder(FileDialogRequest::Kind::kResultFile, root.path());
+    QtDocumentShell shell;
+    shell.SetProfile(&profile);
+    CSaltaroQmDoc document(shell);
+    std::map<QString, std::pair<QString, QString>> listed;  // name: type, date
+    WhileModal([&] { document.LoadResults(); },
+               [&](QWidget& window) {
+                   auto* dialog = qobject_cast<QFileDialog*>(&window);
+                   ASSERT_NE(dialog, nullptr);
+                   auto* details = dialog->findChild<QTreeView*>("treeView");
+                   ASSERT_NE(details, nullptr);
+                   QAbstractItemModel* model = details->model();
+                   QElapsedTimer clock;
+                   clock.start();
+                   while (listed.size() < 2 && clock.elapsed() < 10000) {
+                       QTest::qWait(50);
+                       const QModelIndex parent = details->rootIndex();
+                       for (int row = 0; row < model->rowCount(parent); ++row) {
+                           listed[model->index(row, 0, parent).data().toString()] = {
+                               model->index(row, 2, parent).data().toString(),
+                               model->index(row, 3, parent).data().toString()};
+                       }
+                   }
+                   dialog->reject();
+               });
+    ASSERT_EQ(listed.count("sub"), 1u);
+    ASSERT_EQ(listed.count("a.csv"), 1u);
+    EXPECT_EQ(listed["sub"].first.toStdString(), "フォルダ");
+    EXPECT_EQ(listed["a.csv"].second.toStdString(), "2024/05/06 7:08");
 }
 
 TEST_F(WindowTextsTest, QuestionBoxesSayHaiAndIie) {

@@ -48,6 +48,8 @@ TEST(CommandLineManners, EverySubcommandExplainsItselfWithItsExitCodes) {
          "  0  OUT written"},
         {"ports --help", "usage: saltaro-cli ports [--probe]", "  0  listed"},
         {"score --help", "usage: saltaro-cli score FILE...", "  0  every file scored"},
+        {"recover --help", "usage: saltaro-cli recover --out FILE", "  0  FILE was written"},
+        {"history --help", "usage: saltaro-cli history DIR", "  2  the rows were printed"},
     };
     for (const Case& c : cases) {
         const Printed printed = RunCommand(std::string(SALTARO_CLI_PATH) + " " + c.arguments);
@@ -58,7 +60,8 @@ TEST(CommandLineManners, EverySubcommandExplainsItselfWithItsExitCodes) {
     }
     const Printed overview = RunCommand(std::string(SALTARO_CLI_PATH) + " --help");
     EXPECT_EQ(overview.exitCode, 0);
-    for (const char* command : {"ports", "recalc", "record", "score", "settings"}) {
+    for (const char* command :
+         {"history", "ports", "recalc", "record", "recover", "score", "settings"}) {
         EXPECT_NE(overview.output.find(std::string("\n  ") + command), std::string::npos)
             << command;
     }

@@ -314,6 +314,37 @@ TEST_F(HistoryCommand, ControlCharactersReachATerminalEscaped) {
     EXPECT_NE(Run({Folder(), "--csv"}).out.find(trial.name), std::string::npos);
 }
 
+// A folder named "old.csv" was once left out without a word.
+TEST_F(HistoryCommand, EntriesNotReadAreNamedWhenNamedCsvOrWhenVerbose) {
+    fs::remove(m_dir / "trials" / kDamagedFileName);
+    fs::create_directory(m_dir / "trials" / "old.csv");
+    const struct {
+        std::vector<std::string> args;
+        std::vector<std::string> named;
+        std::vector<std::string> unnamed;
+    } kCases[] = {
+        {{Folder()},
+         {"1 entry was not read as result files:", "  old.csv: a folder"},
+         {"notes.txt", "archive:"}},
+        {{Folder(), "--verbose"},
+         {"3 entries were not read as result files:", "  archive: a folder",
+          "  notes.txt: not named *.csv", "  old.csv: a folder"},
+         {}},
+    };
+    for (const auto& c : kCases) {
+        const CompletedProcess result = Run(c.args);
+        EXPECT_EQ(result.status, 0) << result.err;
+        for (const std::string& part : c.named) {
+            EXPECT_NE(result.out.find(part), std::string::npos) << part << "\n" << result.out;
+        }
+        for (const std::string& part : c.unnamed) {
+            EXPECT_EQ(result.out.find(part), std::string::npos) << part << "\n" << result.out;
+        }
+    }
+    const CompletedProcess csv = Run({Folder(), "--csv"});
+    EXPECT_NE(csv.err.find("  old.csv: a folder"), std::string::npos) << csv.err;
+}
+
 TEST_F(HistoryCommand, BadArgumentsAndUnreadableFoldersExitOneWithAMessage) {
     const struct {
         std::vector<std::string> args;

@@ -5,6 +5,7 @@
 
 #include <fcntl.h>
 #include <grp.h>
+#include <poll.h>
 #include <pwd.h>
 #include <sys/ioctl.h>
 #include <sys/prctl.h>
@@ -76,11 +77,15 @@ CliRun RunCli(const RunAs& user, const std::vector<std::string>& arguments) {
     return run;
 }
 
-// A process that holds a tty open exclusively, as ModemManager or brltty do with a USB serial
-// adapter they have taken for theirs. It lets go when the object goes.
+// A process that holds a tty open: exclusively, as ModemManager or brltty do with a USB serial
+// adapter they have taken for theirs; or shared, reading all that comes as a "cat /dev/ttyUSB0"
+// left running does, or only keeping it open. It lets go when the object goes.
 class PortHolderProcess {
 public:
-    PortHolderProcess(const RunAs& user, const std::string& tty, const char* name) {
+    enum class Hold { kExclusive, kReading, kIdle };
+
+    PortHolderProcess(const RunAs& user, const std::string& tty, const char* name,
+                      Hold hold = Hold::kExclusive) {
         int ready[2];
         if (pipe(ready) != 0 || pipe(release_) != 0) {
             return;
@@ -93,12 +98,17 @@ public:
             prctl(PR_SET_DUMPABLE, 1);  // its /proc entries stay readable to its own user
             prctl(PR_SET_NAME, name);
             const int fd = open(tty.c_str(), O_RDWR | O_NOCTTY);
-            if (fd < 0 || ioctl(fd, TIOCEXCL) != 0) {
+            if (fd < 0 || (hold == Hold::kExclusive && ioctl(fd, TIOCEXCL) != 0)) {
                 _exit(1);
             }
             char byte = 1;
             (void)!write(ready[1], &byte, 1);
-            (void)!read(release_[0], &byte, 1);
+            pollfd watched[2] = {{release_[0], POLLIN, 0}, {fd, POLLIN, 0}};
+            while (poll(watched, hold == Hold::kReading ? 2 : 1, -1) > 0 &&
+                   watched[0].revents == 0) {
+                char taken[256];
+                (void)!read(fd, taken, sizeof taken);
+            }
             _exit(0);
         }
         close(ready[1]);
@@ -254,6 +264,52 @@ TEST_F(PortsCommandTest, ProbeTellsEachKindOfPortApartAndNamesTheFix) {
         << "the simulator that made the port is not another program";
     EXPECT_TRUE(
         Holds(run.output, "the device search finds the device on COM" + std::to_string(answering)));
+}
+
+// A program with the port open but no exclusive lock once went unnamed: "cat" took the answer
+// and the probe said only "no answer"; one that merely holds the port was not named beside the
+// device either, though it will take replies during the measurement.
+TEST_F(PortsCommandTest, EveryProgramWithThePortOpenIsNamedLockedOrNot) {
+    const int stolen = Start("Veltrax USB UART (read by cat)");
+    const int shared = Start("Veltrax USB UART (shared)");
+    ASSERT_NE(stolen, 0);
+    ASSERT_NE(shared, 0);
+    ShareWithUser({stolen, shared});
+    PortHolderProcess cat(user_, TtyOf(stolen), "cat", PortHolderProcess::Hold::kReading);
+    PortHolderProcess idle(user_, TtyOf(shared), "minicom", PortHolderProcess::Hold::kIdle);
+    ASSERT_TRUE(cat.Holding());
+    ASSERT_TRUE(idle.Holding());
+
+    const CliRun run = RunCli(user_, {"ports", "--probe"});
+    const struct {
+        int port;
+        std::string holder;
+    } cases[] = {
+        {stolen, "cat (pid " + std::to_string(cat.Pid()) + ")"},
+        {shared, "minicom (pid " + std::to_string(idle.Pid()) + ")"},
+    };
+    for (const auto& c : cases) {
+        const std::string block = BlockOf(run.output, c.port);
+        EXPECT_TRUE(Holds(block, "also open in " + c.holder)) << run.output;
+        EXPECT_FALSE(Holds(block, "mervaldo-sim")) << "the simulator that made the port";
+    }
+}
+
+// A reader of another user (a "sudo cat") is hidden from /proc: the silent port says so.
+TEST_F(PortsCommandTest, ASilentPortReadByAHiddenProgramSaysHowToSeeIt) {
+    if (!user_.switchUser) {
+        GTEST_SKIP() << "needs root, to hold the port as another user than the command's";
+    }
+    const int port = Start("Veltrax USB UART (read by root's cat)");
+    ASSERT_NE(port, 0);
+    ShareWithUser({port});
+    PortHolderProcess cat(RunAs{}, TtyOf(port), "cat", PortHolderProcess::Hold::kReading);
+    ASSERT_TRUE(cat.Holding());
+    const CliRun run = RunCli(user_, {"ports", "--probe"});
+    const std::string block = BlockOf(run.output, port);
+    EXPECT_TRUE(Holds(block, "no answer within 200 ms")) << run.output;
+    EXPECT_TRUE(Holds(block, "sudo saltaro-cli ports --probe names any that has the port open"))
+        << run.output;
 }
 
 TEST_F(PortsCommandTest, WithoutTheDeviceTheProbeFailsAndTheListShowsThePasses) {

@@ -191,8 +191,9 @@ TEST_F(RecordCommandTest, AnOutputFileThatCannotBeCreatedIsRefusedBeforeTheDevic
     EXPECT_TRUE(DeviceIsQuiet(simulator.Port()));
 }
 
-// Every ending of the command stops a started device, so the next start finds it.
-TEST_F(RecordCommandTest, SignalsMidMeasurementStopTheDeviceAndSaveTheJumps) {
+// Every ending of the command stops a started device, so the next start finds it. The exit
+// code was once 0, which promises the full series.
+TEST_F(RecordCommandTest, SignalsMidMeasurementStopTheDeviceSaveTheJumpsAndExitWithFour) {
     SimulatorProcess simulator(MERVALDO_SIM_PATH, {"--fast", "--gap-ms", "40", "--jumps", "0"});
     ASSERT_NE(simulator.Port(), 0);
     for (const int signalNumber : {SIGINT, SIGTERM, SIGHUP}) {
@@ -203,7 +204,7 @@ TEST_F(RecordCommandTest, SignalsMidMeasurementStopTheDeviceAndSaveTheJumps) {
         ASSERT_TRUE(cli.WaitForOutput("jump 2:", std::chrono::seconds(20)));
         cli.Signal(signalNumber);
         const CliResult run = cli.Finish();
-        EXPECT_EQ(run.exitCode, 0) << run.errorOutput;
+        EXPECT_EQ(run.exitCode, 4) << run.errorOutput;
         EXPECT_NE(run.errorOutput.find("saved " + out), std::string::npos) << run.errorOutput;
         EXPECT_TRUE(std::filesystem::exists(out));
         EXPECT_TRUE(DeviceIsQuiet(simulator.Port())) << "PREP reached the device";

@@ -147,8 +147,7 @@ TEST_F(SettingsCommand, AnUnreadableFileSurvivesWriteByteForByte) {
     }
     ASSERT_EQ(chmod(SettingsPath().c_str(), 0), 0);
     const std::string cause =
-        "\n(Permission "
-        "denied)"
+        "\n(アクセスが拒否されました)"
         "\n設定ファイルはありますが読み込めません。ファイルはそのまま残し、今回は既定の設定で動作し"
         "ます（この設定は保存しません）。\n";
 

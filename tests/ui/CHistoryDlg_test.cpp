@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <QAction>
 #include <QApplication>
 #include <QEventLoop>
 #include <QHeaderView>
@@ -128,6 +129,27 @@ TEST_F(HistoryDialog, ChosenFolderFillsTheTableInTimeOrderAndListsTheDamagedFile
               std::string(kDamagedFileName) + ": " + kDamagedFileMessage);
     QApplication::processEvents();  // the status line's new width
     SaveRendered(m_dialog.grab().toImage(), "history-window-all.png");
+}
+
+// The table once had no file name: two trials with the same start could not be told apart.
+TEST_F(HistoryDialog, TheFileNameColumnIsHiddenUntilTheHeadersMenuShowsIt) {
+    ChooseFolder();
+    const int column = HistoryTableModel::kFileNameColumn;
+    ASSERT_EQ(Table().model()->columnCount(), column + 1);
+    EXPECT_EQ(Table().model()->headerData(column, Qt::Horizontal).toString().toStdString(),
+              "ファイル名");
+    const std::vector<GeneratedTrial> trials = GeneratedTrials();
+    for (int row = 0; row < static_cast<int>(trials.size()); ++row) {
+        EXPECT_EQ(Cell(row, column).toStdString(), trials[static_cast<std::size_t>(row)].fileName);
+    }
+    EXPECT_TRUE(Table().isColumnHidden(column)) << "it would crowd the table";
+    auto* show = Table().horizontalHeader()->findChild<QAction*>("ShowFileNameColumn");
+    ASSERT_NE(show, nullptr);
+    EXPECT_TRUE(Table().horizontalHeader()->actions().contains(show));
+    show->trigger();
+    EXPECT_FALSE(Table().isColumnHidden(column));
+    show->trigger();
+    EXPECT_TRUE(Table().isColumnHidden(column));
 }
 
 TEST_F(HistoryDialog, SubjectFilterAndColumnSortingUseNumbers) {
@@ -341,3 +363,61 @@ TEST_F(HistoryDialog, AFolderThatCannotBeReadLeavesAnEmptyTable) {
 }
 
 }  // namespace
+
+namespace {
+
+TrialSummary TrialAt(int day, int hour, int minute, double mean, double best) {
+    TrialSummary trial;
+    trial.startTime = {24,
+                       5,
+                       static_cast<std::uint8_t>(day),
+                       static_cast<std::uint8_t>(hour),
+                       static_cast<std::uint8_t>(minute),
+                       0};
+    trial.jumpCount = 5;
+    trial.mean.fill(mean);
+    trial.best.fill(best);
+    return trial;
+}
+
+}  // namespace
+
+// Three trials of one day once read "2024/05/06" three times; a value under the lowest tick had
+// no label below it.
+TEST(TrendChart, TimesTellTrialsOfADayApartAndEveryValueLiesBetweenLabelledTicks) {
+    CTrendChart chart;
+    chart.resize(640, 260);
+    const struct {
+        std::vector<TrialSummary> trials;
+        std::vector<std::pair<std::string, std::string>> labels;  // date, time
+    } cases[] = {
+        {{TrialAt(6, 9, 5, 9.8, 12.0), TrialAt(6, 13, 30, 15.0, 17.5),
+          TrialAt(6, 18, 15, 20.0, 21.0)},
+         {{"2024/05/06", "09:05"}, {"2024/05/06", "13:30"}, {"2024/05/06", "18:15"}}},
+        {{TrialAt(6, 9, 5, 0.213, 0.19), TrialAt(6, 18, 15, 0.207, 0.2),
+          TrialAt(9, 10, 0, 0.251, 0.23)},
+         {{"2024/05/06", "09:05"}, {"2024/05/06", "18:15"}, {"2024/05/09", ""}}},
+        {{TrialAt(6, 9, 5, 31.2, 33.0), TrialAt(8, 9, 5, 29.9, 32.4),
+          TrialAt(9, 10, 0, 30.4, 34.1)},
+         {{"2024/05/06", ""}, {"2024/05/08", ""}, {"2024/05/09", ""}}},
+        {{TrialAt(6, 9, 5, 31.2, 33.0)}, {{"2024/05/06", ""}}},
+    };
+    for (const auto& c : cases) {
+        chart.SetTrials(c.trials, 0);
+        std::vector<std::pair<std::string, std::string>> labels;
+        for (const CTrendChart::TimeLabel& label : chart.TimeLabels()) {
+            labels.emplace_back(label.date.toStdString(), label.time.toStdString());
+        }
+        EXPECT_EQ(labels, c.labels);
+        const std::vector<double> ticks = chart.ValueTicks();
+        ASSERT_GE(ticks.size(), 2u);
+        for (const auto* series : {&chart.MeanPoints(), &chart.BestPoints()}) {
+            for (const CTrendChart::Point& point : *series) {
+                EXPECT_GE(point.value, ticks.front()) << "a label below every value";
+                EXPECT_LE(point.value, ticks.back()) << "a label above every value";
+            }
+        }
+        EXPECT_NEAR(ticks.front(), chart.LowerValue(), 1e-9);
+        EXPECT_NEAR(ticks.back(), chart.UpperValue(), 1e-9);
+    }
+}

@@ -1,8 +1,10 @@
-// saltaro-cli history DIR [--subject N] [--csv] [rule options]: one row per result file of a
-// folder, in start-time order, with each metric's mean and best jump and the trial's score;
-// files that do not load are listed after the rows with the loader's message.
+// saltaro-cli history DIR [--subject N] [--csv] [--verbose] [rule options]: one row per result
+// file of a folder, in start-time order, with each metric's mean and best jump and the trial's
+// score; files that do not load are listed after the rows with the loader's message, then the
+// entries not read as result files.
 
 #include <algorithm>
+#include <cctype>
 #include <cerrno>
 #include <climits>
 #include <cstdint>
@@ -24,8 +26,8 @@
 namespace {
 
 constexpr const char* kUsage =
-    "history DIR [--subject N] [--csv] [--skip S] [--min-contact SEC] [--min-flight SEC] "
-    "[--best K]   trials of a folder of result files, oldest first";
+    "history DIR [--subject N] [--csv] [--verbose] [--skip S] [--min-contact SEC] "
+    "[--min-flight SEC] [--best K]   trials of a folder of result files, oldest first";
 
 std::string Help() {
     return std::string(
@@ -48,14 +50,18 @@ std::string Help() {
                "that do\n"
                "not load are listed after the rows with the loader's message. Both lists cover "
                "every file,\n"
-               "whatever --subject asks for. A trial without a jump has empty means and bests. "
+               "whatever --subject asks for. An entry named *.csv that is not read (a folder) is "
+               "named\n"
+               "after them too. A trial without a jump has empty means and bests. "
                "Two-digit\n"
                "years 69-99 are read as 1969-1999, 00-68 as 2000-2068.\n"
                "\n"
                "options:\n"
                "  --subject N        only the trials of subject number N\n"
                "  --csv              UTF-8 CSV with a header line on stdout; the two lists go to "
-               "stderr\n") +
+               "stderr\n"
+               "  --verbose          also name every other entry of DIR that was not read as a "
+               "result file\n") +
            ScoreRuleOptions::kHelp +
            "\n"
            "exit codes:\n"
@@ -67,6 +73,7 @@ std::string Help() {
 struct Options {
     std::string folder;
     bool csv = false;
+    bool verbose = false;
     bool bySubject = false;
     std::int32_t subject = 0;
     TrialScoreRule rule;
@@ -96,6 +103,8 @@ bool ParseOptions(const std::vector<std::string>& args, Options& options) {
         const std::string& arg = args[i];
         if (arg == "--csv") {
             options.csv = true;
+        } else if (arg == "--verbose") {
+            options.verbose = true;
         } else if (arg == "--subject") {
             if (i + 1 == args.size() || !ParseSubject(args[i + 1], options.subject)) {
                 std::fprintf(stderr, "saltaro-cli history: --subject needs a subject number\n");
@@ -271,6 +280,37 @@ void PrintNotices(const std::vector<TrialSummary>& trials, std::FILE* out) {
     }
 }
 
+bool NamedAsResultFile(const std::string& name) {
+    constexpr std::string_view kExtension = ".csv";
+    if (name.size() < kExtension.size()) {
+        return false;
+    }
+    std::string tail = name.substr(name.size() - kExtension.size());
+    std::transform(tail.begin(), tail.end(), tail.begin(),
+                   [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
+    return tail == kExtension;
+}
+
+// Entries named like a result file are always named; the others only when asked for.
+void PrintSkipped(const std::vector<TrialHistory::SkippedEntry>& skipped, bool verbose,
+                  std::FILE* out) {
+    std::vector<const TrialHistory::SkippedEntry*> shown;
+    for (const TrialHistory::SkippedEntry& entry : skipped) {
+        if (verbose || NamedAsResultFile(entry.fileName)) {
+            shown.push_back(&entry);
+        }
+    }
+    if (shown.empty()) {
+        return;
+    }
+    std::fprintf(out, "\n%zu %s not read as result files:\n", shown.size(),
+                 shown.size() == 1 ? "entry was" : "entries were");
+    for (const TrialHistory::SkippedEntry* entry : shown) {
+        std::fprintf(out, "  %s: %s\n", entry->fileName.c_str(),
+                     entry->folder ? "a folder (sub-folders are not read)" : "not named *.csv");
+    }
+}
+
 int RunHistory(const std::vector<std::string>& args) {
     Options options;
     if (!ParseOptions(args, options)) {
@@ -292,6 +332,7 @@ int RunHistory(const std::vector<std::string>& args) {
     std::fflush(stdout);
     PrintNotices(history.TrialsWithNotice(), options.csv ? stderr : stdout);
     PrintFailures(history.Failures(), options.csv ? stderr : stdout);
+    PrintSkipped(history.Skipped(), options.verbose, options.csv ? stderr : stdout);
     return history.Failures().empty() ? 0 : 2;
 }
 

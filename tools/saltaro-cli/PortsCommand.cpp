@@ -35,7 +35,8 @@ constexpr const char* kHelp =
     "options:\n"
     "  --probe   try each candidate as the search does (256000 baud, \"QMID\") and tell what\n"
     "            happened: answered \"MervaldoQm\", answered something else, no answer,\n"
-    "            permission denied (with the fix), or busy (with the program holding it)\n"
+    "            permission denied (with the fix), or busy (with the program holding it);\n"
+    "            any other program that has the port open is named too\n"
     "\n"
     "exit codes:\n"
     "  0  listed; with --probe: a port answered \"MervaldoQm\"\n"
@@ -157,13 +158,20 @@ std::string OutcomeText(const PortRow& row, const ProbeOutcome& outcome) {
     }
 }
 
-// Others that hold a port we could open but that did not identify itself share its bytes.
-std::string SharedWithText(const PortRow& row) {
+// Others that hold a port we could open share its bytes, exclusive lock or not (a "cat" left
+// running): they can take the answer, or later the device's replies.
+std::string SharedWithText(const PortRow& row, bool silent) {
     const PortHolders holders = PortHolders::Scan(row.devicePath, row.maker);
     if (holders.List().empty()) {
-        return {};
+        // A silent port may be read by a program this user cannot see.
+        return silent && holders.Incomplete()
+                   ? "other users' programs are hidden from /proc: sudo saltaro-cli ports --probe "
+                     "names any that has the port open\n"
+                   : std::string();
     }
-    return "also open in " + holders.Describe() + "\n" + holders.KnownGrabberAdvice();
+    return "also open in " + holders.Describe() +
+           ": it can take what the device sends; end it before measuring\n" +
+           holders.KnownGrabberAdvice();
 }
 
 void PrintIndented(const std::string& text) {
@@ -205,8 +213,8 @@ void PrintRow(const PortRow& row) {
                 row.entry.friendlyName.c_str(), PassText(row.passes).c_str());
     if (row.outcome) {
         std::string text = OutcomeText(row, *row.outcome);
-        if (row.outcome->stage != ProbeOutcome::Stage::kOpen && !row.outcome->identified) {
-            text += SharedWithText(row);
+        if (row.outcome->stage != ProbeOutcome::Stage::kOpen) {
+            text += SharedWithText(row, row.outcome->stage == ProbeOutcome::Stage::kAnswer);
         }
         PrintIndented(text);
     }

@@ -42,6 +42,8 @@ const char* const kRecordHelp =
     "  1    refused options, no device found, or the file could not be saved\n"
     "  2    the connection to the device failed; the edges taken so far are saved\n"
     "  3    the device ended the series early with its time-out; what was measured is saved\n"
+    "  4    Ctrl+C (or SIGTERM, SIGHUP) stopped the series before its end; what was measured\n"
+    "       is saved\n"
     "  130  Ctrl+C before the measurement started; nothing is saved\n";
 
 const CliCommandRegistration kRecordRegistration{

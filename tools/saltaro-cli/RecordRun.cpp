@@ -87,9 +87,9 @@ int RecordRun::Measure(CMeasurementController& controller, SaltaroSettings& edit
     }
     RecordInterrupt interrupt;
     controller.OnStartStop(kStartCommand);
-    const bool cancelled = RunMeasurement(controller);
+    const Interruption interruption = RunMeasurement(controller);
     const bool failed = controller.State() == ControllerState::Disconnected;
-    if (cancelled && !failed) {
+    if (interruption == Interruption::kBeforeStart && !failed) {
         std::fprintf(stderr, "saltaro-cli record: cancelled before the start\n");
         m_document.resultsSaved = true;  // nothing was measured
         return kExitCancelled;
@@ -108,6 +108,9 @@ int RecordRun::Measure(CMeasurementController& controller, SaltaroSettings& edit
     }
     if (!saved) {
         return kExitFailed;
+    }
+    if (interruption == Interruption::kMidSeries) {
+        return kExitStoppedBySignal;
     }
     return m_host.DeviceTimedOut() ? kExitEndedByDevice : kExitSaved;
 }
@@ -158,10 +161,10 @@ void RecordRun::KeepJournal() {
                  path.c_str());
 }
 
-// Runs the message loop until the stop has completed or the link failed. True when Ctrl+C came
-// during the countdown, so the measurement never started.
-bool RecordRun::RunMeasurement(CMeasurementController& controller) {
-    bool cancelled = false;
+// Runs the message loop until the stop has completed or the link failed; says whether Ctrl+C
+// came during the countdown (the measurement never started) or cut the series short.
+RecordRun::Interruption RecordRun::RunMeasurement(CMeasurementController& controller) {
+    Interruption interruption = Interruption::kNone;
     bool stopSent = false;
     bool measuring = false;
     auto finished = [&] {
@@ -172,9 +175,10 @@ bool RecordRun::RunMeasurement(CMeasurementController& controller) {
         if (RecordInterrupt::Raised() && !stopSent) {
             stopSent = true;
             if (controller.State() == ControllerState::Measuring) {
+                interruption = Interruption::kMidSeries;
                 controller.OnStartStop(kStopCommand);
             } else if (controller.Countdown() > 0) {
-                cancelled = true;
+                interruption = Interruption::kBeforeStart;
                 controller.RequestStop();
             }
         }
@@ -182,7 +186,7 @@ bool RecordRun::RunMeasurement(CMeasurementController& controller) {
     };
     while (!m_host.Loop().RunUntil(finished, std::chrono::hours(1))) {
     }
-    return cancelled;
+    return interruption;
 }
 
 // The overrides were for this run; the device found is kept, as the dialog's OK keeps it.

@@ -20,7 +20,8 @@ public:
         kExitSaved = 0,
         kExitFailed = 1,
         kExitCommunicationFailure = 2,
-        kExitEndedByDevice = 3,  // the device's time-out ended the series early; saved
+        kExitEndedByDevice = 3,    // the device's time-out ended the series early; saved
+        kExitStoppedBySignal = 4,  // Ctrl+C or a termination signal mid-series; saved
         kExitCancelled = 130,
     };
 
@@ -29,8 +30,11 @@ public:
     int Run();
 
 private:
+    // How a signal ended the run, if one did.
+    enum class Interruption { kNone, kBeforeStart, kMidSeries };
+
     int Measure(CMeasurementController& controller, SaltaroSettings& edited);
-    bool RunMeasurement(CMeasurementController& controller);
+    Interruption RunMeasurement(CMeasurementController& controller);
     void WriteBackSettings();
     bool ClaimJournal();
     void KeepJournal();

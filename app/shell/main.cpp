@@ -1,4 +1,6 @@
 #include <QApplication>
+#include <string>
+#include <vector>
 
 #include "app/shell/CSaltaroQmApp.h"
 #include "app/shell/HeadlessReport.h"
@@ -8,7 +10,21 @@ int main(int argc, char** argv) {
     if (HeadlessReport::IsRequested(argc, argv)) {
         return HeadlessReport::Main(argc, argv);
     }
-    QApplication application(argc, argv);
+    // Qt takes "--session" for its own session management and drops it from the arguments; the
+    // team session's option reaches the command line under its second name.
+    std::vector<std::string> renamed(argv, argv + argc);
+    for (std::string& argument : renamed) {
+        if (argument == "--session" || argument.rfind("--session=", 0) == 0) {
+            argument.replace(0, 9, "--team-session");
+        }
+    }
+    std::vector<char*> arguments;
+    for (std::string& argument : renamed) {
+        arguments.push_back(argument.data());
+    }
+    arguments.push_back(nullptr);
+    int count = argc;
+    QApplication application(count, arguments.data());
     CSaltaroQmApp::ProcessCommandLine();
     CSaltaroQmApp app;
     if (!app.InitInstance()) {

@@ -96,7 +96,8 @@ void CSaltaroQmApp::ProcessCommandLine() {
     parser.addOption(QCommandLineOption(
         QString::fromUtf8(HeadlessReport::kOption).mid(2),
         "Write the PDF report of the result file IN.csv to OUT.pdf without a window."));
-    const QCommandLineOption session("session", "Open the window in a team session in DIR.", "DIR");
+    const QCommandLineOption session(QStringList{"session", "team-session"},
+                                     "Open the window in a team session in DIR.", "DIR");
     const QCommandLineOption roster("roster", "The session's roster (CSV).", "FILE");
     const QCommandLineOption trials("trials", "Trials per athlete in the session (default 2).",
                                     "N");

@@ -69,21 +69,13 @@ protected:
 TEST_F(MainFrameTest, MenuToolbarStatusBarAndCaption) {
     EXPECT_EQ(frame.windowTitle().toStdString(), "Brindell - SaltaroQm");
     const QList<QAction*> menus = frame.menuBar()->actions();
-<<<<<<< HEAD
-    ASSERT_EQ(menus.size(), 3);
-    EXPECT_EQ(Texts(menus), (std::vector<std::string>{"ファイル(&F)", "設定(&S)", "ヘルプ(&H)"}));
-    EXPECT_EQ(Texts(menus[0]->menu()->actions()),
-              (std::vector<std::string>{"計測結果の読み込み(&R)...", "計測結果の保存(&S)...",
-                                        "レポートの保存(&P)...", "履歴(&H)...", "採点ルール(&K)...",
-                                        "-", "アプリケーションの終了(&X)"}));
-=======
     ASSERT_EQ(menus.size(), 4);
     EXPECT_EQ(Texts(menus), (std::vector<std::string>{"ファイル(&F)", "設定(&S)", "セッション(&E)",
                                                       "ヘルプ(&H)"}));
     EXPECT_EQ(
         Texts(menus[0]->menu()->actions()),
         (std::vector<std::string>{"計測結果の読み込み(&R)...", "計測結果の保存(&S)...",
-                                  "レポートの保存(&P)...", "履歴(&H)...", "-", "名簿の読み込み...",
+                                  "レポートの保存(&P)...", "履歴(&H)...", "採点ルール(&K)...", "-", "名簿の読み込み...",
                                   "セッションの開始...", "-", "アプリケーションの終了(&X)"}));
     EXPECT_EQ(Texts(menus[2]->menu()->actions()),
               (std::vector<std::string>{"最後の試技をやり直す", "次の選手へ（スキップ）",
@@ -92,7 +84,6 @@ TEST_F(MainFrameTest, MenuToolbarStatusBarAndCaption) {
     for (uint32_t id : {kRedoTrial, kSkipAthlete, kPreviousAthlete, kEndSession}) {
         EXPECT_FALSE(frame.Action(id)->isEnabled()) << id;
     }
->>>>>>> session
     EXPECT_EQ(Texts(menus[1]->menu()->actions()),
               (std::vector<std::string>{"条件設定ダイアログ...(&C)", "-", "スタート(&S)   Enter/F1",
                                         "ストップ(&E)   Space/F2"}));

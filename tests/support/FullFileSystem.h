@@ -9,6 +9,8 @@
 #include <string>
 #include <vector>
 
+#include "tests/support/ChildExec.h"
+
 // A program run against a file system that is really full: a child takes a mount namespace of its
 // own, mounts a 64 KiB tmpfs on mountPoint (an empty folder), fills it to the last byte and then
 // runs the program with its stderr in stderrPath (a path outside the mount). Needs the right to
@@ -31,13 +33,7 @@ struct FullFileSystem {
             if (log < 0 || ::dup2(log, STDERR_FILENO) < 0) {
                 ::_exit(126);
             }
-            std::vector<char*> args;
-            for (const std::string& arg : argv) {
-                args.push_back(const_cast<char*>(arg.c_str()));
-            }
-            args.push_back(nullptr);
-            ::execv(args[0], args.data());
-            ::_exit(127);
+            ExecInChild(argv);
         }
         int status = 0;
         if (child < 0 || ::waitpid(child, &status, 0) != child || !WIFEXITED(status)) {

@@ -8,6 +8,8 @@
 #include <string>
 #include <vector>
 
+#include "tests/support/ChildExec.h"
+
 // Runs argv (argv[0] a path) with its stdout and stderr on a pseudo-terminal, as a user at a
 // terminal runs it, and returns every byte the terminal received.
 inline std::string RunOnTerminal(const std::vector<std::string>& argv) {
@@ -24,13 +26,7 @@ inline std::string RunOnTerminal(const std::vector<std::string>& argv) {
             ::dup2(terminal, STDERR_FILENO) < 0) {
             ::_exit(126);
         }
-        std::vector<char*> args;
-        for (const std::string& arg : argv) {
-            args.push_back(const_cast<char*>(arg.c_str()));
-        }
-        args.push_back(nullptr);
-        ::execv(args[0], args.data());
-        ::_exit(127);
+        ExecInChild(argv);
     }
     std::string received;
     char buffer[4096];

@@ -12,6 +12,7 @@
 
 #include "measurement/Cp932Text.h"
 #include "measurement/ResultFileText.h"
+#include "measurement/StatisticsBlock.h"
 
 namespace {
 
@@ -25,7 +26,8 @@ constexpr double kGravity = 9.81;
 using MetricCatalogue::kMetricCount;
 
 constexpr std::size_t kStartTimeValueBytes = 17;  // "yy/mm/dd hh:mm:ss"
-constexpr int kStatisticsLines = 10;              // titles, units and eight statistics lines
+// Titles, units and the block's rows.
+constexpr int kStatisticsLines = 2 + static_cast<int>(StatisticsBlock::kRowCount);
 constexpr int kDataTitleLines = 2;
 
 struct ErrorEntry {
@@ -54,62 +56,13 @@ constexpr ErrorEntry kErrorTable[] = {
     {CJumpResultIo::kErrorDataLine, "計測データ行の書式が不正です。"},
 };
 
-// Titles of the statistics block, in file order, and which statistic each line shows.
-enum class StatisticsField {
-    kMean,
-    kDeviation,
-    kMaximum,
-    kMaximumJump,
-    kMaximumTime,
-    kMinimum,
-    kMinimumJump,
-    kMinimumTime
-};
-
-struct StatisticsLine {
-    const char* label;
-    StatisticsField field;
-};
-
-constexpr StatisticsLine kStatisticsLayout[] = {
-    {"平均", StatisticsField::kMean},
-    {"標準偏差", StatisticsField::kDeviation},
-    {"最大値", StatisticsField::kMaximum},
-    {"最大値回", StatisticsField::kMaximumJump},
-    {"最大値時間", StatisticsField::kMaximumTime},
-    {"最小値", StatisticsField::kMinimum},
-    {"最小値回", StatisticsField::kMinimumJump},
-    {"最小値時間", StatisticsField::kMinimumTime},
-};
-
-// Values are written in display units; the standard deviation stays unscaled.
-void AppendStatistic(std::string& line, const JumpStatistics& s, StatisticsField field,
-                     double scale) {
-    switch (field) {
-        case StatisticsField::kMean:
-            ResultFileText::AppendFixed3(line, s.mean * scale);
-            break;
-        case StatisticsField::kDeviation:
-            ResultFileText::AppendFixed3(line, s.standardDeviation);
-            break;
-        case StatisticsField::kMaximum:
-            ResultFileText::AppendFixed3(line, s.maximum * scale);
-            break;
-        case StatisticsField::kMaximumJump:
-            ResultFileText::AppendInteger(line, static_cast<std::int64_t>(s.maximumJump));
-            break;
-        case StatisticsField::kMaximumTime:
-            ResultFileText::AppendFixed3(line, s.maximumTime);
-            break;
-        case StatisticsField::kMinimum:
-            ResultFileText::AppendFixed3(line, s.minimum * scale);
-            break;
-        case StatisticsField::kMinimumJump:
-            ResultFileText::AppendInteger(line, static_cast<std::int64_t>(s.minimumJump));
-            break;
-        case StatisticsField::kMinimumTime:
-            ResultFileText::AppendFixed3(line, s.minimumTime);
-            break;
+// Values are written in the units of their row of the block; jump numbers as integers.
+void AppendStatistic(std::string& line, const JumpStatistics& s, const StatisticsBlock::Row& row,
+                     std::size_t metric) {
+    if (row.unit == StatisticsBlock::Unit::kJumpNumber) {
+        ResultFileText::AppendInteger(line, static_cast<std::int64_t>(s.*row.value));
+    } else {
+        ResultFileText::AppendFixed3(line, StatisticsBlock::ShownValue(row, s, metric));
     }
 }
 
@@ -481,11 +434,10 @@ std::vector<std::string> CJumpResultIo::StatisticsLines(const JumpStatisticsSet&
         TitleLine("名称,,,", &MetricCatalogue::MetricInfo::title),
         TitleLine(",,,", &MetricCatalogue::MetricInfo::fileUnit),
     };
-    for (const StatisticsLine& layout : kStatisticsLayout) {
-        std::string line = std::string(layout.label) + ",,,";
+    for (const StatisticsBlock::Row& row : StatisticsBlock::kRows) {
+        std::string line = std::string(row.label) + ",,,";
         for (std::size_t i = 0; i < kMetricCount; ++i) {
-            AppendStatistic(line, statistics[i], layout.field,
-                            MetricCatalogue::Info(i).displayScale);
+            AppendStatistic(line, statistics[i], row, i);
             line += ',';
         }
         lines.push_back(std::move(line));

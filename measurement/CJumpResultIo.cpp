@@ -13,6 +13,7 @@
 
 #include "measurement/Cp932Text.h"
 #include "measurement/ResultFileText.h"
+#include "measurement/StatisticsBlock.h"
 #include "measurement/WrittenMetricsCheck.h"
 
 namespace {
@@ -27,7 +28,8 @@ constexpr double kGravity = 9.81;
 using MetricCatalogue::kMetricCount;
 
 constexpr std::size_t kStartTimeValueBytes = 17;  // "yy/mm/dd hh:mm:ss"
-constexpr int kStatisticsLines = 10;              // titles, units and eight statistics lines
+// Titles, units and the block's rows.
+constexpr int kStatisticsLines = 2 + static_cast<int>(StatisticsBlock::kRowCount);
 constexpr int kDataTitleLines = 2;
 
 struct ErrorEntry {
@@ -56,41 +58,13 @@ constexpr ErrorEntry kErrorTable[] = {
     {CJumpResultIo::kErrorDataLine, "計測データ行の書式が不正です。"},
 };
 
-// Titles of the statistics block, in file order, and which statistic each line shows. Means and
-// extremes are written in display units, jump numbers as integers; the standard deviation and
-// the times stay unscaled.
-enum class StatisticsUnit { kDisplay, kHeld, kJumpNumber };
-
-struct StatisticsLine {
-    const char* label;
-    double JumpStatistics::*value;
-    StatisticsUnit unit;
-};
-
-constexpr StatisticsLine kStatisticsLayout[] = {
-    {"平均", &JumpStatistics::mean, StatisticsUnit::kDisplay},
-    {"標準偏差", &JumpStatistics::standardDeviation, StatisticsUnit::kHeld},
-    {"最大値", &JumpStatistics::maximum, StatisticsUnit::kDisplay},
-    {"最大値回", &JumpStatistics::maximumJump, StatisticsUnit::kJumpNumber},
-    {"最大値時間", &JumpStatistics::maximumTime, StatisticsUnit::kHeld},
-    {"最小値", &JumpStatistics::minimum, StatisticsUnit::kDisplay},
-    {"最小値回", &JumpStatistics::minimumJump, StatisticsUnit::kJumpNumber},
-    {"最小値時間", &JumpStatistics::minimumTime, StatisticsUnit::kHeld},
-};
-
-void AppendStatistic(std::string& line, const JumpStatistics& s, const StatisticsLine& layout,
-                     double scale) {
-    const double value = s.*layout.value;
-    switch (layout.unit) {
-        case StatisticsUnit::kDisplay:
-            ResultFileText::AppendFixed3(line, value * scale);
-            break;
-        case StatisticsUnit::kHeld:
-            ResultFileText::AppendFixed3(line, value);
-            break;
-        case StatisticsUnit::kJumpNumber:
-            ResultFileText::AppendInteger(line, static_cast<std::int64_t>(value));
-            break;
+// Values are written in the units of their row of the block; jump numbers as integers.
+void AppendStatistic(std::string& line, const JumpStatistics& s, const StatisticsBlock::Row& row,
+                     std::size_t metric) {
+    if (row.unit == StatisticsBlock::Unit::kJumpNumber) {
+        ResultFileText::AppendInteger(line, static_cast<std::int64_t>(s.*row.value));
+    } else {
+        ResultFileText::AppendFixed3(line, StatisticsBlock::ShownValue(row, s, metric));
     }
 }
 
@@ -517,10 +491,10 @@ std::vector<std::string> CJumpResultIo::StatisticsLines(const JumpStatisticsSet&
         TitleLine("名称,,,", &MetricCatalogue::MetricInfo::title),
         TitleLine(",,,", &MetricCatalogue::MetricInfo::fileUnit),
     };
-    for (const StatisticsLine& layout : kStatisticsLayout) {
-        std::string line = std::string(layout.label) + ",,,";
+    for (const StatisticsBlock::Row& row : StatisticsBlock::kRows) {
+        std::string line = std::string(row.label) + ",,,";
         for (std::size_t i = 0; i < kMetricCount; ++i) {
-            AppendStatistic(line, statistics[i], layout, MetricCatalogue::Info(i).displayScale);
+            AppendStatistic(line, statistics[i], row, i);
             line += ',';
         }
         lines.push_back(std::move(line));
@@ -753,12 +727,12 @@ bool CJumpResultIo::ReadHeader(std::int32_t& error) {
 // every metric is no failure of the read (the block was never required): the written values
 // are then not shown, and the mismatch says why.
 bool CJumpResultIo::ReadStatisticsBlock(std::int32_t& error) {
-    if (!SkipLines(kStatisticsLines - static_cast<int>(std::size(kStatisticsLayout)), error)) {
+    if (!SkipLines(kStatisticsLines - static_cast<int>(StatisticsBlock::kRowCount), error)) {
         return false;
     }
     std::string line;
     bool complete = true;
-    for (const StatisticsLine& layout : kStatisticsLayout) {
+    for (const StatisticsBlock::Row& row : StatisticsBlock::kRows) {
         if (!CTextFileQm::Read(line, error)) {
             return false;
         }
@@ -771,7 +745,7 @@ bool CJumpResultIo::ReadStatisticsBlock(std::int32_t& error) {
             if (comma == std::string::npos) {
                 if (complete) {
                     m_written.mismatch =
-                        std::string("統計情報の") + layout.label + "の行に値が足りない";
+                        std::string("統計情報の") + row.label + "の行に値が足りない";
                 }
                 complete = false;
                 break;
@@ -779,10 +753,10 @@ bool CJumpResultIo::ReadStatisticsBlock(std::int32_t& error) {
             const std::size_t next = line.find(',', comma + 1);
             const double value = ResultFileText::FloatPrefix(std::string_view(line).substr(
                 comma + 1, next == std::string::npos ? std::string::npos : next - comma - 1));
-            const double scale = layout.unit == StatisticsUnit::kDisplay
+            const double scale = row.unit == StatisticsBlock::Unit::kDisplay
                                      ? MetricCatalogue::Info(i).displayScale
                                      : 1.0;
-            m_written.block[i].*layout.value = value / scale;
+            m_written.block[i].*row.value = value / scale;
             comma = next;
         }
     }

@@ -27,8 +27,8 @@ void SetPixel(QImage& layer, int x, int y, QRgb rgb) {
 
 QColor CJumpGraph::SeriesColor(int series) {
     static const QColor colors[kSeriesCount] = {
-        {0, 0, 0},     {225, 0, 0}, {0, 255, 255}, {225, 225, 0},
-        {225, 0, 225}, {0, 0, 225}, {0, 225, 0},   {227, 227, 227},
+        {0, 0, 0},   {225, 0, 0},     {0, 255, 255}, {225, 225, 0}, {225, 0, 225}, {0, 0, 225},
+        {0, 225, 0}, {227, 227, 227}, {255, 140, 0}, {128, 0, 128}, {140, 70, 20}, {0, 128, 128},
     };
     if (series < 1 || series > kSeriesCount) {
         return {};

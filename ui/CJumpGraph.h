@@ -18,12 +18,15 @@ class QPainter;
 // title) redrawn at every layout, and a data layer that grows by one segment per jump.
 class CJumpGraph {
 public:
-    static constexpr int kSeriesCount = 8;
+    // Series 7 and 8 are the frame and the grid; the others are pens for the metrics.
+    static constexpr int kFrameSeries = 7;
+    static constexpr int kGridSeries = 8;
+    static constexpr int kSeriesCount = 12;
     static constexpr int kNoZeroLine = JumpGraphMath::kNoZeroLine;
 
     static QColor SeriesColor(int series);
-    static QColor FrameColor() { return SeriesColor(7); }
-    static QColor GridColor() { return SeriesColor(8); }
+    static QColor FrameColor() { return SeriesColor(kFrameSeries); }
+    static QColor GridColor() { return SeriesColor(kGridSeries); }
 
     // The layers take the target's pixel format; the target is also where the blits go by
     // default. Fails only on an inconsistent state, which cannot arise here.

@@ -41,9 +41,9 @@ const char* const kScoreHeading = "採点";
 const char* const kStartTimeFormat = "計測開始時刻：%02u/%02u/%02u %02u:%02u:%02u";
 const char* const kJumpCountFormat = "跳躍回数：%u 回";
 const char* const kPageNumberFormat = "%d / %d";
-// The columns of the result file's data lines before the six metrics.
-const char* const kListTitles[3] = {"No.", "着地時間", "離地時間"};
-const char* const kListUnits[3] = {"", "(sec)", "(sec)"};
+// The columns of the result file's data lines before the metrics.
+const char* const kListTitles[ReportLayout::kListLeadingColumns] = {"No.", "着地時間", "離地時間"};
+const char* const kListUnits[ReportLayout::kListLeadingColumns] = {"", "(sec)", "(sec)"};
 
 QRectF ToDevice(const ReportLayout::Box& box) {
     return QRectF(box.left * kUnitsPerMm, box.top * kUnitsPerMm, box.width * kUnitsPerMm,
@@ -305,9 +305,10 @@ void CJumpReport::PaintJumpList(QPainter& painter, int page) const {
     }
     painter.setFont(TextFont(kTablePoints));
     for (int column = 0; column < ReportLayout::kListColumns; ++column) {
-        const bool metric = column >= 3;
+        const int first = ReportLayout::kListLeadingColumns;
+        const bool metric = column >= first;
         const MetricCatalogue::MetricInfo* info =
-            metric ? &MetricCatalogue::Info(static_cast<std::size_t>(column - 3)) : nullptr;
+            metric ? &MetricCatalogue::Info(static_cast<std::size_t>(column - first)) : nullptr;
         DrawCell(painter, ReportLayout::ListCell(page, 0, column),
                  QString::fromUtf8(metric ? info->title : kListTitles[column]), Qt::AlignHCenter);
         DrawCell(painter, ReportLayout::ListCell(page, 1, column),
@@ -327,7 +328,9 @@ void CJumpReport::PaintJumpList(QPainter& painter, int page) const {
                  Qt::AlignRight);
         for (std::size_t k = 0; k < MetricCatalogue::kMetricCount; ++k) {
             const double value = jump.Metric(k) * MetricCatalogue::Info(k).displayScale;
-            DrawCell(painter, ReportLayout::ListCell(page, row, 3 + static_cast<int>(k)),
+            DrawCell(painter,
+                     ReportLayout::ListCell(
+                         page, row, ReportLayout::kListLeadingColumns + static_cast<int>(k)),
                      Fixed3(value), Qt::AlignRight);
         }
     }

@@ -34,9 +34,6 @@ class CSaltaroQmDoc;
 class IDeviceLink;
 class QTimer;
 
-// Each metric's graph draws in a series colour of its own.
-static_assert(MetricCatalogue::kMetricCount <= static_cast<std::size_t>(CJumpGraph::kSeriesCount));
-
 // The measurement view: title line, one strip chart per shown metric, the current values and the
 // statistics or list table, or the full-window countdown. It owns the measurement controller and
 // serves as its display, its window services, the worker threads' message sink and the reply

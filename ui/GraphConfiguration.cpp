@@ -3,6 +3,7 @@
 #include "app/model/SaltaroSettings.h"
 #include "measurement/FormatText.h"
 #include "measurement/MetricCatalogue.h"
+#include "ui/CJumpGraph.h"
 #include "ui/JumpGraphMath.h"
 
 namespace GraphConfiguration {
@@ -23,6 +24,16 @@ bool IsScaled(int metric) {
     return DisplayScale(metric) != 1.0;
 }
 
+// The metrics take the series from 1 on, passing over the frame's and the grid's.
+constexpr int SeriesOf(int metric) {
+    const int series = metric + 1;
+    return series < CJumpGraph::kFrameSeries ? series : series + 2;
+}
+static_assert(CJumpGraph::kGridSeries == CJumpGraph::kFrameSeries + 1);
+static_assert(SeriesOf(static_cast<int>(MetricCatalogue::kMetricCount) - 1) <=
+                  CJumpGraph::kSeriesCount,
+              "every metric needs a series colour of its own: add one to CJumpGraph::SeriesColor");
+
 }  // namespace
 
 float GridStep(int metric) {
@@ -31,7 +42,7 @@ float GridStep(int metric) {
 }
 
 int Series(int metric) {
-    return metric + 1;
+    return SeriesOf(metric);
 }
 
 const char* Title(int metric) {

@@ -7,28 +7,42 @@ namespace ReportLayout {
 namespace {
 
 constexpr double kTop = 12.0;
-constexpr double kBottom = 282.0;  // the lowest row ends here; the page number lies below
-constexpr double kGraphTop = 28.0;
-constexpr double kGraphGap = 4.0;
-constexpr double kGraphRowPitch = 45.0;
-constexpr double kStatisticsTop = 171.0;
+constexpr double kBottom = 282.0;    // the lowest row ends here; the page number lies below
+constexpr double kSectionGap = 9.0;  // from a block to the next one's top, its heading between
+constexpr double kStatisticsTop = kGraphTop + kGraphBlockHeight + kSectionGap;
 constexpr double kStatisticsRowHeight = 5.0;
 constexpr double kStatisticsLabelWidth = 30.0;
-constexpr double kScoreTop = 229.0;  // below the statistics, which end at 221
+// Below the statistics and its heading (at 229 mm with six metrics), then the list below it.
+constexpr double kScoreTop = kStatisticsTop + kStatisticsRows * kStatisticsRowHeight + 8.0;
 constexpr double kScoreLineHeight = 5.0;
-// Below the score section and its heading.
 constexpr double kListTopFirst = kScoreTop + kScoreLines * kScoreLineHeight + 8.0;
 constexpr double kListTopLater = 21.0;
 constexpr double kListRowHeight = 4.5;
 constexpr double kListNumberWidth = 14.0;
 
-double ListTop(int page) {
+constexpr double ListTop(int page) {
     return page == 0 ? kListTopFirst : kListTopLater;
 }
 
-int RowsBetween(double top) {
+constexpr int RowsBetween(double top) {
     return static_cast<int>((kBottom - top) / kListRowHeight) - kListHeadingRows;
 }
+
+// What the page must hold for the catalogue's metrics: graphs whose labels stay readable, value
+// columns as wide as "1234.567" or a five-character title at the table's size, and the first
+// page's list with room for jumps.
+constexpr double kSmallestGraphPixelMm = 0.15;
+constexpr double kNarrowestValueColumn = 15.0;
+constexpr int kFewestFirstPageRows = 4;
+static_assert(kGraphPixelMm >= kSmallestGraphPixelMm,
+              "the graph block holds too many rows of graphs to read");
+static_assert((kContentWidth - kStatisticsLabelWidth) / (kStatisticsColumns - 1) >=
+                  kNarrowestValueColumn,
+              "the statistics columns do not fit the page");
+static_assert((kContentWidth - kListNumberWidth) / (kListColumns - 1) >= kNarrowestValueColumn,
+              "the jump list columns do not fit the page");
+static_assert(RowsBetween(kListTopFirst) >= kFewestFirstPageRows,
+              "the graphs and statistics leave the first page no room for the jump list");
 
 }  // namespace
 
@@ -45,8 +59,8 @@ Box Graph(int metric) {
     const double height = kGraphHeightPx * kGraphPixelMm;
     const int column = metric % kGraphColumns;
     const int row = metric / kGraphColumns;
-    return {kMargin + column * (width + kGraphGap), kGraphTop + row * kGraphRowPitch, width,
-            height};
+    return {kMargin + column * (width + kGraphGap), kGraphTop + row * (height + kGraphRowGap),
+            width, height};
 }
 
 Box StatisticsHeading() {

@@ -3,7 +3,11 @@
 // Where the report puts everything on an A4 page, in millimetres from the page's top left, and
 // how the jump list is shared among the pages: plain arithmetic, so the painting only draws it.
 
+#include <algorithm>
 #include <cstdint>
+
+#include "measurement/MetricCatalogue.h"
+#include "measurement/StatisticsBlock.h"
 
 namespace ReportLayout {
 
@@ -21,24 +25,38 @@ inline constexpr double kPageHeight = 297.0;
 inline constexpr double kMargin = 15.0;  // left and right
 inline constexpr double kContentWidth = kPageWidth - 2 * kMargin;
 
-// The graphs are the view's pixel graphs at a quarter millimetre per pixel (about 100 dpi), so
-// that their labels keep the view's proportions at a readable size.
-inline constexpr double kGraphPixelMm = 0.25;
+inline constexpr int kMetricColumns = static_cast<int>(MetricCatalogue::kMetricCount);
+
+// The graphs are the view's pixel graphs, two to a row in metric order, in a block of fixed size
+// below the title lines: at a quarter millimetre per pixel (about 100 dpi, so that their labels
+// keep the view's proportions at a readable size) while three rows hold them, smaller when the
+// catalogue needs more rows.
 inline constexpr int kGraphWidthPx = 352;
 inline constexpr int kGraphHeightPx = 176;
 inline constexpr int kPlotWidthPx = 280;
 inline constexpr int kPlotHeightPx = 136;
 inline constexpr int kGraphColumns = 2;
+inline constexpr int kGraphRows = (kMetricColumns + kGraphColumns - 1) / kGraphColumns;
+inline constexpr double kGraphTop = 28.0;
+inline constexpr double kGraphBlockHeight = 134.0;
+inline constexpr double kGraphGap = 4.0;     // between the columns
+inline constexpr double kGraphRowGap = 1.0;  // between the rows
+inline constexpr double kGraphPixelMm = std::min(
+    {0.25, (kGraphBlockHeight - (kGraphRows - 1) * kGraphRowGap) / (kGraphRows * kGraphHeightPx),
+     (kContentWidth - (kGraphColumns - 1) * kGraphGap) / (kGraphColumns * kGraphWidthPx)});
 
-inline constexpr int kStatisticsColumns = 7;
-inline constexpr int kStatisticsRows = 10;  // two heading rows, eight statistics
-inline constexpr int kListColumns = 9;      // number, landing, take-off, six metrics
+// Statistics: the row names and a column per metric; two heading rows and the block's rows.
+inline constexpr int kStatisticsColumns = 1 + kMetricColumns;
+inline constexpr int kStatisticsRows = 2 + static_cast<int>(StatisticsBlock::kRowCount);
+// The list: number, landing, take-off and a column per metric.
+inline constexpr int kListLeadingColumns = 3;
+inline constexpr int kListColumns = kListLeadingColumns + kMetricColumns;
 inline constexpr int kListHeadingRows = 2;
 inline constexpr int kScoreLines = 3;  // the rule, the best jump, the means
 
 Box TitleLine();
 Box StartTimeLine();
-// Graph of metric 0..5: two columns, three rows, in metric order.
+// Graph of a metric: kGraphColumns to a row, in metric order.
 Box Graph(int metric);
 Box StatisticsHeading();
 Box StatisticsCell(int row, int column);

@@ -9,25 +9,8 @@ namespace {
 // First column of the two heading rows; the metric columns show title and unit.
 const char* const kHeadingNames[kHeadingRows] = {"項目", "単位"};
 
-const char* const kRowNames[kStatisticsEntries] = {
-    "平均", "標準偏差", "最大値", "最大値回", "最大値時間", "最小値", "最小値回", "最小値時間",
-};
-
 const MetricCatalogue::MetricInfo& Info(int metric) {
     return MetricCatalogue::Info(static_cast<std::size_t>(metric));
-}
-
-double DisplayScale(int metric) {
-    const bool known =
-        metric >= 0 && static_cast<std::size_t>(metric) < MetricCatalogue::kMetricCount;
-    return known ? Info(metric).displayScale : 1.0;
-}
-
-double Entry(int entry, const JumpStatistics& s) {
-    const double values[kStatisticsEntries] = {s.mean,        s.standardDeviation, s.maximum,
-                                               s.maximumJump, s.maximumTime,       s.minimum,
-                                               s.minimumJump, s.minimumTime};
-    return values[entry];
 }
 
 }  // namespace
@@ -62,18 +45,13 @@ int HighlightColumn(std::uint8_t sortFlag, std::uint8_t sortItem) {
 }
 
 std::string StatisticsText(int metric, int entry, const JumpStatistics& statistics) {
-    const double value = Entry(entry, statistics);
-    switch (entry) {
-        case 3:
-        case 6:
-            return FormatText("%d", static_cast<int>(value));
-        case 0:
-        case 2:
-        case 5:
-            return FormatText("%.3f", value * DisplayScale(metric));
-        default:
-            return FormatText("%.3f", value);
+    const StatisticsBlock::Row& row = StatisticsBlock::kRows[entry];
+    if (row.unit == StatisticsBlock::Unit::kJumpNumber) {
+        return FormatText("%d", static_cast<int>(statistics.*row.value));
     }
+    // A negative index converts beyond the catalogue: shown as held.
+    return FormatText(
+        "%.3f", StatisticsBlock::ShownValue(row, statistics, static_cast<std::size_t>(metric)));
 }
 
 std::string ListText(int column, const MeasuredRow& row) {
@@ -93,7 +71,7 @@ const char* HeadingText(int row, int column) {
 }
 
 const char* StatisticsRowName(int entry) {
-    return kRowNames[entry];
+    return StatisticsBlock::kRows[entry].label;
 }
 
 }  // namespace StatisticsPanelLayout

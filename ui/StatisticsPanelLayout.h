@@ -11,12 +11,13 @@
 #include "measurement/JumpStatistics.h"
 #include "measurement/MeasuredRow.h"
 #include "measurement/MetricCatalogue.h"
+#include "measurement/StatisticsBlock.h"
 
 namespace StatisticsPanelLayout {
 
 inline constexpr int kColumnCount = 1 + static_cast<int>(MetricCatalogue::kMetricCount);
 inline constexpr int kHeadingRows = 2;
-inline constexpr int kStatisticsEntries = 8;
+inline constexpr int kStatisticsEntries = static_cast<int>(StatisticsBlock::kRowCount);
 
 struct CellRect {
     int left = 0;
@@ -50,8 +51,8 @@ std::optional<std::size_t> ListPosition(int i, std::size_t rowCount, std::uint8_
 // none.
 int HighlightColumn(std::uint8_t sortFlag, std::uint8_t sortItem);
 
-// Text of entry e (0..7: mean, deviation, maximum, its jump, its time, minimum, its jump, its
-// time) of metric k. The deviation stays unscaled, as the result file writes it.
+// Text of entry e (a row of StatisticsBlock) of metric k, in the row's units as the result file
+// writes them.
 std::string StatisticsText(int metric, int entry, const JumpStatistics& statistics);
 
 // Text of a list row's column: 0 the jump number, then one per metric.

@@ -17,6 +17,7 @@ struct SaltaroSettings {
     static constexpr std::size_t kMaxTones = 3;
     static constexpr std::size_t kMaxDurations = 3;
     static constexpr std::size_t kMaxGraphs = MetricCatalogue::kMetricCount;  // one per metric
+    static constexpr std::size_t kFirstGraphCount = 6;  // the graphs of the first settings files
 
     static constexpr uint8_t kMeasureByCount = 1;  // 測定タイプ
     static constexpr uint8_t kMeasureByTime = 2;

@@ -229,10 +229,12 @@ constexpr Row kRows[] = {
         .WriteBackNotZero(),
 
     // Graphs: a graph's entries beyond the count read as flag off, range type 0 and the
-    // auto-scale start 1 to -1.
+    // auto-scale start 1 to -1. Every file holds the count of graphs of the program that wrote
+    // it, six at first: a metric added since gets its graph, as a new file has it.
     Held<kByte, &S::graphCount, &Io::SetGraphCount>(K::kGraphCount, Io::kErrorGraphCount, "255")
         .WriteBackNotZero()
-        .HeldAtMost(S::kMaxGraphs),
+        .HeldAtMost(S::kMaxGraphs)
+        .RaisedFrom(S::kFirstGraphCount),
     Indexed<kBool, &S::graphFlags, &Io::SetGraphFlag>(K::kGraphFlag, K::kGraphCount,
                                                       Io::kErrorGraphFlag, "false"),
     Indexed<kByte, &S::graphRangeTypes, &Io::SetGraphRangeType>(K::kGraphRangeType, K::kGraphCount,
@@ -305,6 +307,14 @@ bool Walk(const S& counts, Visit visit) {
         first = end;
     }
     return true;
+}
+
+// A count as the file holds it, before the document's limits.
+uint32_t ReadCount(const CSaltaroIniIo& store, std::string_view countKey) {
+    const Row* count = SettingsTable::Find(countKey);
+    const CSaltaroIniIo::Entry* entry = store.Find(countKey);
+    return std::get<uint32_t>(SettingsTable::Parse(
+        count->kind, entry != nullptr ? std::string_view(entry->value) : count->absent));
 }
 
 std::size_t SlotOf(uint32_t index) {
@@ -426,10 +436,14 @@ void SettingsTable::Load(const CSaltaroIniIo& store, SaltaroSettings& settings) 
             return true;
         }
         const CSaltaroIniIo::Entry* entry = store.Find(FullKey(row, index));
+        if (entry == nullptr && row.Indexed() && index > ReadCount(store, row.countKey)) {
+            row.assign(settings, SlotOf(index), row.get(start, SlotOf(index)));
+            return true;
+        }
         Value value =
             Parse(row.kind, entry != nullptr ? std::string_view(entry->value) : row.absent);
-        if (row.heldAtMost != 0 && std::get<uint32_t>(value) > row.heldAtMost) {
-            value = static_cast<uint32_t>(row.heldAtMost);
+        if (row.heldAtMost != 0) {
+            value = row.HeldCountOf(std::get<uint32_t>(value));
         }
         row.assign(settings, SlotOf(index), value);
         return true;

@@ -51,6 +51,9 @@ public:
         WriteBackLimit limit;
         // A count held at most this high after reading (0: held as read).
         std::size_t heldAtMost = 0;
+        // A count read at least this high is held at heldAtMost (0: never raised); the entries
+        // it gains read as a new file's.
+        std::size_t raisedFrom = 0;
         // A new file's text where it differs from the member's start value (always for keys the
         // document does not hold); nullptr: the start value.
         const char* newFileText = nullptr;
@@ -78,6 +81,19 @@ public:
             Row row = *this;
             row.heldAtMost = most;
             return row;
+        }
+        constexpr Row RaisedFrom(std::size_t least) const {
+            Row row = *this;
+            row.raisedFrom = least;
+            return row;
+        }
+        // The count held for a count read from the file.
+        constexpr uint32_t HeldCountOf(uint32_t read) const {
+            if (heldAtMost == 0) {
+                return read;
+            }
+            const bool raised = raisedFrom != 0 && read >= raisedFrom;
+            return raised || read > heldAtMost ? static_cast<uint32_t>(heldAtMost) : read;
         }
         constexpr Row NewFile(const char* text) const {
             Row row = *this;
@@ -109,7 +125,8 @@ public:
     static bool Format(Kind kind, const Value& value, std::string& text);
 
     // Takes every held setting from the store: an entry's text, or its absent text when the key
-    // is missing; the indexed entries beyond the held count read as absent.
+    // is missing; the indexed entries beyond the held count read as absent, and those a raised
+    // count gains as a new file's.
     static void Load(const CSaltaroIniIo& store, SaltaroSettings& settings);
     // Gives every held setting to its setter, in table order. A value outside its write-back
     // limit, or refused by the setter, goes to report with its code; the store keeps its entry.

@@ -168,4 +168,60 @@ TEST(SettingsTable, EveryKeyRoundTripsThroughTheDocument) {
     }
 }
 
+// Every settings file so far holds the graph count of the program that wrote it, six at first;
+// a lower count is the user's own. A catalogue grown since raises the first kind only.
+TEST(SettingsTable, AGraphCountOfAnEarlierCatalogueIsRaisedToTheCatalogues) {
+    const SettingsTable::Row* graphs = SettingsTable::Find("グラフ数");
+    ASSERT_NE(graphs, nullptr);
+    SettingsTable::Row grown = *graphs;  // the row once the catalogue holds two metrics more
+    grown.heldAtMost = SaltaroSettings::kMaxGraphs + 2;
+    for (const SettingsTable::Row* row : {graphs, static_cast<const SettingsTable::Row*>(&grown)}) {
+        const auto most = static_cast<uint32_t>(row->heldAtMost);
+        SCOPED_TRACE(most);
+        struct Case {
+            uint32_t read;
+            uint32_t held;
+        };
+        const Case cases[] = {{0, 0},       {1, 1},           {5, 5},     {6, most},
+                              {most, most}, {most + 1, most}, {255, most}};
+        for (const Case& c : cases) {
+            EXPECT_EQ(row->HeldCountOf(c.read), c.held) << "read " << c.read;
+        }
+    }
+}
+
+// A file written when the catalogue had six metrics: every metric's graph is laid out, a graph
+// it did not know is shown as a new file shows it, and the close keeps it.
+TEST(SettingsTable, AFileOfSixGraphsGetsAGraphForEveryMetric) {
+    std::vector<std::string> sixGraphs;
+    for (const std::string& line : FirstSettingsFile::Lines()) {
+        const std::size_t digit = line.find_first_of("0123456789");
+        const bool graphEntry = line.rfind("グラフ", 0) == 0 && line.rfind("グラフ数", 0) != 0;
+        if (graphEntry && std::stoi(line.substr(digit)) > 6) {
+            continue;
+        }
+        sixGraphs.push_back(line.rfind("グラフ数:", 0) == 0 ? "グラフ数:6" : line);
+    }
+    TemporaryHome home;
+    WriteFileBytes(home.SettingsPath(), FileBytes(sixGraphs));
+    const SaltaroSettings start;
+    for (int pass = 0; pass < 2; ++pass) {
+        SCOPED_TRACE(pass == 0 ? "the old file" : "the file the close wrote");
+        RecordingDocumentShell shell;
+        CSaltaroQmDoc document(shell);
+        ASSERT_TRUE(document.OnNewDocument());
+        const SaltaroSettings& s = document.settings;
+        EXPECT_EQ(s.graphCount, SaltaroSettings::kMaxGraphs);
+        for (std::size_t k = SaltaroSettings::kFirstGraphCount; k < SaltaroSettings::kMaxGraphs;
+             ++k) {
+            EXPECT_EQ(s.graphFlags[k], start.graphFlags[k]) << k;
+            EXPECT_EQ(s.graphRangeTypes[k], start.graphRangeTypes[k]) << k;
+            EXPECT_EQ(s.graphRangeUppers[k], start.graphRangeUppers[k]) << k;
+            EXPECT_EQ(s.graphRangeLowers[k], start.graphRangeLowers[k]) << k;
+        }
+        ASSERT_TRUE(document.SaveModified());
+        EXPECT_TRUE(shell.messages.empty()) << shell.messages[0];
+    }
+}
+
 }  // namespace

@@ -4,10 +4,14 @@
 #include <string>
 #include <vector>
 
+#include "measurement/MetricCatalogue.h"
+
 // The first settings file the program writes (a first start without a file, then the close), as
 // UTF-8 lines in file order, and variants of it.
 class FirstSettingsFile {
 public:
+    static constexpr std::size_t kGraphs = MetricCatalogue::kMetricCount;
+
     // Every line, the version line first.
     static std::vector<std::string> Lines() {
         std::vector<std::string> lines = {"#V1.00.01",
@@ -47,8 +51,8 @@ public:
                                           "メトロノーム継続時間(ms)2:500",
                                           "メトロノーム継続時間(ms)3:750",
                                           "メトロノーム継続時間タイプ:2",
-                                          "グラフ数:6"};
-        for (int k = 1; k <= 6; ++k) {
+                                          "グラフ数:" + std::to_string(kGraphs)};
+        for (std::size_t k = 1; k <= kGraphs; ++k) {
             const std::string n = std::to_string(k);
             lines.insert(lines.end(),
                          {"グラフフラグ" + n + ":true", "グラフレンジタイプ" + n + ":1",

@@ -192,7 +192,7 @@ TEST_F(JumpGraphTest, MoreJumpsThanPixelsDrawVerticalSteps) {
 
 TEST_F(JumpGraphTest, SeriesSelectsThePen) {
     EXPECT_FALSE(graph.SetFgColor(0));
-    EXPECT_FALSE(graph.SetFgColor(9));
+    EXPECT_FALSE(graph.SetFgColor(CJumpGraph::kSeriesCount + 1));  // beyond the last colour
     EXPECT_EQ(graph.Series(), 1);
     ASSERT_TRUE(graph.SetFgColor(2));
     ASSERT_TRUE(graph.PlotValue(5.0, 10.0, 0.0, 20, advance, carry, true));

@@ -25,9 +25,10 @@
 
 namespace {
 
-// pdftoppm at this resolution gives eight pixels to the millimetre: two to a graph pixel.
-constexpr double kDotsPerInch = 203.2;
-constexpr double kPixelsPerMm = 8.0;
+// pdftoppm at this resolution gives two pixels to a graph pixel (eight to the millimetre while the
+// graphs are drawn at a quarter millimetre per pixel), so the graphs' lines keep their colours.
+constexpr double kPixelsPerMm = 2.0 / ReportLayout::kGraphPixelMm;
+constexpr double kDotsPerInch = kPixelsPerMm * 25.4;
 
 // A result-file line as a reader of the report sees its row: the cells without the empty ones,
 // one blank apart ("平均,,,0.230,0.510," reads "平均 0.230 0.510").
@@ -179,11 +180,11 @@ int PointsOnLine(const QImage& image, int x, int y, int dx, int dy, int steps, i
     return found;
 }
 
-TEST_F(ExampleReportTest, PageShowsTheSixGraphFramesWithTheirSeries) {
+TEST_F(ExampleReportTest, PageShowsAGraphFrameWithItsSeriesPerMetric) {
     const QImage page = PdfTools::Page(pdfPath, 1, kDotsPerInch);
-    // A4 at eight pixels to the millimetre (its height in whole points is a little over 297 mm).
-    ASSERT_EQ(page.width(), 1680);
-    ASSERT_NEAR(page.height(), 2376, 2);
+    // A4 at the chosen resolution (its height in whole points is a little over 297 mm).
+    ASSERT_NEAR(page.width(), ReportLayout::kPageWidth * kPixelsPerMm, 1);
+    ASSERT_NEAR(page.height(), ReportLayout::kPageHeight * kPixelsPerMm, 2);
     const QImage rgb = page.convertToFormat(QImage::Format_RGB32);
     const QRgb frame = CJumpGraph::FrameColor().rgb();
     const double scale = ReportLayout::kGraphPixelMm * kPixelsPerMm;  // page pixels per graph pixel
@@ -193,7 +194,7 @@ TEST_F(ExampleReportTest, PageShowsTheSixGraphFramesWithTheirSeries) {
     const int height = static_cast<int>(ReportLayout::kPlotHeightPx * scale);
     constexpr int kSlack = 2;
     QRegion frames;
-    for (int metric = 0; metric < 6; ++metric) {
+    for (int metric = 0; metric < ReportLayout::kMetricColumns; ++metric) {
         SCOPED_TRACE(metric);
         const ReportLayout::Box box = ReportLayout::Graph(metric);
         const int x = static_cast<int>(box.left * kPixelsPerMm + left * scale);
@@ -219,7 +220,7 @@ TEST_F(ExampleReportTest, PageShowsTheSixGraphFramesWithTheirSeries) {
         EXPECT_GT(seriesPixels, width / 2);
         frames += QRect(x - 2 * kSlack, y - 2 * kSlack, width + 4 * kSlack, height + 4 * kSlack);
     }
-    // Six frames and no more: the frame colour appears nowhere else on the page.
+    // A frame per metric and no more: the frame colour appears nowhere else on the page.
     int elsewhere = 0;
     for (int y = 0; y < rgb.height(); ++y) {
         for (int x = 0; x < rgb.width(); ++x) {
@@ -431,10 +432,38 @@ TEST(ReportLayoutTest, JumpsShareThePagesInOrder) {
     for (int page : {0, 1}) {
         const int rows = ReportLayout::kListHeadingRows +
                          (page == 0 ? static_cast<int>(first) : static_cast<int>(later));
-        const ReportLayout::Box last = ReportLayout::ListCell(page, rows - 1, 8);
+        const ReportLayout::Box last =
+            ReportLayout::ListCell(page, rows - 1, ReportLayout::kListColumns - 1);
         EXPECT_LE(last.Bottom(), ReportLayout::PageNumber().top);
         EXPECT_LE(last.Right(), ReportLayout::kPageWidth - ReportLayout::kMargin + 1e-9);
     }
+}
+
+// Every metric's graph, statistics column and list column is on the first page: the graphs
+// apart from each other and above the statistics, the last columns inside the right margin.
+TEST(ReportLayoutTest, TheFirstPageHoldsEveryMetric) {
+    const double right = ReportLayout::kPageWidth - ReportLayout::kMargin + 1e-9;
+    for (int a = 0; a < ReportLayout::kMetricColumns; ++a) {
+        SCOPED_TRACE(a);
+        const ReportLayout::Box graph = ReportLayout::Graph(a);
+        EXPECT_GE(graph.left, ReportLayout::kMargin - 1e-9);
+        EXPECT_LE(graph.Right(), right);
+        EXPECT_GT(graph.top, ReportLayout::StartTimeLine().Bottom());
+        EXPECT_LE(graph.Bottom(), ReportLayout::StatisticsHeading().top);
+        for (int b = a + 1; b < ReportLayout::kMetricColumns; ++b) {
+            const ReportLayout::Box other = ReportLayout::Graph(b);
+            const bool apart = graph.Right() <= other.left || other.Right() <= graph.left ||
+                               graph.Bottom() <= other.top || other.Bottom() <= graph.top;
+            EXPECT_TRUE(apart) << "graphs " << a << " and " << b;
+        }
+    }
+    const int lastRow = ReportLayout::kStatisticsRows - 1;
+    const ReportLayout::Box statistics =
+        ReportLayout::StatisticsCell(lastRow, ReportLayout::kStatisticsColumns - 1);
+    EXPECT_NEAR(statistics.Right(), right, 1e-6);
+    EXPECT_LE(statistics.Bottom(), ReportLayout::ListHeading().top);
+    EXPECT_NEAR(ReportLayout::ListCell(0, 0, ReportLayout::kListColumns - 1).Right(), right, 1e-6);
+    EXPECT_GE(ReportLayout::FirstPageRows(), 1);
 }
 
 }  // namespace

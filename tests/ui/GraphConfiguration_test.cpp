@@ -2,7 +2,12 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <vector>
+
 #include "app/model/SaltaroSettings.h"
+#include "measurement/MetricCatalogue.h"
+#include "ui/CJumpGraph.h"
 #include "ui/JumpGraphMath.h"
 
 namespace {
@@ -16,6 +21,24 @@ TEST(GraphConfigurationTest, PerMetricStepSeriesAndTitle) {
         EXPECT_EQ(GraphConfiguration::GridStep(k), steps[k]) << k;
         EXPECT_EQ(GraphConfiguration::Series(k), k + 1);
         EXPECT_STREQ(GraphConfiguration::Title(k), titles[k]);
+    }
+}
+
+// Every metric the colours hold (the catalogue's and those a grown one would add) draws in a
+// colour of its own, never the frame's or the grid's, so no series hides in the frame.
+TEST(GraphConfigurationTest, EveryMetricHasASeriesColourOfItsOwn) {
+    const int metrics = CJumpGraph::kSeriesCount - 2;
+    ASSERT_GE(metrics, static_cast<int>(MetricCatalogue::kMetricCount));
+    std::vector<QRgb> taken = {CJumpGraph::FrameColor().rgb(), CJumpGraph::GridColor().rgb(),
+                               qRgb(255, 255, 255)};
+    for (int k = 0; k < metrics; ++k) {
+        const int series = GraphConfiguration::Series(k);
+        ASSERT_GE(series, 1) << k;
+        ASSERT_LE(series, CJumpGraph::kSeriesCount) << k;
+        const QColor colour = CJumpGraph::SeriesColor(series);
+        ASSERT_TRUE(colour.isValid()) << k;
+        EXPECT_EQ(std::count(taken.begin(), taken.end(), colour.rgb()), 0) << "metric " << k;
+        taken.push_back(colour.rgb());
     }
 }
 

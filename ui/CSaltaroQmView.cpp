@@ -296,10 +296,11 @@ void CSaltaroQmView::OnDraw(const QRegion& region) {
 
 // A trial on screen (measured, loaded or restored) is titled with its own subject, whatever the
 // conditions say since; without one, and from the start of a measurement (which copies the
-// conditions' subject into the record), the title is the conditions' subject.
+// conditions' subject into the record), the title is the conditions' subject. A team session
+// puts the athlete in turn into the conditions, and its title is always theirs.
 std::string CSaltaroQmView::TitleLineText() const {
     const CJumpResultIo& record = m_document.record;
-    if (record.GetJumpCount() > 0 || record.IsReadFromFile()) {
+    if (!m_document.sessionOpen && (record.GetJumpCount() > 0 || record.IsReadFromFile())) {
         return ::TitleLineText(record.subjectNumber, record.GetSubjectName(), record.bodyWeight,
                                record.trialNumber);
     }

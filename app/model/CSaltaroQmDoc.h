@@ -98,6 +98,9 @@ public:
     // user's profile, not in the settings file.
     TrialScoreRule scoreRule;
     Roster roster;  // the team read last: the conditions dialog fills a subject from it
+    // While a team session is open the title line names the athlete and trial in turn, not the
+    // trial just measured.
+    bool sessionOpen = false;
 
 private:
     bool LocateSettingsFolder();

@@ -8,6 +8,7 @@
 #include <cstring>
 #include <filesystem>
 #include <regex>
+#include <string_view>
 
 #include "measurement/MetricCatalogue.h"
 #include "measurement/TrialHistory.h"
@@ -48,7 +49,11 @@ std::string SafeName(const std::string& name, std::size_t maxBytes) {
     return safe;
 }
 
-std::string CsvField(const std::string& text) {
+// A name or group a spreadsheet would run as a formula gets the usual leading apostrophe.
+std::string CsvField(const std::string& cell) {
+    const bool formulaLike =
+        !cell.empty() && std::string_view("=+-@\t\r").find(cell[0]) != std::string_view::npos;
+    const std::string text = formulaLike ? "'" + cell : cell;
     if (text.find_first_of(",\"\r\n") == std::string::npos) {
         return text;
     }

@@ -10,6 +10,7 @@ bool TeamSessionRun::Open(const std::string& folder, const Roster& roster, int t
     }
     m_session = std::move(session);
     m_open = true;
+    m_document.sessionOpen = true;
     m_trialRunning = false;
     PutCurrentAthlete();
     return true;
@@ -82,5 +83,6 @@ void TeamSessionRun::Back() {
 
 void TeamSessionRun::End() {
     m_open = false;
+    m_document.sessionOpen = false;
     m_trialRunning = false;
 }

@@ -99,6 +99,19 @@ TEST_F(TeamSessionFolder, QueueRunsAthletesInRosterOrderWithTheirTrials) {
             best(5) + "\r\n");
 }
 
+// Names come from a roster someone else may have written: a spreadsheet opening session.csv
+// must show them as text, never run them.
+TEST_F(TeamSessionFolder, SummaryKeepsFormulaLikeNamesAsText) {
+    const Roster team({{4, "=HYPERLINK(\"x\")", 60.0f, "+A"}, {5, "-1", 61.0f, "普通"}});
+    TeamSession session;
+    std::string message;
+    ASSERT_TRUE(session.Open(m_folder.string(), team, 1, "", message)) << message;
+    const std::string summary = session.SummaryText();
+    EXPECT_NE(summary.find("\r\n4,\"'=HYPERLINK(\"\"x\"\")\",60.00,'+A,0"), std::string::npos)
+        << summary;
+    EXPECT_NE(summary.find("\r\n5,'-1,61.00,普通,0"), std::string::npos) << summary;
+}
+
 TEST_F(TeamSessionFolder, ReopeningTheFolderResumesAtTheNextTrial) {
     std::string message;
     {

@@ -9,6 +9,8 @@
 #include <algorithm>
 #include <cstddef>
 #include <cstdint>
+#include <cstdio>
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <functional>
@@ -52,6 +54,13 @@ struct GeneratedTrial {
                                   100.0 * height, rj,     double{weight} * rj * 9.81};
         return values[metric];
     }
+    // As the result file writes it, three decimals in shown units: what a trial read back from
+    // its file shows and is scored by.
+    double Written(std::size_t jump, std::size_t metric) const {
+        char text[64];
+        std::snprintf(text, sizeof text, "%.3f", Value(jump, metric));
+        return std::strtod(text, nullptr);
+    }
     double Mean(std::size_t metric) const {
         double sum = 0.0;
         for (std::size_t j = 0; j < contacts.size(); ++j) {
@@ -70,11 +79,12 @@ struct GeneratedTrial {
         return best;
     }
 
-    // The mean RJ index of the k highest, every jump scored (all are inside the default minima).
+    // The mean RJ index of the k highest, every jump scored (all are inside the default minima),
+    // from the values the file writes.
     double MeanOfBestRjIndex(std::size_t k) const {
         std::vector<double> rj;
         for (std::size_t j = 0; j < contacts.size(); ++j) {
-            rj.push_back(Value(j, 4));
+            rj.push_back(Written(j, 4));
         }
         std::sort(rj.begin(), rj.end(), std::greater<>());
         double sum = 0.0;

@@ -145,7 +145,8 @@ TEST_F(TrialHistoryTest, EachTrialIsScoredByTheHistorysRule) {
             const std::size_t k = c.rule.bestCount;
             if (c.rule.skippedJumps == 0) {
                 ASSERT_TRUE(trial.scoreBestRjIndex) << e.fileName;
-                EXPECT_NEAR(*trial.scoreBestRjIndex, e.Best(4), 2e-5 * e.Best(4));
+                // The file's three decimals: the written best is the best rounded.
+                EXPECT_NEAR(*trial.scoreBestRjIndex, e.Best(4), 0.0005 + 1e-9);
             }
             if (e.contacts.size() < c.fewestJumps) {
                 EXPECT_FALSE(trial.scoreMeanOfBest) << e.fileName << " k " << k;

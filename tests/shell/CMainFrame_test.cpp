@@ -476,8 +476,10 @@ TEST_F(MeasuringFrameTest, CloseDuringAMeasurementStopsTheDeviceThenAsksAndNoKee
     shell.answerYes = false;
     const auto prepBeforeClose = Count("PREP");
     frame.Action(kExit)->trigger();  // the menu item takes the window's close path
-    EXPECT_EQ(shell.questions,
-              std::vector<std::string>{"計測結果が保存されていません。終了しますか？"});
+    // The question also names where a Yes would keep the series.
+    ASSERT_EQ(shell.questions.size(), 1u);
+    EXPECT_EQ(shell.questions[0].rfind("計測結果が保存されていません。終了しますか？", 0), 0u)
+        << shell.questions[0];
     EXPECT_EQ(document.record.GetJumpCount(), 2u) << "No keeps the stopped series";
     EXPECT_TRUE(frame.isVisible());
     EXPECT_EQ(Controller().State(), ControllerState::Ready);

@@ -236,6 +236,10 @@ TEST_F(WindowTextsTest, FileDialogsOpenWhereTheirKindWasLastUsedAndTheReportBesi
                 return;
             }
             dialog->selectFile(path);
+            // Typed as well: a selection made while the folder is still being listed can be lost.
+            if (auto* nameField = dialog->findChild<QLineEdit*>("fileNameEdit")) {
+                nameField->setText(path);
+            }
             static_cast<QDialog*>(dialog)->accept();  // as the button does
         };
     };

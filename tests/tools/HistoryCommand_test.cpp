@@ -241,11 +241,11 @@ TEST_F(HistoryCommand, MeansAndBestsAreTheFilesAndAnEditedFileIsNamed) {
         for (std::size_t row = 0; row < 4; ++row) {
             const std::vector<std::string> fields =
                 csv ? Split(lines[1 + row], ',') : Words(lines[2 + row]);
-            ASSERT_GE(fields.size(), 12u) << lines[1 + row];
-            // The last twelve: mean and best of each metric.
+            ASSERT_GE(fields.size(), 14u) << lines[1 + row];
+            // Before the two score cells: mean and best of each metric.
             std::string cells;
             for (std::size_t m = 0; m < MetricCatalogue::kMetricCount; ++m) {
-                const std::size_t at = fields.size() - 12 + 2 * m;
+                const std::size_t at = fields.size() - 14 + 2 * m;
                 cells += fields[at] + " " + fields[at + 1] + " ";
                 if (row < 3) {
                     EXPECT_EQ(fields[at], written[m].first) << "trial " << row + 1;

@@ -58,8 +58,11 @@ struct Expected {
     std::size_t best;
     std::vector<std::size_t> bestK;
 
-    double Rj(const GeneratedTrial& t, std::size_t jump) const { return t.Value(jump - 1, 4); }
-    double Height(const GeneratedTrial& t, std::size_t jump) const { return t.Value(jump - 1, 3); }
+    // The file's values: a trial read back is scored by what its file writes.
+    double Rj(const GeneratedTrial& t, std::size_t jump) const { return t.Written(jump - 1, 4); }
+    double Height(const GeneratedTrial& t, std::size_t jump) const {
+        return t.Written(jump - 1, 3);
+    }
     static double Mean(const std::vector<double>& v) {
         double sum = 0.0;
         for (double x : v) {

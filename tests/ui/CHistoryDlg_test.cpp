@@ -270,8 +270,8 @@ TEST_F(HistoryDialog, ScoreColumnsAndTrendFollowTheRule) {
     for (std::size_t i = 0; i < 2; ++i) {
         const double expectedMean = withSeven[i]->MeanOfBestRjIndex(7);
         EXPECT_NEAR(chart.MeanPoints()[i].value, expectedMean, 2e-5 * expectedMean);
-        EXPECT_NEAR(chart.BestPoints()[i].value, withSeven[i]->Best(4),
-                    2e-5 * withSeven[i]->Best(4));
+        // The file's three decimals: the written best is the best rounded.
+        EXPECT_NEAR(chart.BestPoints()[i].value, withSeven[i]->Best(4), 0.0005 + 1e-9);
         EXPECT_EQ(image.pixel(chart.MeanPoints()[i].pixel) & 0xFFFFFF, CTrendChart::kMeanColor);
     }
     SaveRendered(m_dialog.grab().toImage(), "history-window-score.png");

@@ -222,7 +222,9 @@ bool TeamSession::RedoLastTrial(std::string& message) {
     if (!m_lastSaved) {
         return false;
     }
-    const auto [index, trialNumber] = *m_lastSaved;
+    // Plain copies: clang 14 cannot capture a structured binding.
+    const std::size_t index = m_lastSaved->first;
+    const std::int32_t trialNumber = m_lastSaved->second;
     std::vector<Trial>& trials = m_entries[index].trials;
     const auto trial = std::find_if(trials.begin(), trials.end(),
                                     [&](const Trial& t) { return t.trialNumber == trialNumber; });

@@ -851,10 +851,9 @@ bool CJumpResultIo::FitWrittenRows(std::vector<JumpMetrics>& jumps) {
             if (!WrittenMetricsCheck::Fits(written[i], ranges[i], info.displayScale)) {
                 m_written.mismatch =
                     std::to_string(k) + " 回目の" + info.title + " " +
-                    WrittenMetricsCheck::Fixed3(written[i]) + " が着地・離地時間から求まる " +
-                    WrittenMetricsCheck::Fixed3(ranges[i].lowest * info.displayScale) + "〜" +
-                    WrittenMetricsCheck::Fixed3(ranges[i].highest * info.displayScale) +
-                    " に入らない";
+                    ResultFileText::Fixed3(written[i]) + " が着地・離地時間から求まる " +
+                    ResultFileText::Fixed3(ranges[i].lowest * info.displayScale) + "〜" +
+                    ResultFileText::Fixed3(ranges[i].highest * info.displayScale) + " に入らない";
                 return false;
             }
             m.*info.value = written[i] / info.displayScale;

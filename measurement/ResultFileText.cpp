@@ -154,6 +154,12 @@ char* FormatFixed3Fast(char* out, double value) {
 
 }  // namespace
 
+std::string ResultFileText::Fixed3(double value) {
+    std::string text;
+    AppendFixed3(text, value);
+    return text;
+}
+
 void ResultFileText::AppendFixed3(std::string& out, double value) {
     char buffer[400];  // the longest "%.3f" of a double is 309 digits + sign + ".000"
     if (const char* end = FormatFixed3Fast(buffer, value)) {

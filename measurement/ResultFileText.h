@@ -19,6 +19,7 @@ public:
 
     // Fixed notation with three decimals, rounded like "%.3f".
     static void AppendFixed3(std::string& out, double value);
+    static std::string Fixed3(double value);
     // The same into out, which has room for kMaxFixed3Length bytes; returns the end.
     static char* WriteFixed3(char* out, double value);
     static constexpr std::size_t kMaxFixed3Length = 320;

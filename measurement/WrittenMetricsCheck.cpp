@@ -30,7 +30,7 @@ bool Near(double written, double computed, double allowed) {
 }
 
 bool SamePrint(double a, double b) {
-    return Fixed3(a) == Fixed3(b);
+    return ResultFileText::Fixed3(a) == ResultFileText::Fixed3(b);
 }
 
 struct Extreme {
@@ -50,16 +50,10 @@ constexpr Extreme kExtremes[] = {
 
 std::string StatisticMismatch(const char* statistic, std::size_t metric, double written) {
     return FormatText("統計情報の%s（%s）%s が計測データと合わない", statistic,
-                      MetricCatalogue::Info(metric).title, Fixed3(written).c_str());
+                      MetricCatalogue::Info(metric).title, ResultFileText::Fixed3(written).c_str());
 }
 
 }  // namespace
-
-std::string Fixed3(double value) {
-    std::string text;
-    ResultFileText::AppendFixed3(text, value);
-    return text;
-}
 
 MetricCatalogue::PerMetric<Range> RangesFromTimes(double contactMicroseconds, double contactSlack,
                                                   double flightMicroseconds, double flightSlack,

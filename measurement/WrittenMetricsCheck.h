@@ -46,7 +46,4 @@ bool Fits(double written, const Range& range, double displayScale);
 bool FitStatistics(const std::vector<JumpMetrics>& jumps, const JumpStatisticsSet& block,
                    JumpStatisticsSet& statistics, std::string& mismatch);
 
-// "%.3f" as the file writes it.
-std::string Fixed3(double value);
-
 }  // namespace WrittenMetricsCheck

@@ -19,8 +19,8 @@
 #include "measurement/TrialHistory.h"
 #include "tools/saltaro-cli/CliCommand.h"
 #include "tools/saltaro-cli/CsvText.h"
-#include "tools/saltaro-cli/TerminalSafeText.h"
 #include "tools/saltaro-cli/ScoreRuleOptions.h"
+#include "tools/saltaro-cli/TerminalSafeText.h"
 #include "tools/saltaro-cli/TerminalTextWidth.h"
 
 namespace {
@@ -129,23 +129,19 @@ bool ParseOptions(const std::vector<std::string>& args, Options& options) {
     return true;
 }
 
-std::string Fixed3(double value) {
-    std::string text;
-    ResultFileText::AppendFixed3(text, value);
-    return text;
-}
-
 // The cells of one trial; a trial without a jump has no means and bests.
 std::vector<std::string> Cells(const TrialSummary& trial) {
     std::vector<std::string> cells{trial.StartTimeText(), std::to_string(trial.subjectNumber),
                                    trial.subjectName, std::to_string(trial.trialNumber),
                                    std::to_string(trial.jumpCount)};
     for (std::size_t i = 0; i < MetricCatalogue::kMetricCount; ++i) {
-        cells.push_back(trial.jumpCount == 0 ? std::string() : Fixed3(trial.mean[i]));
-        cells.push_back(trial.jumpCount == 0 ? std::string() : Fixed3(trial.best[i]));
+        cells.push_back(trial.jumpCount == 0 ? std::string()
+                                             : ResultFileText::Fixed3(trial.mean[i]));
+        cells.push_back(trial.jumpCount == 0 ? std::string()
+                                             : ResultFileText::Fixed3(trial.best[i]));
     }
     for (const auto& score : {trial.scoreBestRjIndex, trial.scoreMeanOfBest}) {
-        cells.push_back(score ? Fixed3(*score) : std::string());
+        cells.push_back(score ? ResultFileText::Fixed3(*score) : std::string());
     }
     return cells;
 }

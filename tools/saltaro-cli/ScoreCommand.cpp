@@ -81,14 +81,8 @@ bool ParseOptions(const std::vector<std::string>& args, Options& options) {
     return true;
 }
 
-std::string Fixed3(double value) {
-    std::string text;
-    ResultFileText::AppendFixed3(text, value);
-    return text;
-}
-
 std::string Fixed3Or(const std::optional<double>& value, const char* undefined) {
-    return value ? Fixed3(*value) : std::string(undefined);
+    return value ? ResultFileText::Fixed3(*value) : std::string(undefined);
 }
 
 constexpr double kCentimetres = MetricCatalogue::Info(MetricCatalogue::kHeight).displayScale;
@@ -99,9 +93,9 @@ std::vector<std::string> CsvFields(const std::string& file, const TrialScore& sc
             std::to_string(score.Jumps()),
             std::to_string(score.ScoredJumps()),
             best ? std::to_string(best->jump) : "",
-            best ? Fixed3(best->rjIndex) : "",
-            best ? Fixed3(best->height * kCentimetres) : "",
-            best ? Fixed3(best->contactTime) : "",
+            best ? ResultFileText::Fixed3(best->rjIndex) : "",
+            best ? ResultFileText::Fixed3(best->height * kCentimetres) : "",
+            best ? ResultFileText::Fixed3(best->contactTime) : "",
             std::to_string(score.Rule().bestCount),
             Fixed3Or(score.MeanOfBest(), ""),
             Fixed3Or(score.HeightFatigue(), ""),
@@ -116,15 +110,16 @@ void PrintBlock(const std::string& file, const TrialScore& score) {
     std::printf("  jumps: %u, scored: %u\n", score.Jumps(), score.ScoredJumps());
     if (const auto best = score.Best()) {
         std::printf("  best jump: %u (RJ index %s, height %s cm, contact %s s)\n", best->jump,
-                    Fixed3(best->rjIndex).c_str(), Fixed3(best->height * kCentimetres).c_str(),
-                    Fixed3(best->contactTime).c_str());
+                    ResultFileText::Fixed3(best->rjIndex).c_str(),
+                    ResultFileText::Fixed3(best->height * kCentimetres).c_str(),
+                    ResultFileText::Fixed3(best->contactTime).c_str());
     } else {
         std::printf("  best jump: %s\n", kDash);
     }
     std::printf("  mean RJ index of the best %u: %s\n", score.Rule().bestCount,
                 Fixed3Or(score.MeanOfBest(), kDash).c_str());
     const auto percent = [](const std::optional<double>& value) {
-        return value ? Fixed3(*value) + " %" : std::string(kDash);
+        return value ? ResultFileText::Fixed3(*value) + " %" : std::string(kDash);
     };
     std::printf("  fatigue: height %s, RJ index %s\n", percent(score.HeightFatigue()).c_str(),
                 percent(score.RjIndexFatigue()).c_str());

@@ -5,6 +5,7 @@
 #include <system_error>
 #include <thread>
 
+#include "device/IMetronomeClock.h"
 #include "device/IThreadMessageSink.h"
 #include "device/SystemErrorNotice.h"
 #include "platform/IToneSink.h"
@@ -17,6 +18,14 @@ namespace {
 
 using Clock = std::chrono::steady_clock;
 
+class SteadyMetronomeClock : public IMetronomeClock {
+public:
+    TimePoint Now() override { return Clock::now(); }
+    bool WaitUntil(ManualResetEvent& wake, TimePoint deadline) override {
+        return wake.WaitUntil(deadline);
+    }
+};
+
 struct MetronomeState {
     QmMetronomeBlock block;
     ManualResetEventHandle alarm;
@@ -24,6 +33,8 @@ struct MetronomeState {
     // owner's destruction need not wait up to one (possibly minute-long) period.
     ManualResetEventHandle tickTimer;
     std::atomic<IToneSink*> tone{nullptr};
+    std::atomic<IMetronomeClock*> clock{nullptr};
+    SteadyMetronomeClock steadyClock;
     ToneOutput defaultTone;  // outlives the threads: the destructor joins them first
     std::thread beepThread;
     std::thread tickThread;
@@ -40,6 +51,12 @@ IToneSink& Tone() {
     MetronomeState& state = State();
     IToneSink* tone = state.tone.load();
     return tone ? *tone : state.defaultTone;
+}
+
+IMetronomeClock& TickClock() {
+    MetronomeState& state = State();
+    IMetronomeClock* clock = state.clock.load();
+    return clock ? *clock : state.steadyClock;
 }
 
 void JoinThreads(MetronomeState& state) {
@@ -89,9 +106,10 @@ bool AwaitTick(QmMetronomeBlock* block) {
 
 // Ticks against absolute deadlines, so neither the tone nor scheduling delays accumulate. A
 // thread held up by more than a period skips the beats it missed instead of catching up.
-Clock::time_point NextTick(Clock::time_point previous, std::chrono::milliseconds period) {
+Clock::time_point NextTick(IMetronomeClock& clock, Clock::time_point previous,
+                           std::chrono::milliseconds period) {
     Clock::time_point next = previous + period;
-    const Clock::time_point now = Clock::now();
+    const Clock::time_point now = clock.Now();
     while (next + period <= now) {
         next += period;
     }
@@ -99,11 +117,12 @@ Clock::time_point NextTick(Clock::time_point previous, std::chrono::milliseconds
 }
 
 void Tick(QmMetronomeBlock* block, ManualResetEvent& timer) {
+    IMetronomeClock& clock = TickClock();
     const std::chrono::milliseconds period(block->period);
     const Clock::time_point started =
-        block->started == Clock::time_point{} ? Clock::now() : block->started;
+        block->started == Clock::time_point{} ? clock.Now() : block->started;
     Clock::time_point next = started + period;
-    if (timer.WaitUntil(next)) {
+    if (clock.WaitUntil(timer, next)) {
         return;  // shut down
     }
     while (block->keepRunning.load()) {
@@ -111,8 +130,8 @@ void Tick(QmMetronomeBlock* block, ManualResetEvent& timer) {
             block->failed.store(1);
             return;
         }
-        next = NextTick(next, period);
-        if (timer.WaitUntil(next)) {
+        next = NextTick(clock, next, period);
+        if (clock.WaitUntil(timer, next)) {
             return;
         }
     }
@@ -151,6 +170,10 @@ ManualResetEventHandle& MetronomeAlarm() {
 
 void SetQmMetronomeToneSink(IToneSink* tone) {
     State().tone.store(tone);
+}
+
+void SetQmMetronomeClock(IMetronomeClock* clock) {
+    State().clock.store(clock);
 }
 
 int MetronomeBeepProc(QmMetronomeBlock* block) {
@@ -209,7 +232,7 @@ bool StartQmThreadMetronome(IThreadMessageSink* window, std::uint32_t period,
     block.frequency = frequency;
     block.duration = duration;
     block.alarm = &state.alarm;
-    block.started = Clock::now();
+    block.started = TickClock().Now();
     block.beepRunning.store(1);
     block.tickRunning.store(1);
     block.keepRunning.store(1);

@@ -4,6 +4,7 @@
 
 #include "device/QmMetronomeBlock.h"
 
+class IMetronomeClock;
 class IThreadMessageSink;
 class IToneSink;
 class ManualResetEventHandle;
@@ -16,6 +17,8 @@ ManualResetEventHandle& MetronomeAlarm();
 
 // Where the beep thread sounds its tone; nullptr restores the default ALSA output.
 void SetQmMetronomeToneSink(IToneSink* tone);
+// What the tick thread keeps time by, from the next start on; nullptr restores the steady clock.
+void SetQmMetronomeClock(IMetronomeClock* clock);
 
 // Refuses a period below the timer resolution, a frequency of 0, a duration above the period,
 // and a start while an earlier tick thread still runs.

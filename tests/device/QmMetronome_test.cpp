@@ -8,6 +8,7 @@
 #include <thread>
 #include <vector>
 
+#include "ManualMetronomeClock.h"
 #include "RecordingThreadSink.h"
 #include "device/IThreadMessageSink.h"
 #include "platform/IToneSink.h"
@@ -25,15 +26,17 @@ struct Tone {
     std::uint32_t duration;
 };
 
-// Notes when each tone starts and lasts as long as a real one.
+// Notes when each tone starts by the metronome's clock, and moves that clock on by the tone's
+// length, as a real tone takes its time.
 class RecordingToneSink : public IToneSink {
 public:
+    explicit RecordingToneSink(ManualMetronomeClock& clock) : clock_(clock) {}
     void Beep(std::uint32_t frequencyHz, std::uint32_t durationMs) override {
         {
             std::lock_guard lock(mutex_);
-            tones_.push_back({Clock::now(), frequencyHz, durationMs});
+            tones_.push_back({clock_.Now(), frequencyHz, durationMs});
         }
-        std::this_thread::sleep_for(std::chrono::milliseconds(durationMs));
+        clock_.Advance(std::chrono::milliseconds(durationMs));
     }
     std::vector<Tone> Tones() const {
         std::lock_guard lock(mutex_);
@@ -51,6 +54,7 @@ public:
     }
 
 private:
+    ManualMetronomeClock& clock_;
     mutable std::mutex mutex_;
     std::vector<Tone> tones_;
 };
@@ -67,13 +71,23 @@ double MillisecondsBetween(Clock::time_point from, Clock::time_point to) {
 
 class QmMetronomeTest : public ::testing::Test {
 protected:
-    void SetUp() override { SetQmMetronomeToneSink(&tone_); }
+    void SetUp() override {
+        SetQmMetronomeToneSink(&tone_);
+        SetQmMetronomeClock(&clock_);
+    }
     void TearDown() override {
         ShutdownQmThreadMetronome();
         SetQmMetronomeToneSink(nullptr);
+        SetQmMetronomeClock(nullptr);
     }
 
-    RecordingToneSink tone_;
+    // Moves the clock to each beat in turn until count tones have sounded; false on time-out.
+    bool BeatUntilTones(std::size_t count) {
+        return clock_.RunUntil([&] { return tone_.Tones().size() >= count; });
+    }
+
+    ManualMetronomeClock clock_;
+    RecordingToneSink tone_{clock_};
     RecordingThreadSink sink_;
 };
 
@@ -81,14 +95,21 @@ protected:
 
 TEST_F(QmMetronomeTest, FirstToneOnePeriodAfterTheStartAndNoDriftOver20Periods) {
     constexpr int kPeriod = 100;
-    const Clock::time_point start = Clock::now();
+    const Clock::time_point start = clock_.Now();
     ASSERT_TRUE(StartQmThreadMetronome(&sink_, kPeriod, 880, 20));
-    ASSERT_TRUE(tone_.WaitForTones(20, 5s));
+    // Each beat comes only when the clock reaches it, and the thread wakes 7 ms late, as on a
+    // busy machine; a tone then takes 20 ms of the clock.
+    Clock::time_point deadline = start;
+    for (std::size_t i = 0; i < 20; ++i) {
+        ASSERT_TRUE(clock_.NextDeadline(deadline, deadline)) << "beat " << i;
+        clock_.AdvanceTo(deadline + 7ms);
+        ASSERT_TRUE(tone_.WaitForTones(i + 1, 5s)) << "beat " << i;
+    }
     StopQmThreadMetronome();
-    ASSERT_TRUE(sink_.WaitForMessages(1, 1s));
+    ASSERT_TRUE(clock_.RunUntil([&] { return !sink_.Messages().empty(); }));
 
-    // On a busy machine a single tone may come late, but never a whole beat late, and lateness
-    // must not add up: a beat that waited a period after each 20 ms tone would end 380 ms behind.
+    // A single tone may come late, but never a whole beat late, and lateness must not add up:
+    // a beat that waited a period after each 20 ms tone would end 380 ms behind.
     const std::vector<Tone> tones = tone_.Tones();
     std::vector<double> late;
     for (int i = 0; i < 20; ++i) {
@@ -107,14 +128,15 @@ TEST_F(QmMetronomeTest, FirstToneOnePeriodAfterTheStartAndNoDriftOver20Periods) 
 }
 
 TEST_F(QmMetronomeTest, StopEndsWithinOnePeriodWithoutAnotherTone) {
-    const Clock::time_point start = Clock::now();
+    const Clock::time_point start = clock_.Now();
     ASSERT_TRUE(StartQmThreadMetronome(&sink_, 500, 880, 100));
-    ASSERT_TRUE(tone_.WaitForTones(1, 2s));
+    ASSERT_TRUE(BeatUntilTones(1));
     EXPECT_NEAR(MillisecondsBetween(start, tone_.Tones()[0].start), 500.0, 15.0);
     StopQmThreadMetronome();
-    const Clock::time_point stopped = Clock::now();
-    ASSERT_TRUE(sink_.WaitForMessages(1, 2s));
-    EXPECT_LE(MillisecondsBetween(stopped, Clock::now()), 560.0) << "within one period";
+    const Clock::time_point stopped = clock_.Now();
+    ASSERT_TRUE(clock_.RunUntil([&] { return !sink_.Messages().empty(); }));
+    EXPECT_LE(MillisecondsBetween(stopped, clock_.Now()), 560.0) << "within one period";
+    clock_.Advance(2000ms);
     std::this_thread::sleep_for(50ms);
     EXPECT_EQ(tone_.Tones().size(), 1u);
     EXPECT_EQ(sink_.Messages(), std::vector<std::uint32_t>{WM_METRONOME_END});
@@ -141,31 +163,38 @@ TEST_F(QmMetronomeTest, RefusedStarts) {
 
 TEST_F(QmMetronomeTest, ZeroDurationTicksSilentlyUntilStopped) {
     ASSERT_TRUE(StartQmThreadMetronome(&sink_, 20, 880, 0));
-    std::this_thread::sleep_for(100ms);
+    Clock::time_point beat = clock_.Now();
+    for (int i = 0; i < 5; ++i) {  // five beats pass
+        ASSERT_TRUE(clock_.NextDeadline(beat, beat));
+        clock_.AdvanceTo(beat);
+    }
     EXPECT_TRUE(IsQmMetronomeTicking());
+    for (int waited = 0; waited < 100 && MetronomeBlock().beepRunning.load() != 0; ++waited) {
+        std::this_thread::sleep_for(1ms);  // as long as the five beats took in real time
+    }
     EXPECT_EQ(MetronomeBlock().beepRunning.load(), 0) << "the beep thread ends at once";
     StopQmThreadMetronome();
-    ASSERT_TRUE(sink_.WaitForMessages(1, 1s));
+    ASSERT_TRUE(clock_.RunUntil([&] { return !sink_.Messages().empty(); }));
     EXPECT_TRUE(tone_.Tones().empty());
     EXPECT_EQ(sink_.Messages(), std::vector<std::uint32_t>{WM_METRONOME_END});
 }
 
 TEST_F(QmMetronomeTest, AFailingSystemCallEndsWithTheAbortMessage) {
     ASSERT_TRUE(StartQmThreadMetronome(&sink_, 20, 880, 5));
-    ASSERT_TRUE(tone_.WaitForTones(1, 1s));
+    ASSERT_TRUE(BeatUntilTones(1));
     ASSERT_TRUE(MetronomeAlarm().Close());  // the tick thread can no longer signal
-    ASSERT_TRUE(sink_.WaitForMessages(1, 1s));
+    ASSERT_TRUE(clock_.RunUntil([&] { return !sink_.Messages().empty(); }));
     EXPECT_EQ(sink_.Messages(), std::vector<std::uint32_t>{WM_METRONOME_ABORT});
     EXPECT_FALSE(IsQmMetronomeTicking());
 }
 
 TEST_F(QmMetronomeTest, ARestartAfterAnEndedMetronomeTicksAfresh) {
     ASSERT_TRUE(StartQmThreadMetronome(&sink_, 20, 440, 5));
-    ASSERT_TRUE(tone_.WaitForTones(2, 1s));
+    ASSERT_TRUE(BeatUntilTones(2));
     StopQmThreadMetronome();
-    ASSERT_TRUE(sink_.WaitForMessages(1, 1s));
+    ASSERT_TRUE(clock_.RunUntil([&] { return !sink_.Messages().empty(); }));
     ASSERT_TRUE(StartQmThreadMetronome(&sink_, 20, 660, 5));
-    ASSERT_TRUE(tone_.WaitForTones(4, 1s));
+    ASSERT_TRUE(BeatUntilTones(4));
     EXPECT_EQ(tone_.Tones().back().frequency, 660u);
 }
 

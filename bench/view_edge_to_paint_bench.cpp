@@ -123,6 +123,7 @@ void BM_EdgeToPaint(benchmark::State& state) {
     settings.trialNumber = 1;
     settings.measureCount = 100000;
     CSaltaroQmView view(document);
+    view.SetController(std::make_unique<CMeasurementController>(document, view, view.Host()));
     view.SetMessagePresenter([](const std::string&) {});
     view.SetQuestionPresenter([](const std::string&) { return true; });
     view.SetConditionsDialogRunner([](CSaltaroQmDoc&, IDeviceLink&, QWidget*) { return true; });

@@ -21,6 +21,7 @@
 
 #include "app/model/CSaltaroQmDoc.h"
 #include "app/model/IDocumentShell.h"
+#include "control/CMeasurementController.h"
 #include "measurement/JumpStatistics.h"
 #include "ui/CSaltaroQmView.h"
 #include "ui/CScoreBand.h"
@@ -48,6 +49,8 @@ public:
         settings.measureCount = static_cast<uint32_t>(jumps + 2 * kMeasuredJumps + 1000);
         settings.statisticsType = list ? SaltaroSettings::kListMeasured : settings.statisticsType;
         m_view = std::make_unique<CSaltaroQmView>(m_document);
+        m_view->SetController(
+            std::make_unique<CMeasurementController>(m_document, *m_view, m_view->Host()));
         m_view->SetMessagePresenter([](const std::string&) {});
         m_view->SetQuestionPresenter([](const std::string&) { return true; });
         m_view->SetConditionsDialogRunner(
@@ -112,7 +115,7 @@ private:
 
     void UpdateStatistics() {
         int32_t error = 0;
-        m_document.record.CalcStatistics(m_view->Statistics(), error);
+        m_document.record.CalcStatistics(m_document.statistics, error);
     }
 
     QuietShell m_shell;

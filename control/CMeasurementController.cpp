@@ -218,6 +218,7 @@ void CMeasurementController::OnStart() {
     m_document.resultsSaved = true;
     m_document.resultFilePath.clear();
     ClaimJournal();
+    m_document.statistics = {};
     m_display.ClearStatistics();
     m_display.ResetPlot();
     PrepareRecord();

@@ -143,7 +143,7 @@ void CReplyIntake::JournalEdge(uint32_t time) {
 void CReplyIntake::OnJumpCompleted(uint32_t jumpCount) {
     IMeasurementDisplay& display = m_display;
     int32_t error = 0;
-    if (!m_document.record.CalcStatistics(display.Statistics(), error)) {
+    if (!m_document.record.CalcStatistics(m_document.statistics, error)) {
         m_host.ShowMessage(RecordErrorText(error));
     }
     if (display.AutoScaleUpdate(false)) {

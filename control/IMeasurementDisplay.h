@@ -3,19 +3,15 @@
 #include <cstdint>
 #include <string>
 
-#include "measurement/JumpStatistics.h"
-
-// What the controller and the reply intake need of the measurement view's display. The Qt view
-// implements it; the command line and the tests implement it without a toolkit.
+// What the controller and the reply intake tell the measurement view's display. The model (the
+// record, its statistics and jump list) is the document's; the display only shows it. The Qt
+// view implements it; the command line and the tests implement it without a toolkit.
 class IMeasurementDisplay {
 public:
     virtual ~IMeasurementDisplay() = default;
 
-    // The view's statistics records, one per metric; the intake computes them after every
-    // completed jump and the auto-scale update and the panels read them.
-    virtual JumpStatisticsSet& Statistics() = 0;
-
-    // Zeroes the statistics and the current jump number, landing time and height.
+    // A new series begins: the document's statistics were zeroed; the current jump number,
+    // landing time and height go back to zero.
     virtual void ClearStatistics() = 0;
     // Restarts every graph's plot state and empties the sorter's rows.
     virtual void ResetPlot() = 0;

@@ -1,74 +1,70 @@
 #pragma once
 
-#include <QElapsedTimer>
-#include <QFont>
 #include <QImage>
 #include <QRegion>
 #include <QString>
 #include <QWidget>
 #include <array>
-#include <atomic>
 #include <cstdint>
-#include <deque>
-#include <functional>
-#include <future>
-#include <map>
 #include <memory>
-#include <mutex>
 #include <string>
 
 #include "app/model/IDocumentView.h"
-#include "control/IControllerHost.h"
 #include "control/IMeasurementDisplay.h"
-#include "device/IReaderNotice.h"
-#include "device/IThreadMessageSink.h"
 #include "measurement/JumpStatistics.h"
 #include "ui/CJumpGraph.h"
 #include "ui/CStatisticsPanel.h"
-#include "ui/JumpSeriesColumns.h"
-#include "ui/StatisticsPanelLayout.h"
+#include "ui/CurrentValuePanel.h"
+#include "ui/FramePacer.h"
+#include "ui/StatisticsRowMarks.h"
+#include "ui/ViewControllerHost.h"
+#include "ui/ViewGraphSet.h"
 #include "ui/ViewLayout.h"
+#include "ui/ViewThreadBridge.h"
 
 class CMeasurementController;
 class CSaltaroQmDoc;
 class IDeviceLink;
-class QTimer;
 
 // The measurement view: title line, one strip chart per shown metric, the current values and the
-// statistics or list table, or the full-window countdown. It owns the measurement controller and
-// serves as its display, its window services, the worker threads' message sink and the reply
-// reader's notice. Painting goes through a static layer (frames, outlines, headings), a dynamic
-// layer (polylines and texts) and a back buffer in which the two are combined by a bitwise AND.
-class CSaltaroQmView : public QWidget,
-                       public IMeasurementDisplay,
-                       public IDocumentView,
-                       public IControllerHost,
-                       public IThreadMessageSink,
-                       public IReaderNotice {
+// statistics or list table, or the full-window countdown. It is the controller's display and
+// owns the controller the program hands it; its window services (`Host`) and the worker
+// threads' way in (`ThreadBridge`) are pieces of their own, and so is the pacing of its frames.
+// Painting goes through a static layer (frames, outlines, headings), a dynamic layer (polylines
+// and texts) and a back buffer in which the two are combined by a bitwise AND.
+class CSaltaroQmView : public QWidget, public IMeasurementDisplay, public IDocumentView {
     Q_OBJECT
 
 public:
-    using ConditionsDialogRunner =
-        std::function<bool(CSaltaroQmDoc& document, IDeviceLink& device, QWidget* parent)>;
-    using MessagePresenter = std::function<void(const std::string& text)>;
-    using QuestionPresenter = std::function<bool(const std::string& text)>;
+    using ConditionsDialogRunner = ViewControllerHost::ConditionsDialogRunner;
+    using MessagePresenter = ViewControllerHost::MessagePresenter;
+    using QuestionPresenter = ViewControllerHost::QuestionPresenter;
 
-    struct PlotState {
-        int xAdvance = 0;
-        double carry = 0.0;
-        bool first = true;
-    };
+    using PlotState = ViewGraphSet::PlotState;
 
     explicit CSaltaroQmView(CSaltaroQmDoc& document, QWidget* parent = nullptr);
     ~CSaltaroQmView() override;
 
+    // The controller assembled for this view (on this view as its display and on Host() as its
+    // window services); the view routes the worker threads and the reader to it. Once, before
+    // the initial update.
+    void SetController(std::unique_ptr<CMeasurementController> controller);
+    ViewControllerHost& Host() { return m_host; }
+    ViewThreadBridge& ThreadBridge() { return m_bridge; }
+    // The clock the frames are paced by (tests step it by hand).
+    void SetFrameClock(FramePacer::Clock clock) { m_pacer.SetClock(std::move(clock)); }
+
     // Replaces the conditions dialog (tests, scripted runs); nullptr restores the dialog.
     void SetConditionsDialogRunner(ConditionsDialogRunner runner) {
-        m_runDialog = std::move(runner);
+        m_host.SetConditionsDialogRunner(std::move(runner));
     }
     // Replace the message boxes (tests, scripted runs); nullptr restores the boxes.
-    void SetMessagePresenter(MessagePresenter presenter) { m_showMessage = std::move(presenter); }
-    void SetQuestionPresenter(QuestionPresenter presenter) { m_askQuestion = std::move(presenter); }
+    void SetMessagePresenter(MessagePresenter presenter) {
+        m_host.SetMessagePresenter(std::move(presenter));
+    }
+    void SetQuestionPresenter(QuestionPresenter presenter) {
+        m_host.SetQuestionPresenter(std::move(presenter));
+    }
 
     // Applies the conditions to the record and the sorter, sizes and shows the window, creates the
     // layers, lays out, offers a measurement the journal kept, and ends with the conditions
@@ -93,18 +89,17 @@ public:
     // True while changes wait for the next frame (at most kFrameIntervalMs + kFrameGraceMs after
     // the last one).
     bool HasPendingPaint() const { return !m_pendingPaint.isEmpty(); }
-    static constexpr int kFrameIntervalMs = 12;
-    // How much later than due the timer sends a frame that no reply sent.
-    static constexpr int kFrameGraceMs = 3;
+    static constexpr int kFrameIntervalMs = FramePacer::kFrameIntervalMs;
+    static constexpr int kFrameGraceMs = FramePacer::kFrameGraceMs;
     const QImage& DynamicLayer() const { return m_dynamicLayer; }
     const QImage& CountdownImage() const { return m_countdownImage; }
-    const CJumpGraph& Graph(int metric) const { return m_graphs[metric]; }
-    bool IsGraphShown(int metric) const { return m_graphShown[metric]; }
-    const PlotState& GraphPlotState(int metric) const { return m_plotStates[metric]; }
-    const ViewLayout::Rect& CurrentValuePanel() const { return m_currentValuePanel; }
+    const CJumpGraph& Graph(int metric) const { return m_graphs.Graph(metric); }
+    bool IsGraphShown(int metric) const { return m_graphs.IsShown(metric); }
+    const PlotState& GraphPlotState(int metric) const { return m_graphs.PlotStateOf(metric); }
+    const ViewLayout::Rect& CurrentValuePanel() const { return m_currentValues.Area(); }
     int StatisticsTop() const { return m_statisticsTop; }
     const CStatisticsPanel& Panel() const { return m_panel; }
-    int CurrentJumpNumber() const { return m_currentJump; }
+    int CurrentJumpNumber() const { return m_currentValues.Jump(); }
     const QString& ReplyText() const { return m_replyText; }
     bool IsNotReady() const { return m_notReady; }
 
@@ -113,8 +108,6 @@ public:
     std::array<std::string, 3> CurrentValueTexts() const;
 
     // IMeasurementDisplay and IDocumentView
-    // Whoever takes the statistics to change them changes the panel.
-    JumpStatisticsSet& Statistics() override;
     void ClearStatistics() override;
     void ResetPlot() override;
     void ClearPlots() override;
@@ -128,23 +121,6 @@ public:
     void Repaint(bool erase) override;
     void SetReplyText(const std::string& text) override;
     bool IsMeasurementRunning() const override;
-
-    // IControllerHost
-    void StartTimer(uint32_t id, uint32_t intervalMs) override;
-    void KillTimer(uint32_t id) override;
-    void Pause(uint32_t ms) override;
-    void ShowMessage(const std::string& text) override;
-    bool AskYesNo(const std::string& text) override;
-    bool RunConditionsDialog(CSaltaroQmDoc& document, IDeviceLink& device) override;
-    void ServePendingNotices() override;
-
-    // IThreadMessageSink, called on worker threads
-    void PostMessage(uint32_t message) override;
-    void ShowNotice(const std::string& title, const std::string& text) override;
-
-    // IReaderNotice, called on the event thread: through the same hand-over as the notices.
-    void ShowReaderMessage(const std::string& text) override;
-    void ReportDroppedReply(int32_t errorCode) override;
 
 signals:
     // For the status-bar pane of the device replies.
@@ -162,42 +138,20 @@ protected:
     void keyPressEvent(QKeyEvent* event) override;
 
 private:
-    struct Notice {
-        std::string title;
-        std::string text;
-        std::promise<void> done;
-    };
-
     void ApplyConditions();
     void CreateSurfaces();
     bool LayoutGraphs();
-    bool ConfigureGraph(const ViewLayout::GraphPlacement& placement);
-    // What a graph's frame shows: the same key, the same pixels.
-    struct FrameKey {
-        int zeroLine = 0;
-        std::vector<int> gridRows;
-        bool gridRefused = false;
-        std::string bottom;
-        std::string top;
-        std::string right;
-        bool operator==(const FrameKey&) const = default;
-    };
-    FrameKey GraphFrameKey(int metric, bool xLabels) const;
-    void DrawGraphFrame(int metric, bool xLabels);
     // Draws what the last auto-scale update changed, and the new jump; false when that cannot
     // be done in place and the whole layout is needed.
     bool RescaleInPlace();
-    void PlotMetricValue(int metric, double value);
-    int PlannedForPlot() const;
     // The whole layer, or only what lies in area (the same pixels there).
     void PaintStaticLayer(const QRect& area = QRect());
-    void PaintCurrentValueOutline(QPainter& painter) const;
     // Composes the back buffer inside region only; the rest keeps what it showed.
     void OnDraw(const QRegion& region);
     // What the next Repaint has to bring to the screen: everything, or the parts a jump changed.
     void MarkAllChanged() {
         m_allChanged = true;
-        m_statisticsMarked = false;
+        m_statisticsMarks.Forget();
     }
     void MarkJumpChanged();
     void RequestFrame();
@@ -206,59 +160,31 @@ private:
     void ScheduleFrame();
     QRect PanelBand() const;
     QRect CurrentValueBand() const;
+    int BandWidth() const;
     void DrawTitleLine(QPainter& painter) const;
     void DrawValues(QPainter& painter, const QRegion& region) const;
     void ReplotAll();
     void SortList();
-    void DispatchThreadMessage(uint32_t message);
-    void ShowNoticeBox(Notice& notice);
     QString FontFace() const;
-    // The current-value font for the settings of the moment, made again only when they change.
-    const QFont& CurrentValueFont() const;
 
     CSaltaroQmDoc& m_document;
-    MetricCatalogue::PerMetric<CJumpGraph> m_graphs;
-    MetricCatalogue::PerMetric<bool> m_graphShown{};
-    MetricCatalogue::PerMetric<PlotState> m_plotStates;
-    // Every value each shown graph plotted since its plot state was reset, in order.
-    MetricCatalogue::PerMetric<JumpSeriesColumns> m_series;
-    MetricCatalogue::PerMetric<bool> m_graphHasXLabels{};
-    MetricCatalogue::PerMetric<FrameKey> m_frameKeys;
-    // Jumps 1..m_seriesJumps went into the series in order; false once any other was plotted.
-    uint32_t m_seriesJumps = 0;
-    bool m_seriesInOrder = true;
-    // What the auto-scale updates changed since the last layout.
-    MetricCatalogue::PerMetric<bool> m_rangeRescaled{};
-    bool m_plannedRescaled = false;
-    bool m_rescalePending = false;
-    bool m_rescaleForced = false;
+    ViewGraphSet m_graphs;
     // What the graphs were laid out for.
     QSize m_layoutSize;
     bool m_layoutCurrentValues = false;
     bool m_layoutStatistics = false;
-    JumpStatisticsSet m_statistics{};
-    int m_currentJump = 0;
-    double m_currentLandingTime = 0.0;
-    double m_currentHeight = 0.0;
-    ViewLayout::Rect m_currentValuePanel;
+    ::CurrentValuePanel m_currentValues;
     int m_statisticsTop = 0;
     int32_t m_countdown = 0;
     bool m_notReady = true;
     bool m_allChanged = true;
     QRegion m_changed;
     QRegion m_lastPaintedRegion;
-    mutable QFont m_currentValueFont;
-    mutable QString m_currentValueFontFace;
-    mutable int m_currentValueFontPoint = -1;
     bool m_replotting = false;
-    bool m_statisticsTouched = false;
-    bool m_statisticsMarked = false;
-    std::array<MetricCatalogue::PerMetric<std::string>, StatisticsPanelLayout::kStatisticsEntries>
-        m_markedStatisticsTexts;
+    StatisticsRowMarks m_statisticsMarks;
     // Repaint requests closer together than a frame share one paint.
     QRegion m_pendingPaint;
-    QElapsedTimer m_sinceFrame;
-    QTimer* m_frameTimer = nullptr;
+    FramePacer m_pacer;
     // The reply pane gets its newest text with the next frame.
     bool m_replyTextPending = false;
     // A frame was asked of the window and not painted yet: a text set now still joins it.
@@ -270,14 +196,8 @@ private:
     CStatisticsPanel m_panel;
     QString m_replyText;
 
-    std::map<uint32_t, QTimer*> m_timers;
-    ConditionsDialogRunner m_runDialog;
-    MessagePresenter m_showMessage;
-    QuestionPresenter m_askQuestion;
-
-    std::mutex m_noticeMutex;
-    std::deque<std::shared_ptr<Notice>> m_notices;
-    std::atomic<bool> m_closing{false};
+    ViewControllerHost m_host;
+    ViewThreadBridge m_bridge;
     bool m_released = false;
 
     std::unique_ptr<CMeasurementController> m_controller;

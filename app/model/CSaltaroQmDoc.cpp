@@ -292,9 +292,7 @@ void CSaltaroQmDoc::ReadAndShowResults(const std::string& path) {
         return;
     }
     record.SwapRecord(loaded);
-    if (m_view != nullptr) {
-        m_view->Statistics() = statistics;
-    }
+    this->statistics = statistics;
     plannedJumpCount = record.GetJumpCount();
     ApplyLoadedStatistics(statistics);
     if (m_view != nullptr) {
@@ -418,8 +416,6 @@ void CSaltaroQmDoc::RestoreMeasurement(const MeasurementJournalFormat::Contents&
     settings.subjectWeight = header.bodyWeight;
     settings.trialNumber = header.trialNumber;
     plannedJumpCount = header.plannedJumps;
-    JumpStatisticsSet unshown{};
-    JumpStatisticsSet& statistics = m_view != nullptr ? m_view->Statistics() : unshown;
     // The edges go in as the intake took them, so the statistics and the auto-scaled ranges
     // widen jump by jump exactly as they did during the measurement.
     for (std::uint32_t time : contents.edges) {
@@ -427,7 +423,7 @@ void CSaltaroQmDoc::RestoreMeasurement(const MeasurementJournalFormat::Contents&
         record.AddTime(time);
         if (record.GetJumpCount() > before) {
             int32_t error = 0;
-            record.CalcStatistics(statistics, error);
+            record.CalcStatistics(this->statistics, error);
             if (m_view != nullptr) {
                 m_view->AutoScaleUpdate(false);
             }

@@ -1,7 +1,5 @@
 #pragma once
 
-#include "measurement/JumpStatistics.h"
-
 // What the document needs of the measurement view after it has loaded a result file or restored
 // a measurement from its journal. The
 // signatures match the controller's display interface, so one view implements both.
@@ -9,8 +7,6 @@ class IDocumentView {
 public:
     virtual ~IDocumentView() = default;
 
-    // The view's statistics records, one per metric.
-    virtual JumpStatisticsSet& Statistics() = 0;
     // Lays out all graphs anew, replots every measured jump, re-sorts the list, requests a repaint.
     virtual void Relayout(bool erase) = 0;
     // True from the start command until the stop has completed (countdown included): a file

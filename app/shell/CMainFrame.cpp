@@ -54,6 +54,8 @@ bool CMainFrame::OnCreate() {
     column->setContentsMargins(0, 0, 0, 0);
     column->setSpacing(0);
     m_view = new CSaltaroQmView(m_document, central);
+    m_view->SetController(
+        std::make_unique<CMeasurementController>(m_document, *m_view, m_view->Host()));
     m_view->SetConditionsDialogRunner(&CCommDlg::Run);
     m_scoreBand = new CScoreBand(m_document.record, central);
     m_scoreBand->SetRule(m_document.scoreRule);

@@ -123,8 +123,8 @@ TEST_F(DocumentRecoveryTest, YesShowsTheSeriesAsStoppedAndTheSaveWritesTheSameBy
     JumpStatisticsSet expected;
     int32_t error = 0;
     ASSERT_TRUE(document.record.CalcStatistics(expected, error));
-    EXPECT_DOUBLE_EQ(view.statistics[3].mean, expected[3].mean);
-    EXPECT_EQ(view.statistics[5].maximumJump, expected[5].maximumJump);
+    EXPECT_DOUBLE_EQ(document.statistics[3].mean, expected[3].mean);
+    EXPECT_EQ(document.statistics[5].maximumJump, expected[5].maximumJump);
     EXPECT_TRUE(std::filesystem::exists(JournalPath())) << "kept until saved";
 
     shell.chosenPath = home.Root() + "/restored.csv";

@@ -562,11 +562,11 @@ TEST_F(CSaltaroQmDocResults, LoadSetsStatisticsRangesPlannedCountAndClearsTheSav
     EXPECT_TRUE(doc.CanSaveResults());
     EXPECT_EQ(view.relayouts, std::vector<bool>{true});
     // contact times 0.25 s and 0.21 s
-    EXPECT_DOUBLE_EQ(view.statistics[0].maximum, 0.25);
-    EXPECT_DOUBLE_EQ(view.statistics[0].minimum, 0.21);
+    EXPECT_DOUBLE_EQ(doc.statistics[0].maximum, 0.25);
+    EXPECT_DOUBLE_EQ(doc.statistics[0].minimum, 0.21);
     EXPECT_EQ(doc.settings.effectiveUppers[0], 0.25f);
     EXPECT_EQ(doc.settings.effectiveLowers[0], 0.21f);
-    EXPECT_EQ(doc.settings.effectiveUppers[5], static_cast<float>(view.statistics[5].maximum));
+    EXPECT_EQ(doc.settings.effectiveUppers[5], static_cast<float>(doc.statistics[5].maximum));
     EXPECT_EQ(doc.settings.effectiveUppers[1], 5.0f);  // manual range untouched
     EXPECT_EQ(doc.settings.effectiveLowers[1], -5.0f);
 }
@@ -586,7 +586,7 @@ TEST_F(CSaltaroQmDocResults, LoadShowsTheFilesValuesOrWarnsWhyNot) {
     ASSERT_TRUE(shell.messages.empty()) << shell.messages[0];
     EXPECT_EQ(MicrosecondSeries::DataLines(doc.record), rows);
     EXPECT_EQ(MicrosecondSeries::StatisticsTexts(doc.record), statistics);
-    EXPECT_EQ(MicrosecondSeries::StatisticsTexts(view.statistics), statistics);
+    EXPECT_EQ(MicrosecondSeries::StatisticsTexts(doc.statistics), statistics);
     // Saved again unchanged: the same file.
     const std::string bytes = ReadFileBytes(path);
     shell.chosenPath = ResultPath("again.csv");
@@ -787,7 +787,7 @@ TEST_F(CSaltaroQmDocResults, DamagedResultFilesFailAndLeaveTheDocumentUnchanged)
     doc.record.AddTime(3200000);
     doc.resultsSaved = true;
     doc.plannedJumpCount = 7;
-    view.statistics[0].mean = 42.0;
+    doc.statistics[0].mean = 42.0;
     const std::vector<uint32_t> times = doc.record.GetTimes();
     for (const DamagedFile& file : DamagedFiles()) {
         const std::string path = ResultPath("damaged.csv");
@@ -804,7 +804,7 @@ TEST_F(CSaltaroQmDocResults, DamagedResultFilesFailAndLeaveTheDocumentUnchanged)
             doc.record.AddTime(3200000);
             doc.resultsSaved = true;
             doc.plannedJumpCount = 7;
-            view.statistics[0].mean = 42.0;
+            doc.statistics[0].mean = 42.0;
             view.relayouts.clear();
             continue;
         }
@@ -821,7 +821,7 @@ TEST_F(CSaltaroQmDocResults, DamagedResultFilesFailAndLeaveTheDocumentUnchanged)
         EXPECT_EQ(doc.record.startTime.second, 0) << file.name;
         EXPECT_TRUE(doc.resultsSaved) << file.name;
         EXPECT_EQ(doc.plannedJumpCount, 7u) << file.name;
-        EXPECT_EQ(view.statistics[0].mean, 42.0) << file.name;
+        EXPECT_EQ(doc.statistics[0].mean, 42.0) << file.name;
         EXPECT_TRUE(view.relayouts.empty()) << file.name;
         EXPECT_EQ(doc.settings.effectiveUppers, uppers) << file.name;
     }

@@ -4,13 +4,10 @@
 #include <vector>
 
 #include "app/model/IDocumentView.h"
-#include "measurement/JumpStatistics.h"
 
-// The document's view for tests: holds the statistics the document fills and records the
-// relayouts and auto-scale updates it asks for.
+// The document's view for tests: records the relayouts and auto-scale updates it asks for.
 class FakeDocumentView : public IDocumentView {
 public:
-    JumpStatisticsSet& Statistics() override { return statistics; }
     void Relayout(bool erase) override { relayouts.push_back(erase); }
     bool IsMeasurementRunning() const override { return measurementRunning; }
     bool AutoScaleUpdate(bool force) override {
@@ -18,7 +15,6 @@ public:
         return false;
     }
 
-    JumpStatisticsSet statistics{};
     std::vector<bool> relayouts;
     std::vector<bool> autoScaleUpdates;
     bool measurementRunning = false;

@@ -43,12 +43,10 @@ public:
 
 class MeasuringView : public IDocumentView {
 public:
-    std::array<JumpStatistics, 6>& Statistics() override { return statistics; }
     void Relayout(bool) override {}
     bool IsMeasurementRunning() const override { return running; }
     bool AutoScaleUpdate(bool) override { return false; }
 
-    std::array<JumpStatistics, 6> statistics{};
     bool running = false;
 };
 

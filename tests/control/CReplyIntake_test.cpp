@@ -29,8 +29,8 @@ TEST_F(ReplyIntakeTest, FourAlternatingEdgesInOneBatchCompleteTheFirstJump) {
     EXPECT_EQ(host.autoScaleCalls, std::vector<bool>{false});
     EXPECT_EQ(host.plottedJumps, std::vector<uint32_t>{1});
     EXPECT_TRUE(host.relayouts.empty());
-    EXPECT_DOUBLE_EQ(host.statistics[0].mean, 0.25) << "contact time of jump 1";
-    EXPECT_DOUBLE_EQ(host.statistics[1].mean, 0.5) << "flight time of jump 1";
+    EXPECT_DOUBLE_EQ(document.statistics[0].mean, 0.25) << "contact time of jump 1";
+    EXPECT_DOUBLE_EQ(document.statistics[1].mean, 0.5) << "flight time of jump 1";
     EXPECT_TRUE(host.messages.empty()) << "a list of one row is not a sort failure";
     EXPECT_EQ(host.replyTexts.size(), 4u);
     EXPECT_EQ(host.replyTexts.back(), EdgeText(1, 1750000));

@@ -12,7 +12,6 @@
 #include "control/CControllerEventLoop.h"
 #include "control/IControllerHost.h"
 #include "control/IMeasurementDisplay.h"
-#include "measurement/JumpStatistics.h"
 
 // Display and window services of the controller for tests: records every call in order, runs the
 // timers on a real message loop (with intervals the test may shorten) and pauses for real, unless
@@ -22,11 +21,7 @@ public:
     using Dialog = std::function<bool(CSaltaroQmDoc&, IDeviceLink&)>;
 
     // Display
-    JumpStatisticsSet& Statistics() override { return statistics; }
-    void ClearStatistics() override {
-        statistics = {};
-        Log("ClearStatistics");
-    }
+    void ClearStatistics() override { Log("ClearStatistics"); }
     void ResetPlot() override { Log("ResetPlot"); }
     void ClearPlots() override { Log("ClearPlots"); }
     void Relayout(bool erase) override {
@@ -111,7 +106,6 @@ public:
     int dialogRuns = 0;
     bool answerYes = true;
     bool autoScaleChanges = false;
-    JumpStatisticsSet statistics{};
     std::vector<bool> relayouts;
     std::vector<uint32_t> plottedJumps;
     std::vector<bool> autoScaleCalls;

@@ -69,7 +69,12 @@ if "$check" "$work/tree" 2>&1 | grep -q "ui/Full.cpp"; then
 fi
 
 make_tree "$work/tree"
-seq 700 | sed 's/^/\/\/ /' >"$work/tree/ui/CSaltaroQmView.cpp"
-expect "a known long file passes" 0 "known: ui/CSaltaroQmView.cpp has 700 lines"
+seq 700 | sed 's/^/\/\/ /' >"$work/tree/ui/CCommDlg.cpp"
+expect "a known long file passes" 0 "known: ui/CCommDlg.cpp has 700 lines"
+
+# The view was split: it may not grow back past the limit.
+make_tree "$work/tree"
+seq 601 | sed 's/^/\/\/ /' >"$work/tree/ui/CSaltaroQmView.cpp"
+expect "a file no longer known" 1 "FAIL: ui/CSaltaroQmView.cpp has 601 lines"
 
 exit $((failures > 0))

@@ -169,7 +169,7 @@ TEST(SaltaroQmRecoveryEndToEnd, KilledMidSeriesRestartYesSaveWritesTheMeasuredSe
                    !app.Document()->resultsSaved && frame().Action(kSaveResults)->isEnabled();
         },
         [&] {
-            statisticsShown = frame().View().Statistics()[0].mean > 0.0;
+            statisticsShown = app.Document()->statistics[0].mean > 0.0;
             // The Ctrl+S accelerator's command (no window manager here to make the window active).
             frame().Action(kSaveDocument)->trigger();
         });

@@ -333,7 +333,7 @@ TEST_F(WindowTextsTest, QuestionBoxesSayHaiAndIie) {
     CSaltaroQmView view(document);
     view.show();
     bool answer = true;
-    WhileModal([&] { answer = view.AskYesNo("計測結果が保存されていません。終了しますか？"); },
+    WhileModal([&] { answer = view.Host().AskYesNo("計測結果が保存されていません。終了しますか？"); },
                [](QWidget& window) {
                    auto* box = qobject_cast<QMessageBox*>(&window);
                    ASSERT_NE(box, nullptr);
@@ -380,7 +380,7 @@ TEST_F(WindowTextsTest, MessageBoxesCarryTheirCaptionsAndIcons) {
         bool owned;
     };
     const Case cases[] = {
-        {"view", [&] { view.ShowMessage("Graph クラスのCreateに失敗しました。"); }, "SaltaroQm",
+        {"view", [&] { view.Host().ShowMessage("Graph クラスのCreateに失敗しました。"); }, "SaltaroQm",
          QMessageBox::Warning, true},
         {"document error",
          [&] {
@@ -401,7 +401,7 @@ TEST_F(WindowTextsTest, MessageBoxesCarryTheirCaptionsAndIcons) {
              // The worker waits for the box, which the user-interface thread shows.
              std::atomic<bool> finished{false};
              std::thread worker([&] {
-                 view.ShowNotice("Error", "Input/output error");
+                 view.ThreadBridge().ShowNotice("Error", "Input/output error");
                  finished = true;
              });
              QEventLoop loop;

@@ -105,8 +105,8 @@ TEST_F(ViewWithSimulatorTest, CountLimitedMeasurementIsPlottedAndStops) {
     EXPECT_EQ(view.CurrentJumpNumber(), 6);
     EXPECT_EQ(document.sorter.rows.size(), 6u);
     EXPECT_FALSE(document.resultsSaved);
-    EXPECT_GT(view.Statistics()[1].mean, 0.0);
-    EXPECT_EQ(view.Statistics()[1].maximumJump >= 1.0, true);
+    EXPECT_GT(document.statistics[1].mean, 0.0);
+    EXPECT_EQ(document.statistics[1].maximumJump >= 1.0, true);
     EXPECT_TRUE(view.ReplyText().startsWith("Reply["));
     // The re-layouts of the auto-scale update brought the layers to the new client size.
     EXPECT_EQ(view.StaticLayer().size(), QSize(900, 600));

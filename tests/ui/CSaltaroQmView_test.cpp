@@ -13,6 +13,7 @@
 #include <random>
 #include <thread>
 
+#include "ManualFrameClock.h"
 #include "ViewTestSupport.h"
 #include "control/CMeasurementController.h"
 #include "control/ConditionsApplication.h"
@@ -185,7 +186,7 @@ TEST_F(ViewTest, ALoadedTrialIsTitledWithItsOwnSubject) {
     {
         CJumpResultIo trial;
         MicrosecondSeries::Fill(trial, 4, 9, 21, "跳 太郎, Jr.", 63.4567f, 2);
-        EXPECT_EQ(MicrosecondSeries::StatisticsTexts(view.Statistics()),
+        EXPECT_EQ(MicrosecondSeries::StatisticsTexts(document.statistics),
                   MicrosecondSeries::StatisticsTexts(trial));
         const std::vector<std::string> lines = MicrosecondSeries::DataLines(trial);
         ASSERT_EQ(document.sorter.rows.size(), lines.size());
@@ -364,6 +365,8 @@ TEST_F(ViewTest, NewExtremesRedrawOnlyWhatChangedYetEqualAFullReplot) {
 // goes out by the timer.
 TEST_F(ViewTest, ADueFrameGoesOutWithTheChangeThatFindsItDue) {
     ViewHarness local;
+    ManualFrameClock frameClock;
+    local.View().SetFrameClock(frameClock.Function());
     local.Start(1000, 700);
     CSaltaroQmView& view = local.View();
     const auto pumpUntilPainted = [&view] {
@@ -374,11 +377,11 @@ TEST_F(ViewTest, ADueFrameGoesOutWithTheChangeThatFindsItDue) {
         }
     };
     pumpUntilPainted();
-    std::this_thread::sleep_for(std::chrono::milliseconds(view.kFrameIntervalMs + 1));
+    frameClock.Advance(std::chrono::milliseconds(view.kFrameIntervalMs + 1));
     view.Relayout(false);
     EXPECT_FALSE(view.HasPendingPaint()) << "no frame for a while: this one goes out at once";
     view.Relayout(false);  // within the frame interval: it waits, the timer running
-    std::this_thread::sleep_for(std::chrono::milliseconds(view.kFrameIntervalMs + 1));
+    frameClock.Advance(std::chrono::milliseconds(view.kFrameIntervalMs + 1));
     view.Relayout(false);  // no event ran, so the timer cannot have fired
     EXPECT_FALSE(view.HasPendingPaint()) << "the change that finds the frame due sends it";
     view.Relayout(false);
@@ -390,6 +393,8 @@ TEST_F(ViewTest, ADueFrameGoesOutWithTheChangeThatFindsItDue) {
 // frame, so the pane showed each landing a frame after the view.
 TEST_F(ViewTest, AReplyTextJoinsTheFrameNotPaintedYet) {
     ViewHarness local;
+    ManualFrameClock frameClock;
+    local.View().SetFrameClock(frameClock.Function());
     local.Start(1000, 700);
     CSaltaroQmView& view = local.View();
     std::vector<QString> shown;
@@ -404,7 +409,7 @@ TEST_F(ViewTest, AReplyTextJoinsTheFrameNotPaintedYet) {
         QCoreApplication::processEvents();
     };
     pumpUntilPainted();
-    std::this_thread::sleep_for(std::chrono::milliseconds(view.kFrameIntervalMs + 1));
+    frameClock.Advance(std::chrono::milliseconds(view.kFrameIntervalMs + 1));
     view.Relayout(false);  // the jump's frame, due: asked of the window at once
     view.SetReplyText("Reply[3]");
     EXPECT_EQ(shown, std::vector<QString>{"Reply[3]"}) << "with the frame asked for";
@@ -412,7 +417,7 @@ TEST_F(ViewTest, AReplyTextJoinsTheFrameNotPaintedYet) {
     // With nothing waiting to be painted, texts still share the frames: the first at once, the
     // next ones of a burst with the following frame.
     shown.clear();
-    std::this_thread::sleep_for(std::chrono::milliseconds(view.kFrameIntervalMs + 1));
+    frameClock.Advance(std::chrono::milliseconds(view.kFrameIntervalMs + 1));
     view.SetReplyText("first");
     view.SetReplyText("second");
     view.SetReplyText("third");
@@ -566,8 +571,8 @@ TEST_F(ViewTest, WorkerMessagesArriveOnTheInterfaceThread) {
     harness.Start(1000, 700);
     CSaltaroQmView& view = harness.View();
     std::thread worker([&] {
-        view.PostMessage(WM_METRONOME_END);
-        view.PostMessage(WM_METRONOME_ABORT);
+        view.ThreadBridge().PostMessage(WM_METRONOME_END);
+        view.ThreadBridge().PostMessage(WM_METRONOME_ABORT);
     });
     worker.join();
     EXPECT_TRUE(view.ReplyText().isEmpty());  // nothing runs before the event loop does
@@ -581,7 +586,7 @@ TEST_F(ViewTest, WorkerNoticeWaitsUntilTheInterfaceThreadShowedIt) {
     CSaltaroQmView& view = harness.View();
     std::atomic<bool> returned{false};
     std::thread worker([&] {
-        view.ShowNotice("Error", "装置エラー");
+        view.ThreadBridge().ShowNotice("Error", "装置エラー");
         returned = true;
     });
     std::this_thread::sleep_for(std::chrono::milliseconds(100));
@@ -602,8 +607,8 @@ TEST_F(ViewTest, ReaderNoticesAreShownByTheInterfaceThread) {
     });
     std::atomic<bool> returned{false};
     std::thread reader([&] {
-        view.ShowReaderMessage("NG(2-2)");
-        view.ReportDroppedReply(200001);
+        view.ThreadBridge().ShowReaderMessage("NG(2-2)");
+        view.ThreadBridge().ReportDroppedReply(200001);
         returned = true;
     });
     std::this_thread::sleep_for(std::chrono::milliseconds(100));
@@ -626,7 +631,7 @@ TEST_F(ViewTest, ClosingDismissesAWaitingNotice) {
     CSaltaroQmView& view = harness.View();
     std::atomic<bool> returned{false};
     std::thread worker([&] {
-        view.ShowNotice("Error", "never shown");
+        view.ThreadBridge().ShowNotice("Error", "never shown");
         returned = true;
     });
     std::this_thread::sleep_for(std::chrono::milliseconds(50));
@@ -640,7 +645,7 @@ TEST_F(ViewTest, ClosingDismissesAWaitingNotice) {
     worker.join();
     EXPECT_TRUE(harness.Messages().empty());
     // After the release queued thread messages are dropped.
-    view.PostMessage(WM_METRONOME_END);
+    view.ThreadBridge().PostMessage(WM_METRONOME_END);
     QCoreApplication::processEvents();
     EXPECT_TRUE(view.ReplyText().isEmpty());
 }

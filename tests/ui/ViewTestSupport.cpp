@@ -3,12 +3,15 @@
 #include <QCoreApplication>
 #include <QDir>
 
+#include "control/CMeasurementController.h"
 #include "measurement/CJumpMeasuredSorter.h"
 
 ViewHarness::ViewHarness() : m_document(m_shell) {
     // 255 is a virtual port number nobody registers in these tests.
     m_document.settings.portNumber = 255;
     m_view = std::make_unique<CSaltaroQmView>(m_document);
+    m_view->SetController(
+        std::make_unique<CMeasurementController>(m_document, *m_view, m_view->Host()));
     m_view->SetMessagePresenter([this](const std::string& text) { m_messages.push_back(text); });
     m_view->SetQuestionPresenter([](const std::string&) { return true; });
     // The conditions dialog is cancelled unless a test answers it.
@@ -36,9 +39,7 @@ void ReplayEdges(CSaltaroQmView& view, CSaltaroQmDoc& document,
             continue;
         }
         int32_t error = 0;
-        JumpStatisticsSet statistics{};
-        record.CalcStatistics(statistics, error);
-        view.Statistics() = statistics;
+        record.CalcStatistics(document.statistics, error);
         if (view.AutoScaleUpdate(false)) {
             view.Relayout(false);
         } else {

@@ -45,11 +45,11 @@ void RecordHost::PrintSummary() {
         return;
     }
     std::fprintf(stderr, "%s\n",
-                 CliMetricText::MeansLine(m_document->record.GetJumpCount(), m_statistics).c_str());
+                 CliMetricText::MeansLine(m_document->record.GetJumpCount(),
+                                          m_document->statistics).c_str());
 }
 
 void RecordHost::ClearStatistics() {
-    m_statistics = {};
     m_reportedJumps = 0;
 }
 

@@ -11,7 +11,6 @@
 #include "control/IControllerHost.h"
 #include "control/IMeasurementDisplay.h"
 #include "device/IReaderNotice.h"
-#include "measurement/JumpStatistics.h"
 
 class CSaltaroQmDoc;
 
@@ -36,7 +35,6 @@ public:
     bool DeviceTimedOut() const { return m_deviceTimedOut; }
 
     // Display
-    JumpStatisticsSet& Statistics() override { return m_statistics; }
     void ClearStatistics() override;
     void ResetPlot() override {}
     void ClearPlots() override {}
@@ -71,7 +69,6 @@ private:
     CSaltaroQmDoc* m_document = nullptr;
     std::optional<SaltaroSettings> m_prepared;
     CControllerEventLoop m_loop;
-    JumpStatisticsSet m_statistics{};
     uint32_t m_reportedJumps = 0;
     bool m_deviceTimedOut = false;
 };

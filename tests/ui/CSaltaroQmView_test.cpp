@@ -558,15 +558,6 @@ TEST_F(ViewTest, InvalidConditionsAreReportedOneByOneAtTheInitialUpdate) {
     EXPECT_FALSE(harness.View().IsNotReady());
 }
 
-bool PumpUntil(const std::function<bool()>& done, int timeoutMs) {
-    QElapsedTimer clock;
-    clock.start();
-    while (!done() && clock.elapsed() < timeoutMs) {
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
-    }
-    return done();
-}
-
 TEST_F(ViewTest, WorkerMessagesArriveOnTheInterfaceThread) {
     harness.Start(1000, 700);
     CSaltaroQmView& view = harness.View();

@@ -3,31 +3,15 @@
 #include <gtest/gtest.h>
 
 #include <QCoreApplication>
-#include <QElapsedTimer>
 #include <QWidget>
 #include <vector>
 
+#include "ViewTestSupport.h"
 #include "app/model/CSaltaroQmDoc.h"
 #include "app/model/IDocumentShell.h"
 #include "device/CMervaldoLib.h"
 
 namespace {
-
-class QuietShell : public IDocumentShell {
-public:
-    void ShowMessage(const std::string&, Icon) override {}
-    bool AskYesNo(const std::string&) override { return false; }
-    bool ChooseFile(const FileDialogRequest&, std::string&) override { return false; }
-};
-
-bool PumpUntil(const std::function<bool()>& done) {
-    QElapsedTimer clock;
-    clock.start();
-    while (!done() && clock.elapsed() < 5000) {
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
-    }
-    return done();
-}
 
 // Each timer ticks its own id until it is killed; stopping them all silences every one.
 TEST(ViewControllerHost, TimersTickTheirIdsUntilKilledOrStopped) {
@@ -70,7 +54,7 @@ TEST(ViewControllerHost, BoxesAndTheDialogGoToTheirReplacements) {
     host.ShowMessage("計測を開始します。");
     EXPECT_TRUE(host.AskYesNo("yes?"));
     EXPECT_FALSE(host.AskYesNo("no?"));
-    QuietShell shell;
+    RecordingShell shell;
     CSaltaroQmDoc document(shell);
     CMervaldoLib device;
     EXPECT_TRUE(host.RunConditionsDialog(document, device));

@@ -2,6 +2,7 @@
 
 #include <QCoreApplication>
 #include <QDir>
+#include <QElapsedTimer>
 
 #include "control/CMeasurementController.h"
 #include "measurement/CJumpMeasuredSorter.h"
@@ -59,6 +60,15 @@ std::vector<uint32_t> EdgesOf(const std::vector<std::pair<uint32_t, uint32_t>>& 
         edges.push_back(now);
     }
     return edges;
+}
+
+bool PumpUntil(const std::function<bool()>& done, int timeoutMs) {
+    QElapsedTimer clock;
+    clock.start();
+    while (!done() && clock.elapsed() < timeoutMs) {
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
+    }
+    return done();
 }
 
 QString SaveRendered(const QImage& image, const QString& name) {

@@ -5,6 +5,7 @@
 
 #include <QImage>
 #include <QString>
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -50,6 +51,9 @@ void ReplayEdges(CSaltaroQmView& view, CSaltaroQmDoc& document, const std::vecto
 // Edge times of a series: first take-off at 0, lead flight 0.4 s, then the given contact and
 // flight times in microseconds.
 std::vector<uint32_t> EdgesOf(const std::vector<std::pair<uint32_t, uint32_t>>& jumps);
+
+// Runs the event loop until done() holds or timeoutMs have passed; done() at the end.
+bool PumpUntil(const std::function<bool()>& done, int timeoutMs = 5000);
 
 // Saves a picture for a person to look at; returns the path.
 QString SaveRendered(const QImage& image, const QString& name);

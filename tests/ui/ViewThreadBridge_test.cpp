@@ -3,7 +3,6 @@
 #include <gtest/gtest.h>
 
 #include <QCoreApplication>
-#include <QElapsedTimer>
 #include <QObject>
 #include <QThread>
 #include <QWidget>
@@ -11,20 +10,12 @@
 #include <thread>
 #include <vector>
 
+#include "ViewTestSupport.h"
 #include "device/CMervaldoLib.h"
 #include "device/IThreadMessageSink.h"
 #include "ui/ViewControllerHost.h"
 
 namespace {
-
-bool PumpUntil(const std::function<bool()>& done) {
-    QElapsedTimer clock;
-    clock.start();
-    while (!done() && clock.elapsed() < 5000) {
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
-    }
-    return done();
-}
 
 class ViewThreadBridgeTest : public ::testing::Test {
 protected:

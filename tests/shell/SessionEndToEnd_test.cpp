@@ -370,10 +370,17 @@ TEST(SessionEndToEnd, KilledMidSessionTheFolderResumesAndTheJournalOffersTheRunn
     victim.setProcessChannelMode(QProcess::ForwardedChannels);
     victim.start(QCoreApplication::applicationFilePath(), {});
     ASSERT_TRUE(victim.waitForStarted());
-    // Killed in the fourth trial (the second athlete's second), two jumps in.
+    // Killed in the fourth trial (the second athlete's second), two jumps in. The third trial's
+    // file appears a moment before its journal goes (the folder is synced in between): a busy
+    // machine once let the kill fall into that moment, so the journal must be the fourth's.
+    const auto inFourthTrial = [] {
+        const MeasurementJournalFormat::Contents journal = JournalOnDisk();
+        return TrialFiles().size() == 3 && journal.JumpCount() >= 2 &&
+               journal.header.trialNumber == 2;
+    };
     const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(120);
-    while (!(TrialFiles().size() == 3 && JournalOnDisk().JumpCount() >= 2) &&
-           victim.state() == QProcess::Running && std::chrono::steady_clock::now() < deadline) {
+    while (!inFourthTrial() && victim.state() == QProcess::Running &&
+           std::chrono::steady_clock::now() < deadline) {
         std::this_thread::sleep_for(std::chrono::milliseconds(10));
     }
     ASSERT_EQ(TrialFiles().size(), 3) << "the first copy never got to its fourth trial";

@@ -539,6 +539,30 @@ TEST_F(ViewTest, KeysFollowTheEnablingTable) {
     EXPECT_FALSE(view.HandleKey(Qt::Key_A));
 }
 
+// The program assembles the controller and hands it over; a view given none builds none of its
+// own: it lays out and paints, ignores the start and stop keys and delivers no thread message.
+TEST(ViewWithoutController, ShowsAndReleasesWithoutBuildingOne) {
+    RecordingShell shell;
+    CSaltaroQmDoc document(shell);
+    document.settings.portNumber = 255;
+    CSaltaroQmView view(document);
+    std::vector<std::string> messages;
+    view.SetMessagePresenter([&](const std::string& text) { messages.push_back(text); });
+    view.OnInitialUpdate();
+    view.resize(1000, 700);
+    QCoreApplication::processEvents();
+    EXPECT_FALSE(view.IsNotReady());
+    EXPECT_TRUE(view.HandleKey(Qt::Key_Return)) << "the key is the view's, consumed";
+    EXPECT_TRUE(view.HandleKey(Qt::Key_Space));
+    EXPECT_FALSE(view.IsMeasurementRunning());
+    view.ThreadBridge().PostMessage(WM_METRONOME_END);
+    QCoreApplication::processEvents();
+    EXPECT_TRUE(view.ReplyText().isEmpty());
+    EXPECT_FALSE(view.RenderFrame().isNull());
+    EXPECT_TRUE(messages.empty());
+    view.ReleaseDevice();
+}
+
 TEST_F(ViewTest, InvalidConditionsAreReportedOneByOneAtTheInitialUpdate) {
     auto& settings = harness.Document().settings;
     settings.subjectNumber = 0;

@@ -26,7 +26,7 @@
 #include "control/CMeasurementController.h"
 #include "platform/PseudoTerminal.h"
 #include "platform/VirtualPortRegistry.h"
-#include "tests/device/ScriptedAnswers.h"
+#include "tests/support/ScriptedAnswers.h"
 #include "ui/CSaltaroQmView.h"
 
 namespace {

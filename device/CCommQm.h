@@ -5,7 +5,7 @@
 #include <string>
 
 #include "device/CCommBasis.h"
-#include "device/CommEvent.h"
+#include "platform/ManualResetEvent.h"
 #include "device/CommOverlapped.h"
 #include "platform/WakeUpSignal.h"
 
@@ -76,7 +76,7 @@ public:
 
 private:
     struct EventSlot {
-        std::unique_ptr<CommEvent> event;
+        std::unique_ptr<ManualResetEvent> event;
         CommOverlapped record;
     };
 

@@ -4,14 +4,15 @@
 
 #include <algorithm>
 #include <chrono>
+#include <memory>
 #include <string>
 
 #include "app/model/CSaltaroQmDoc.h"
 #include "control/CMeasurementController.h"
 #include "device/CMervaldoLib.h"
 #include "tests/control/ControllerTestHost.h"
-#include "tests/device/ScriptedAnswers.h"
-#include "tests/device/ScriptedTty.h"
+#include "tests/support/ScriptedAnswers.h"
+#include "tests/support/ScriptedTty.h"
 #include "tests/support/RecordingDocumentShell.h"
 #include "tests/support/TemporaryHome.h"
 
@@ -65,7 +66,6 @@ protected:
     // Reads what the device sent, as the event thread does, until `lines` replies are queued.
     bool QueueReplies(int lines) {
         const auto deadline = std::chrono::steady_clock::now() + 2s;
-        CMervaldoLib& lib = controller.Device();
         while (lib.PendingReplyCount() < lines && std::chrono::steady_clock::now() < deadline) {
             lib.WaitEvent();
         }
@@ -106,5 +106,8 @@ protected:
     RecordingDocumentShell shell;
     CSaltaroQmDoc document{shell};
     ControllerTestHost host;
-    CMeasurementController controller{document, host, host, device};
+    std::unique_ptr<CMervaldoLib> ownedLink = std::make_unique<CMervaldoLib>(device);
+    // The device object the controller drives: its reply list is what the event thread fills.
+    CMervaldoLib& lib = *ownedLink;
+    CMeasurementController controller{document, host, host, std::move(ownedLink)};
 };

@@ -6,7 +6,7 @@
 #include <string>
 
 #include "device/CommOverlapped.h"
-#include "tests/device/FakeTty.h"
+#include "tests/support/FakeTty.h"
 #include "tests/device/RecordingLogSink.h"
 #include "tests/device/TestCommQm.h"
 

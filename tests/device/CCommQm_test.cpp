@@ -10,7 +10,7 @@
 #include <string>
 #include <thread>
 
-#include "tests/device/FakeTty.h"
+#include "tests/support/FakeTty.h"
 #include "tests/device/RecordingLogSink.h"
 #include "tests/device/TestCommQm.h"
 

@@ -21,7 +21,7 @@
 #include "device/QmEventThread.h"
 #include "platform/PseudoTerminal.h"
 #include "platform/VirtualPortRegistry.h"
-#include "tests/device/FakeTty.h"
+#include "tests/support/FakeTty.h"
 
 namespace {
 

@@ -34,7 +34,7 @@
 #include "app/shell/TerminationSignals.h"
 #include "app/shell/VisualStyle.h"
 #include "control/CMeasurementController.h"
-#include "tests/control/ScriptedDevice.h"
+#include "tests/support/ScriptedDevice.h"
 #include "tests/measurement/GeneratedTrialFolder.h"
 #include "tests/support/RecordingDocumentShell.h"
 #include "ui/CHistoryDlg.h"

@@ -4,9 +4,7 @@
 #include <functional>
 #include <string>
 
-#include "device/DeviceIdentification.h"
 #include "device/IDeviceLink.h"
-#include "device/ProbeOutcome.h"
 #include "device/TimingDeviceEvent.h"
 
 class IReaderNotice;
@@ -14,11 +12,10 @@ class IThreadMessageSink;
 
 // A timing device as the measurement drives it: which model it is, its pulses and edges set up,
 // started and stopped, and its replies taken in as events. The controller and the reply intake
-// know a device through this alone; the port calls of IDeviceLink (open with line settings,
+// know a device through this alone; the calls of IDeviceLink (identify, open with line settings,
 // close) are its too. Every call but the reader's own work runs on the user-interface thread.
 class ITimingDevice : public IDeviceLink {
 public:
-    using Pause = std::function<void(std::uint32_t ms)>;
     using EventHandler = std::function<void(const TimingDeviceEvent&)>;
 
     // What Close answers for a link that is not open.
@@ -26,10 +23,6 @@ public:
 
     // The model's name as the device gives it when asked.
     virtual const char* ModelName() const = 0;
-    // Opens port, asks the device which model it is (stopping one left measuring), closes again;
-    // true when it is this model. outcome tells which step ended it and what the port answered.
-    virtual bool Identify(int port, const DeviceLineSettings& line, const Pause& pause,
-                          ProbeOutcome& outcome) = 0;
 
     // Set-up on the open port; each returns 0 or the code of the failed send. SendPrep (of
     // IDeviceLink) readies the device for set-up commands and ends its reports.

@@ -26,8 +26,8 @@
 #include "platform/ExclusiveFileLock.h"
 #include "platform/UserFolders.h"
 #include "tests/control/ControllerTestHost.h"
-#include "tests/support/ScriptedDevice.h"
 #include "tests/support/RecordingDocumentShell.h"
+#include "tests/support/ScriptedDevice.h"
 
 namespace {
 

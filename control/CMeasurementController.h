@@ -20,9 +20,9 @@ class ITtyDevice;
 
 // The measurement controller that the view carries: it applies the conditions and configures the
 // device, counts down, starts, limits and stops a measurement, and reacts to the worker threads.
-// It owns the timing device it is given and the measurement's state; the edge level is the reply intake's;
-// the record, the settings and the results-saved flag are the document's. Every handler runs on
-// the user-interface thread.
+// It owns the timing device it is given and the measurement's state; the edge level is the reply
+// intake's; the record, the settings and the results-saved flag are the document's. Every handler
+// runs on the user-interface thread.
 class CMeasurementController : public IMeasurementStop {
 public:
     // Drives device, which whoever assembles the program makes (MakeTimingDevice).

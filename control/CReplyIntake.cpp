@@ -73,10 +73,9 @@ void CReplyIntake::HandleEdge(const TimingDeviceEvent& event) {
     if (!applied) {
         return;
     }
-    m_display.SetReplyText(FormatText(ControllerTexts::kReplyEdgeFormat, event.replyNumber,
-                                      static_cast<int>(event.inputNumber),
-                                      static_cast<int>(event.capture),
-                                      static_cast<unsigned long>(event.timeUs)));
+    m_display.SetReplyText(FormatText(
+        ControllerTexts::kReplyEdgeFormat, event.replyNumber, static_cast<int>(event.inputNumber),
+        static_cast<int>(event.capture), static_cast<unsigned long>(event.timeUs)));
     m_display.Repaint(true);
 }
 

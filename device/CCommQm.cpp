@@ -1,8 +1,8 @@
 #include "device/CCommQm.h"
 
 #include <array>
-#include <chrono>
 #include <cerrno>
+#include <chrono>
 #include <cstdio>
 #include <new>
 #include <utility>
@@ -242,7 +242,8 @@ void CCommQm::InterruptWait() {
 }
 
 bool CCommQm::WaitForPreviousWrite() {
-    return !m_write.record.IsPending() || m_write.event->WaitFor(std::chrono::milliseconds(kPreviousWriteWaitMs));
+    return !m_write.record.IsPending() ||
+           m_write.event->WaitFor(std::chrono::milliseconds(kPreviousWriteWaitMs));
 }
 
 int CCommQm::Write(std::uint32_t length, const char* buffer, std::uint32_t& count) {

@@ -5,8 +5,8 @@
 #include <string>
 
 #include "device/CCommBasis.h"
-#include "platform/ManualResetEvent.h"
 #include "device/CommOverlapped.h"
+#include "platform/ManualResetEvent.h"
 #include "platform/WakeUpSignal.h"
 
 // The port the device link works with: owns the handle and three events, opens in a fixed

@@ -179,11 +179,10 @@ TimingDeviceEvent CMervaldoLib::EventOf(const ReplyRecord& record) {
             break;
         case kReplyTimedEdge:
             event.type = Type::kEdge;
-            event.input = record.user == MervaldoProtocol::kUserLanding
-                              ? TimingDeviceEvent::Input::kLanding
-                          : record.user == MervaldoProtocol::kUserTakeOff
-                              ? TimingDeviceEvent::Input::kTakeOff
-                              : TimingDeviceEvent::Input::kOther;
+            event.input =
+                record.user == MervaldoProtocol::kUserLanding   ? TimingDeviceEvent::Input::kLanding
+                : record.user == MervaldoProtocol::kUserTakeOff ? TimingDeviceEvent::Input::kTakeOff
+                                                                : TimingDeviceEvent::Input::kOther;
             break;
         case kReplyOverflow:
             event.type = Type::kOverflow;

@@ -51,8 +51,7 @@ bool DeviceDiscovery::ProbeDevice(std::uint8_t port, ProbeOutcome& outcome) {
                                   static_cast<std::uint32_t>(line_.dataBits),
                                   static_cast<std::uint32_t>(line_.stopBits)};
     const bool identified = device_.Identify(
-        port, line, [this](std::uint32_t ms) { pause_(std::chrono::milliseconds(ms)); },
-        outcome);
+        port, line, [this](std::uint32_t ms) { pause_(std::chrono::milliseconds(ms)); }, outcome);
     if (observer_) {
         observer_(port, identified);
     }

@@ -20,11 +20,11 @@ struct TimingDeviceEvent {
 
     Type type = Type::kOther;
     int replyNumber = 0;
-    bool ok = false;                // kAnswer
-    Input input = Input::kOther;    // kEdge
-    unsigned inputNumber = 0;       // kEdge, kPulse: the device's number of the input
-    unsigned capture = 0;           // kEdge, kPulse: the capture channel; only shown
-    std::uint32_t timeUs = 0;       // kEdge: the edge's time in microseconds
-    std::int32_t failureCode = 0;   // kFailure
-    std::string failureText;        // kFailure
+    bool ok = false;               // kAnswer
+    Input input = Input::kOther;   // kEdge
+    unsigned inputNumber = 0;      // kEdge, kPulse: the device's number of the input
+    unsigned capture = 0;          // kEdge, kPulse: the capture channel; only shown
+    std::uint32_t timeUs = 0;      // kEdge: the edge's time in microseconds
+    std::int32_t failureCode = 0;  // kFailure
+    std::string failureText;       // kFailure
 };

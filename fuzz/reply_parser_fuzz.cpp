@@ -93,8 +93,7 @@ void Consume(CMervaldoLib& lib) {
             std::abort();
         }
     });
-    if (events != lines || lib.LinkedListReply_First() != nullptr ||
-        lib.PendingReplyCount() != 0) {
+    if (events != lines || lib.LinkedListReply_First() != nullptr || lib.PendingReplyCount() != 0) {
         std::abort();
     }
 }

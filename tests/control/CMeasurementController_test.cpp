@@ -404,4 +404,3 @@ TEST_F(ControllerStopTest, CommunicationFailureDuringTheCountdownEndsIt) {
 }
 
 }  // namespace
-

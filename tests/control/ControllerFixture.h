@@ -7,23 +7,18 @@
 #include <memory>
 #include <string>
 
-#include "app/model/CSaltaroQmDoc.h"
 #include "control/CMeasurementController.h"
 #include "device/CMervaldoLib.h"
-#include "tests/control/ControllerTestHost.h"
+#include "tests/control/ControllerFixtureBase.h"
 #include "tests/support/ScriptedAnswers.h"
 #include "tests/support/ScriptedTty.h"
-#include "tests/support/RecordingDocumentShell.h"
-#include "tests/support/TemporaryHome.h"
-
-using namespace std::chrono_literals;
 
 // A controller wired to a test host and to a device played by the test on the fake tty, so a
 // command has reached the device when the controller's call returns, and the host's pauses take
 // no time but go into the device's record between the commands. Connect() runs the conditions
 // command with the event thread; ConnectWithoutThread() leaves the thread out, so the test reads
 // the replies itself (Deliver) and decides what one batch is.
-class ControllerFixture : public ::testing::Test {
+class ControllerFixture : public ControllerFixtureBase {
 protected:
     void SetUp() override {
         host.pauses = [this](uint32_t ms) { device.NotePause(ms); };
@@ -80,32 +75,13 @@ protected:
         controller.OnDeviceReply();
     }
 
-    // Countdown (shortened) until the start command has been sent.
-    void StartMeasuring() {
-        controller.OnStartStop(kStartCommand);
-        ASSERT_TRUE(
-            host.Run([this] { return controller.State() == ControllerState::Measuring; }, 2s));
-    }
-
-    bool RunUntilReady(std::chrono::milliseconds timeout = 2s) {
-        return host.Run([this] { return controller.State() == ControllerState::Ready; }, timeout);
-    }
-
     static std::string Edge(int user, uint32_t time) {
         return ScriptedAnswers::Edge(static_cast<unsigned>(user), time);
     }
 
-    static std::string RecordText(int32_t code) {
-        std::string text;
-        CJumpResultIo::GetErrorText(code, text);
-        return text;
-    }
+    CMeasurementController& Driven() override { return controller; }
 
-    TemporaryHome environment;
     ScriptedTty device;
-    RecordingDocumentShell shell;
-    CSaltaroQmDoc document{shell};
-    ControllerTestHost host;
     std::unique_ptr<CMervaldoLib> ownedLink = std::make_unique<CMervaldoLib>(device);
     // The device object the controller drives: its reply list is what the event thread fills.
     CMervaldoLib& lib = *ownedLink;

@@ -245,14 +245,12 @@ TEST_F(ControllerStopTest, DeviceEventsMakeTheJumpsAndEndTheSeries) {
     unreadable.type = TimingDeviceEvent::Type::kFailure;
     unreadable.failureCode = 200001;
     unreadable.failureText = "unreadable";
-    for (const TimingDeviceEvent& event :
-         {device.TakeOff(0), device.Landing(400250), unreadable, device.TakeOff(600500),
-          device.Landing(1000750)}) {
+    for (const TimingDeviceEvent& event : {device.TakeOff(0), device.Landing(400250), unreadable,
+                                           device.TakeOff(600500), device.Landing(1000750)}) {
         device.Queue(event);
     }
     controller.OnDeviceReply();
-    EXPECT_EQ(document.record.GetTimes(),
-              (std::vector<uint32_t>{0, 400250, 600500, 1000750}));
+    EXPECT_EQ(document.record.GetTimes(), (std::vector<uint32_t>{0, 400250, 600500, 1000750}));
     EXPECT_EQ(host.plottedJumps, std::vector<uint32_t>{1});
     EXPECT_EQ(std::count(host.replyTexts.begin(), host.replyTexts.end(), "unreadable"), 1);
 

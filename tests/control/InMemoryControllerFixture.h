@@ -1,23 +1,14 @@
 #pragma once
 
-#include <gtest/gtest.h>
-
-#include <chrono>
 #include <memory>
-#include <string>
 
-#include "app/model/CSaltaroQmDoc.h"
 #include "control/CMeasurementController.h"
-#include "tests/control/ControllerTestHost.h"
+#include "tests/control/ControllerFixtureBase.h"
 #include "tests/support/InMemoryTimingDevice.h"
-#include "tests/support/RecordingDocumentShell.h"
-#include "tests/support/TemporaryHome.h"
-
-using namespace std::chrono_literals;
 
 // A controller driving a device held in memory, for what the controller decides (states, timers,
 // messages, the record): no port, no reader thread, and the host's pauses take no time.
-class InMemoryControllerFixture : public ::testing::Test {
+class InMemoryControllerFixture : public ControllerFixtureBase {
 protected:
     static constexpr int kPort = 3;
 
@@ -46,27 +37,8 @@ protected:
         device.calls.clear();
     }
 
-    // Countdown (shortened) until the start command has been sent.
-    void StartMeasuring() {
-        controller.OnStartStop(kStartCommand);
-        ASSERT_TRUE(
-            host.Run([this] { return controller.State() == ControllerState::Measuring; }, 2s));
-    }
+    CMeasurementController& Driven() override { return controller; }
 
-    bool RunUntilReady(std::chrono::milliseconds timeout = 2s) {
-        return host.Run([this] { return controller.State() == ControllerState::Ready; }, timeout);
-    }
-
-    static std::string RecordText(int32_t code) {
-        std::string text;
-        CJumpResultIo::GetErrorText(code, text);
-        return text;
-    }
-
-    TemporaryHome environment;
-    RecordingDocumentShell shell;
-    CSaltaroQmDoc document{shell};
-    ControllerTestHost host;
     std::unique_ptr<InMemoryTimingDevice> ownedDevice = std::make_unique<InMemoryTimingDevice>();
     InMemoryTimingDevice& device = *ownedDevice;
     CMeasurementController controller{document, host, host, std::move(ownedDevice)};

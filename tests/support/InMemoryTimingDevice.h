@@ -50,7 +50,8 @@ public:
     }
 
     const char* ModelName() const override { return "InMemory"; }
-    bool Identify(int port, const DeviceLineSettings&, const Pause&, ProbeOutcome& outcome) override {
+    bool Identify(int port, const DeviceLineSettings&, const Pause&,
+                  ProbeOutcome& outcome) override {
         Note("Identify " + std::to_string(port));
         outcome.identified = identifies;
         outcome.stage = ProbeOutcome::Stage::kDone;
@@ -104,9 +105,7 @@ public:
         return static_cast<int>(batch.size());
     }
     void SetReaderNotice(IReaderNotice*) override {}
-    std::string ErrorText(std::int32_t code) const override {
-        return ErrorNumberText::Bare(code);
-    }
+    std::string ErrorText(std::int32_t code) const override { return ErrorNumberText::Bare(code); }
 
 private:
     void Note(std::string call) { calls.push_back(std::move(call)); }

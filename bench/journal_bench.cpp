@@ -13,6 +13,7 @@
 #include <chrono>
 #include <cstdlib>
 #include <filesystem>
+#include <memory>
 #include <string>
 #include <thread>
 #include <vector>
@@ -25,8 +26,8 @@
 #include "platform/ExclusiveFileLock.h"
 #include "platform/UserFolders.h"
 #include "tests/control/ControllerTestHost.h"
-#include "tests/control/ScriptedDevice.h"
 #include "tests/support/RecordingDocumentShell.h"
+#include "tests/support/ScriptedDevice.h"
 
 namespace {
 
@@ -82,7 +83,9 @@ void IntakeReply(benchmark::State& state) {
     document.settings.measureType = SaltaroSettings::kMeasureByCount;
     document.settings.measureCount = 1000000;
     ControllerTestHost host;
-    CMeasurementController controller(document, host, host);
+    auto owned = std::make_unique<CMervaldoLib>();
+    CMervaldoLib& lib = *owned;
+    CMeasurementController controller(document, host, host, std::move(owned));
     host.loop.Attach(&controller);
     host.loop.SetIntervalOverride(kCountdownTimer, 1);
     host.dialog = [&device](CSaltaroQmDoc& doc, IDeviceLink&) {
@@ -91,7 +94,6 @@ void IntakeReply(benchmark::State& state) {
         return true;
     };
     controller.OnConditions();
-    CMervaldoLib& lib = controller.Device();
     if (controller.State() != ControllerState::Ready || !device.WaitForCommand("PREP", 2s)) {
         state.SkipWithError("no configured device");
         return;

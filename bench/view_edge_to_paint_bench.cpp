@@ -24,9 +24,10 @@
 #include "app/model/CSaltaroQmDoc.h"
 #include "app/model/IDocumentShell.h"
 #include "control/CMeasurementController.h"
+#include "device/TimingDeviceFactory.h"
 #include "platform/PseudoTerminal.h"
 #include "platform/VirtualPortRegistry.h"
-#include "tests/device/ScriptedAnswers.h"
+#include "tests/support/ScriptedAnswers.h"
 #include "ui/CSaltaroQmView.h"
 
 namespace {
@@ -123,7 +124,8 @@ void BM_EdgeToPaint(benchmark::State& state) {
     settings.trialNumber = 1;
     settings.measureCount = 100000;
     CSaltaroQmView view(document);
-    view.SetController(std::make_unique<CMeasurementController>(document, view, view.Host()));
+    view.SetController(
+        std::make_unique<CMeasurementController>(document, view, view.Host(), MakeTimingDevice()));
     view.SetMessagePresenter([](const std::string&) {});
     view.SetQuestionPresenter([](const std::string&) { return true; });
     view.SetConditionsDialogRunner([](CSaltaroQmDoc&, IDeviceLink&, QWidget*) { return true; });

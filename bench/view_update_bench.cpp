@@ -20,6 +20,7 @@
 #include <string>
 
 #include "app/model/CSaltaroQmDoc.h"
+#include "device/TimingDeviceFactory.h"
 #include "app/model/IDocumentShell.h"
 #include "control/CMeasurementController.h"
 #include "measurement/JumpStatistics.h"
@@ -50,7 +51,7 @@ public:
         settings.statisticsType = list ? SaltaroSettings::kListMeasured : settings.statisticsType;
         m_view = std::make_unique<CSaltaroQmView>(m_document);
         m_view->SetController(
-            std::make_unique<CMeasurementController>(m_document, *m_view, m_view->Host()));
+            std::make_unique<CMeasurementController>(m_document, *m_view, m_view->Host(), MakeTimingDevice()));
         m_view->SetMessagePresenter([](const std::string&) {});
         m_view->SetQuestionPresenter([](const std::string&) { return true; });
         m_view->SetConditionsDialogRunner(

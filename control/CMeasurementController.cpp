@@ -8,17 +8,13 @@
 #include "app/model/CSaltaroQmDoc.h"
 #include "control/ConditionsApplication.h"
 #include "control/ControllerTexts.h"
-#include "control/ErrorTexts.h"
 #include "control/IControllerHost.h"
 #include "control/IMeasurementDisplay.h"
 #include "control/StartTimeStamp.h"
-#include "device/CMervaldoLib.h"
-#include "device/DeviceIdentification.h"
 #include "device/IThreadMessageSink.h"
-#include "device/QmEventThread.h"
+#include "device/ITimingDevice.h"
 #include "device/QmMetronome.h"
 #include "measurement/FormatText.h"
-#include "platform/ManualResetEventHandle.h"
 #include "platform/ToneOutput.h"
 
 namespace {
@@ -40,17 +36,8 @@ uint32_t SecondsToTimerMs(uint32_t seconds) {
 }  // namespace
 
 CMeasurementController::CMeasurementController(CSaltaroQmDoc& document,
-                                               IMeasurementDisplay& display, IControllerHost& host)
-    : CMeasurementController(document, display, host, std::make_unique<CMervaldoLib>()) {}
-
-CMeasurementController::CMeasurementController(CSaltaroQmDoc& document,
                                                IMeasurementDisplay& display, IControllerHost& host,
-                                               ITtyDevice& tty)
-    : CMeasurementController(document, display, host, std::make_unique<CMervaldoLib>(tty)) {}
-
-CMeasurementController::CMeasurementController(CSaltaroQmDoc& document,
-                                               IMeasurementDisplay& display, IControllerHost& host,
-                                               std::unique_ptr<CMervaldoLib> device)
+                                               std::unique_ptr<ITimingDevice> device)
     : m_document(document),
       m_display(display),
       m_host(host),
@@ -63,7 +50,7 @@ CMeasurementController::~CMeasurementController() {
     // Even a metronome that is only winding down may still post to the window being destroyed.
     ShutdownQmThreadMetronome();
     if (m_portOpen != 0) {
-        StopEventThread();
+        StopReader();
         m_device->Close();
         m_portOpen = 0;
     }
@@ -118,7 +105,7 @@ void CMeasurementController::OnConditions() {
 }
 
 void CMeasurementController::CloseLink(bool reportFailure) {
-    StopEventThread();
+    StopReader();
     const int32_t code = m_device->Close();
     if (code != 0 && reportFailure) {
         ReportDeviceError(code);
@@ -152,8 +139,8 @@ bool CMeasurementController::IdentifyDevice() {
     const DeviceLineSettings line{settings.baudRate, settings.parity, settings.dataBits,
                                   settings.stopBits};
     ProbeOutcome outcome;
-    return DeviceIdentification::Identify(
-        *m_device, settings.portNumber, line, [this](uint32_t ms) { m_host.Pause(ms); }, outcome);
+    return m_device->Identify(
+        settings.portNumber, line, [this](uint32_t ms) { m_host.Pause(ms); }, outcome);
 }
 
 bool CMeasurementController::ConfigureDevice() {
@@ -165,9 +152,7 @@ bool CMeasurementController::ConfigureDevice() {
         ReportDeviceError(code);
         return false;
     }
-    ClearQmEventThreadBlock();
-    ReplyAlarm().Close();
-    if (!StartQmEventThread(m_sink, m_device.get())) {
+    if (!m_device->StartReader(m_sink)) {
         m_host.ShowMessage(ControllerTexts::kEventThreadFailed);
     }
     m_portOpen = 1;
@@ -190,7 +175,7 @@ void CMeasurementController::SendPulseSetup() {
 
 void CMeasurementController::ReportDeviceError(int32_t code) {
     if (code != 0) {
-        m_host.ShowMessage(DeviceErrorText(code));
+        m_host.ShowMessage(m_device->ErrorText(code));
     }
 }
 
@@ -246,7 +231,7 @@ void CMeasurementController::RequestStop() {
     if (m_countdown > 0) {
         EndCountdown();
     }
-    ReportDeviceError(m_device->SendPrep());
+    ReportDeviceError(m_device->SendStop());
     m_host.StartTimer(kStopTimer, kStopTimerIntervalMs);
 }
 
@@ -388,13 +373,13 @@ void CMeasurementController::OnDeviceReply() {
 void CMeasurementController::OnDeviceFailure() {
     const bool measurementRunning =
         m_state == ControllerState::Measuring || m_state == ControllerState::Stopping;
-    StopEventThread();
+    StopReader();
     if (IsQmMetronomeTicking()) {
         StopQmThreadMetronome();
         m_host.Pause(kMetronomeFailurePauseMs);
     }
     const int32_t code = m_device->Close();
-    if (code != 0 && code != CCommQm::kErrNotOpen) {
+    if (code != 0 && code != ITimingDevice::kErrNotOpen) {
         ReportDeviceError(code);
     }
     m_portOpen = 0;
@@ -483,13 +468,11 @@ void CMeasurementController::ReleaseDevice() {
     if (m_portOpen == 0) {
         return;
     }
-    StopEventThread();
+    StopReader();
     ReportDeviceError(m_device->Close());
     m_portOpen = 0;
 }
 
-void CMeasurementController::StopEventThread() {
-    if (IsQmEventThreadRunning()) {
-        StopQmEventThread([this] { m_host.ServePendingNotices(); });
-    }
+void CMeasurementController::StopReader() {
+    m_device->StopReader([this] { m_host.ServePendingNotices(); });
 }

@@ -10,28 +10,23 @@
 #include "control/ControllerState.h"
 #include "control/IMeasurementStop.h"
 
-class CMervaldoLib;
 class CSaltaroQmDoc;
 class IControllerHost;
 class IMeasurementDisplay;
 class IThreadMessageSink;
+class ITimingDevice;
 class IToneSink;
-class ITtyDevice;
 
 // The measurement controller that the view carries: it applies the conditions and configures the
 // device, counts down, starts, limits and stops a measurement, and reacts to the worker threads.
-// It owns the device object and the measurement's state; the edge level is the reply intake's;
-// the record, the settings and the results-saved flag are the document's. Every handler runs on
-// the user-interface thread.
+// It owns the timing device it is given and the measurement's state; the edge level is the reply
+// intake's; the record, the settings and the results-saved flag are the document's. Every handler
+// runs on the user-interface thread.
 class CMeasurementController : public IMeasurementStop {
 public:
-    // The device talks through the system's serial ports.
+    // Drives device, which whoever assembles the program makes (MakeTimingDevice).
     CMeasurementController(CSaltaroQmDoc& document, IMeasurementDisplay& display,
-                           IControllerHost& host);
-    // The device makes its system calls through tty (a fake in tests); tty must outlive the
-    // controller.
-    CMeasurementController(CSaltaroQmDoc& document, IMeasurementDisplay& display,
-                           IControllerHost& host, ITtyDevice& tty);
+                           IControllerHost& host, std::unique_ptr<ITimingDevice> device);
     // Stops the worker threads and closes the port without messages, in case the owner has not
     // run ReleaseDevice.
     ~CMeasurementController();
@@ -96,13 +91,10 @@ public:
     bool IsPortOpen() const { return m_portOpen != 0; }
     uint8_t EdgeLevel() const { return m_intake.EdgeLevel(); }
     int32_t Countdown() const { return m_countdown; }
-    CMervaldoLib& Device() { return *m_device; }
+    ITimingDevice& Device() { return *m_device; }
     CSaltaroQmDoc& Document() { return m_document; }
 
 private:
-    CMeasurementController(CSaltaroQmDoc& document, IMeasurementDisplay& display,
-                           IControllerHost& host, std::unique_ptr<CMervaldoLib> device);
-
     void CloseLink(bool reportFailure);
     void ApplySorterSettings();
     void ApplyGraphRanges();
@@ -116,14 +108,14 @@ private:
     void StartMetronome();
     void OnStopCompleted();
     void EndCountdown();
-    void StopEventThread();
+    void StopReader();
     void ClaimJournal();
     void BeginJournal();
 
     CSaltaroQmDoc& m_document;
     IMeasurementDisplay& m_display;
     IControllerHost& m_host;
-    std::unique_ptr<CMervaldoLib> m_device;
+    std::unique_ptr<ITimingDevice> m_device;
     std::unique_ptr<IToneSink> m_defaultTone;
     IToneSink* m_tone = nullptr;
     IThreadMessageSink* m_sink = nullptr;

@@ -2,102 +2,80 @@
 
 #include "app/model/CSaltaroQmDoc.h"
 #include "control/ControllerTexts.h"
-#include "control/ErrorTexts.h"
 #include "control/IControllerHost.h"
 #include "control/IMeasurementDisplay.h"
 #include "control/IMeasurementStop.h"
-#include "device/CMervaldoLib.h"
-#include "device/MervaldoProtocol.h"
-#include "device/MervaldoReply.h"
-#include "device/QmEventThread.h"
+#include "device/ITimingDevice.h"
+#include "device/TimingDeviceEvent.h"
 #include "measurement/FormatText.h"
-
-namespace {
-
-constexpr uint8_t kLanding = MervaldoProtocol::kUserLanding;
-constexpr uint8_t kTakeOff = MervaldoProtocol::kUserTakeOff;
-
-}  // namespace
 
 void CReplyIntake::OnDeviceReply() {
     m_stopFlag = 0;
-    const ReplyNode* node = m_device.LinkedListReply_First();
-    if (node == nullptr) {
+    const int replies =
+        m_device.TakeReplies([this](const TimingDeviceEvent& event) { HandleEvent(event); });
+    if (replies == 0) {
         m_display.SetReplyText(ControllerTexts::kEmptyReplyList);
     }
-    while (node != nullptr) {
-        ReplyRecord reply;
-        const int32_t code = CMervaldoLib::ParseReply(node->length, node->data.data(), reply);
-        if (code == 0) {
-            HandleReply(reply);
-        } else {
+}
+
+void CReplyIntake::HandleEvent(const TimingDeviceEvent& event) {
+    using Type = TimingDeviceEvent::Type;
+    IMeasurementDisplay& display = m_display;
+    switch (event.type) {
+        case Type::kAnswer:
+            display.SetReplyText(FormatText(
+                event.ok ? ControllerTexts::kReplyOkFormat : ControllerTexts::kReplyNgFormat,
+                event.replyNumber));
+            break;
+        case Type::kPulse:
+            display.SetReplyText(FormatText(ControllerTexts::kReplyPulseFormat, event.replyNumber,
+                                            static_cast<int>(event.inputNumber),
+                                            static_cast<int>(event.capture)));
+            break;
+        case Type::kEdge:
+            HandleEdge(event);
+            break;
+        case Type::kOverflow:
+            display.SetReplyText(
+                FormatText(ControllerTexts::kReplyOverflowFormat, event.replyNumber));
+            break;
+        case Type::kTimeout:
+            HandleTimeout(event);
+            break;
+        case Type::kFailure:
             // Only the unreadable line is lost: dropping the good ones after it would break the
             // alternation of landings and take-offs and pair the wrong edges into jumps.
-            std::string text;
-            CMervaldoLib::GetErrorText(code, text);
-            m_display.SetReplyText(text);
-        }
-        node = m_device.LinkedListReply_Next();
-    }
-    ReleaseEventThread();
-}
-
-void CReplyIntake::ReleaseEventThread() {
-    m_device.LinkedListReply_Clear();
-    m_device.ExchangePendingReplyCount(0);
-    SignalQmReplyAlarm();
-}
-
-void CReplyIntake::HandleReply(const ReplyRecord& reply) {
-    IMeasurementDisplay& display = m_display;
-    switch (reply.kind) {
-        case kReplyOkNg:
-            display.SetReplyText(FormatText(
-                reply.ok == 1 ? ControllerTexts::kReplyOkFormat : ControllerTexts::kReplyNgFormat,
-                int{reply.kind}));
-            break;
-        case kReplyPulse:
-            display.SetReplyText(FormatText(ControllerTexts::kReplyPulseFormat, int{reply.kind},
-                                            int{reply.user}, int{reply.capture}));
-            break;
-        case kReplyTimedEdge:
-            HandleTimedEdge(reply);
-            break;
-        case kReplyOverflow:
-            display.SetReplyText(
-                FormatText(ControllerTexts::kReplyOverflowFormat, int{reply.kind}));
-            break;
-        case kReplyTimeout:
-            HandleTimeout(reply);
+            display.SetReplyText(event.failureText);
             break;
         default:
-            display.SetReplyText(FormatText(ControllerTexts::kReplyKindFormat, int{reply.kind}));
+            display.SetReplyText(FormatText(ControllerTexts::kReplyKindFormat, event.replyNumber));
             break;
     }
 }
 
-void CReplyIntake::HandleTimeout(const ReplyRecord& reply) {
-    m_display.SetReplyText(FormatText(ControllerTexts::kReplyTimeoutFormat, int{reply.kind}));
+void CReplyIntake::HandleTimeout(const TimingDeviceEvent& event) {
+    m_display.SetReplyText(FormatText(ControllerTexts::kReplyTimeoutFormat, event.replyNumber));
     m_host.ShowMessage(ControllerTexts::kDeviceTimeout);
     m_stop.RequestStop();
 }
 
-void CReplyIntake::HandleTimedEdge(const ReplyRecord& reply) {
+void CReplyIntake::HandleEdge(const TimingDeviceEvent& event) {
+    using Input = TimingDeviceEvent::Input;
     bool applied = true;
-    if (reply.user == kLanding) {
-        applied = AcceptLanding(reply.time);
-    } else if (reply.user == kTakeOff) {
-        applied = AcceptTakeOff(reply.time);
+    if (event.input == Input::kLanding) {
+        applied = AcceptLanding(event.timeUs);
+    } else if (event.input == Input::kTakeOff) {
+        applied = AcceptTakeOff(event.timeUs);
     }
-    if (applied && (reply.user == kLanding || reply.user == kTakeOff)) {
+    if (applied && event.input != Input::kOther) {
         CheckJumpCountLimit();
     }
     if (!applied) {
         return;
     }
-    m_display.SetReplyText(FormatText(ControllerTexts::kReplyEdgeFormat, int{reply.kind},
-                                      int{reply.user}, int{reply.capture},
-                                      static_cast<unsigned long>(reply.time)));
+    m_display.SetReplyText(FormatText(
+        ControllerTexts::kReplyEdgeFormat, event.replyNumber, static_cast<int>(event.inputNumber),
+        static_cast<int>(event.capture), static_cast<unsigned long>(event.timeUs)));
     m_display.Repaint(true);
 }
 
@@ -144,7 +122,7 @@ void CReplyIntake::OnJumpCompleted(uint32_t jumpCount) {
     IMeasurementDisplay& display = m_display;
     int32_t error = 0;
     if (!m_document.record.CalcStatistics(m_document.statistics, error)) {
-        m_host.ShowMessage(RecordErrorText(error));
+        m_host.ShowMessage(CJumpResultIo::ErrorText(error));
     }
     if (display.AutoScaleUpdate(false)) {
         display.Relayout(false);

@@ -2,14 +2,14 @@
 
 #include <cstdint>
 
-class CMervaldoLib;
 class CSaltaroQmDoc;
 class IControllerHost;
 class IMeasurementDisplay;
 class IMeasurementStop;
-struct ReplyRecord;
+class ITimingDevice;
+struct TimingDeviceEvent;
 
-// Takes in the device replies that the event thread has queued: shows each in the status pane,
+// Takes in the device replies that the device's reader has queued: shows each in the status pane,
 // turns alternating timed edges into edge times of the measurement record, refreshes statistics,
 // graphs and list after every completed jump, ends a count-limited measurement and reacts to the
 // device's time-out. Always releases the event thread at the end of a batch.
@@ -18,7 +18,7 @@ struct ReplyRecord;
 // is the controller's.
 class CReplyIntake {
 public:
-    CReplyIntake(CMervaldoLib& device, CSaltaroQmDoc& document, IMeasurementDisplay& display,
+    CReplyIntake(ITimingDevice& device, CSaltaroQmDoc& document, IMeasurementDisplay& display,
                  IControllerHost& host, IMeasurementStop& stop)
         : m_device(device), m_document(document), m_display(display), m_host(host), m_stop(stop) {}
 
@@ -36,9 +36,9 @@ public:
     void AwaitTakeOff() { m_edgeLevel = 1; }
 
 private:
-    void HandleReply(const ReplyRecord& reply);
-    void HandleTimeout(const ReplyRecord& reply);
-    void HandleTimedEdge(const ReplyRecord& reply);
+    void HandleEvent(const TimingDeviceEvent& event);
+    void HandleTimeout(const TimingDeviceEvent& event);
+    void HandleEdge(const TimingDeviceEvent& event);
     bool AcceptLanding(uint32_t time);
     bool AcceptTakeOff(uint32_t time);
     // The accepted edge goes to the measurement's journal as well.
@@ -47,9 +47,8 @@ private:
     void OnJumpCompleted(uint32_t jumpCount);
     void SortList();
     void CheckJumpCountLimit();
-    void ReleaseEventThread();
 
-    CMervaldoLib& m_device;
+    ITimingDevice& m_device;
     CSaltaroQmDoc& m_document;
     IMeasurementDisplay& m_display;
     IControllerHost& m_host;

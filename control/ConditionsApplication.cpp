@@ -1,7 +1,6 @@
 #include "control/ConditionsApplication.h"
 
 #include "app/model/SaltaroSettings.h"
-#include "control/ErrorTexts.h"
 #include "measurement/CJumpMeasuredSorter.h"
 #include "measurement/CJumpResultIo.h"
 #include "measurement/MetricCatalogue.h"
@@ -12,18 +11,18 @@ std::optional<std::uint32_t> PrepareRecord(const SaltaroSettings& settings, CJum
                                            const Report& report) {
     record.Clear();
     if (settings.subjectNumber == 0) {
-        report(RecordErrorText(CJumpResultIo::kErrorSubjectNumber));
+        report(CJumpResultIo::ErrorText(CJumpResultIo::kErrorSubjectNumber));
     } else {
         record.subjectNumber = settings.subjectNumber;
     }
     record.SetSubjectName(settings.subjectName);
     if (!(settings.subjectWeight > 0.0f)) {
-        report(RecordErrorText(CJumpResultIo::kErrorBodyWeight));
+        report(CJumpResultIo::ErrorText(CJumpResultIo::kErrorBodyWeight));
     } else {
         record.bodyWeight = settings.subjectWeight;
     }
     if (settings.trialNumber == 0) {
-        report(RecordErrorText(CJumpResultIo::kErrorTrialNumber));
+        report(CJumpResultIo::ErrorText(CJumpResultIo::kErrorTrialNumber));
     } else {
         record.trialNumber = settings.trialNumber;
     }
@@ -32,7 +31,7 @@ std::optional<std::uint32_t> PrepareRecord(const SaltaroSettings& settings, CJum
     if (!record.ReserveTimes(settings.measureType, settings.measureCount, settings.measureTime,
                              settings.metronomeFlag ? 1 : 0, settings.rhythmType,
                              settings.rhythmValue, planned, error)) {
-        report(RecordErrorText(error));
+        report(CJumpResultIo::ErrorText(error));
         return std::nullopt;
     }
     return planned;

@@ -9,6 +9,7 @@
 #include "device/CommOverlapped.h"
 #include "device/CommPort.h"
 #include "device/ICommLogSink.h"
+#include "platform/ErrorNumberText.h"
 #include "platform/PosixTty.h"
 #include "platform/SerialPortPaths.h"
 
@@ -105,7 +106,7 @@ CCommBasis::CCommBasis(ITtyDevice& tty) : m_tty(tty) {}
 
 bool CCommBasis::GetCommErrorText(int code, std::string& text) {
     if (code > 0) {
-        text = FormatCode("Error No. [%d] : GetLastError", code);
+        text = ErrorNumberText::WithText(code, "GetLastError");
         return true;
     }
     const std::optional<const char*> entry = TableText(code);
@@ -120,13 +121,13 @@ bool CCommBasis::GetSystemErrorText(int code, std::string& text) {
     if (code <= 0) {
         return false;
     }
-    text = FormatCode("Error No. [%d] : ", code) + PosixTty::DescribeError(code);
+    text = ErrorNumberText::WithText(code, PosixTty::DescribeError(code));
     return true;
 }
 
 std::string CCommBasis::FormatErrorText(int code) {
     const std::optional<const char*> entry = TableText(code);
-    return FormatCode("Error No. [%d] : ", code) + (entry ? *entry : "");
+    return ErrorNumberText::WithText(code, entry ? *entry : "");
 }
 
 bool CCommBasis::WriteLog(const std::string& className, const std::string& operation,

@@ -2,6 +2,7 @@
 
 #include <array>
 #include <cerrno>
+#include <chrono>
 #include <cstdio>
 #include <new>
 #include <utility>
@@ -62,7 +63,7 @@ int CCommQm::TraceCode(const char* operation, int code) {
 bool CCommQm::CreateEvents() {
     try {
         for (EventSlot* slot : {&m_watch, &m_read, &m_write}) {
-            slot->event = std::make_unique<CommEvent>();
+            slot->event = std::make_unique<ManualResetEvent>();
             slot->record.Clear();
             slot->record.hEvent = slot->event.get();
         }
@@ -209,7 +210,7 @@ int CCommQm::Read(char* buffer, std::uint32_t& count) {
 }
 
 int CCommQm::FinishRead(std::uint32_t& count) {
-    if (!m_read.event->Wait(static_cast<int>(m_readWaitMs))) {
+    if (!m_read.event->WaitFor(std::chrono::milliseconds(m_readWaitMs))) {
         return TraceCode("Read", kErrTimeout);
     }
     count = m_read.record.BytesTransferred();
@@ -241,7 +242,8 @@ void CCommQm::InterruptWait() {
 }
 
 bool CCommQm::WaitForPreviousWrite() {
-    return !m_write.record.IsPending() || m_write.event->Wait(kPreviousWriteWaitMs);
+    return !m_write.record.IsPending() ||
+           m_write.event->WaitFor(std::chrono::milliseconds(kPreviousWriteWaitMs));
 }
 
 int CCommQm::Write(std::uint32_t length, const char* buffer, std::uint32_t& count) {

@@ -5,8 +5,8 @@
 #include <string>
 
 #include "device/CCommBasis.h"
-#include "device/CommEvent.h"
 #include "device/CommOverlapped.h"
+#include "platform/ManualResetEvent.h"
 #include "platform/WakeUpSignal.h"
 
 // The port the device link works with: owns the handle and three events, opens in a fixed
@@ -76,7 +76,7 @@ public:
 
 private:
     struct EventSlot {
-        std::unique_ptr<CommEvent> event;
+        std::unique_ptr<ManualResetEvent> event;
         CommOverlapped record;
     };
 

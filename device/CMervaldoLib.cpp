@@ -3,9 +3,13 @@
 #include <cstdio>
 #include <cstring>
 
+#include "device/DeviceIdentification.h"
 #include "device/IReaderNotice.h"
 #include "device/MervaldoProtocol.h"
+#include "device/QmEventThread.h"
 #include "device/ReplyParser.h"
+#include "platform/ErrorNumberText.h"
+#include "platform/ManualResetEventHandle.h"
 
 namespace {
 
@@ -23,10 +27,10 @@ constexpr ErrorEntry kErrorTable[] = {
 };
 
 std::string FormatCode(int32_t code, const char* text) {
-    char buffer[256];
-    std::snprintf(buffer, sizeof buffer, "Error No. [%d] : %s", code, text);
-    return buffer;
+    return ErrorNumberText::WithText(code, text);
 }
+
+static_assert(ITimingDevice::kErrNotOpen == CCommQm::kErrNotOpen);
 
 }  // namespace
 
@@ -99,6 +103,10 @@ int32_t CMervaldoLib::SendPrep() {
     return SendCommand(MervaldoProtocol::kPrepCommand);
 }
 
+int32_t CMervaldoLib::SendStop() {
+    return SendCommand(MervaldoProtocol::kPrepCommand);
+}
+
 int32_t CMervaldoLib::SendStart() {
     return SendCommand(MervaldoProtocol::kStartCommand);
 }
@@ -152,6 +160,90 @@ bool CMervaldoLib::ReadReplyLine(std::string& text, int32_t& error) {
 
 int32_t CMervaldoLib::ParseReply(int32_t length, const uint8_t* bytes, ReplyRecord& record) {
     return ReplyParser::Parse(length, bytes, record);
+}
+
+TimingDeviceEvent CMervaldoLib::EventOf(const ReplyRecord& record) {
+    using Type = TimingDeviceEvent::Type;
+    TimingDeviceEvent event;
+    event.replyNumber = record.kind;
+    event.ok = record.ok == 1;
+    event.inputNumber = record.user;
+    event.capture = record.capture;
+    event.timeUs = record.time;
+    switch (record.kind) {
+        case kReplyOkNg:
+            event.type = Type::kAnswer;
+            break;
+        case kReplyPulse:
+            event.type = Type::kPulse;
+            break;
+        case kReplyTimedEdge:
+            event.type = Type::kEdge;
+            event.input =
+                record.user == MervaldoProtocol::kUserLanding   ? TimingDeviceEvent::Input::kLanding
+                : record.user == MervaldoProtocol::kUserTakeOff ? TimingDeviceEvent::Input::kTakeOff
+                                                                : TimingDeviceEvent::Input::kOther;
+            break;
+        case kReplyOverflow:
+            event.type = Type::kOverflow;
+            break;
+        case kReplyTimeout:
+            event.type = Type::kTimeout;
+            break;
+        default:
+            event.type = Type::kOther;
+            break;
+    }
+    return event;
+}
+
+const char* CMervaldoLib::ModelName() const {
+    return MervaldoProtocol::kIdentification;
+}
+
+bool CMervaldoLib::Identify(int port, const DeviceLineSettings& line, const Pause& pause,
+                            ProbeOutcome& outcome) {
+    return DeviceIdentification::Identify(*this, port, line, pause, outcome);
+}
+
+bool CMervaldoLib::StartReader(IThreadMessageSink* sink) {
+    ClearQmEventThreadBlock();
+    ReplyAlarm().Close();
+    return StartQmEventThread(sink, this);
+}
+
+void CMervaldoLib::StopReader(const std::function<void()>& whileWaiting) {
+    if (IsQmEventThreadRunning()) {
+        StopQmEventThread(whileWaiting);
+    }
+}
+
+// The list is walked on the user-interface thread while the reader holds back (see the class
+// comment); only then may the reader queue again.
+int CMervaldoLib::TakeReplies(const EventHandler& handle) {
+    int count = 0;
+    for (const ReplyNode* node = replies_.First(); node != nullptr; node = replies_.Next()) {
+        ++count;
+        ReplyRecord record;
+        const int32_t code = ParseReply(node->length, node->data.data(), record);
+        if (code == 0) {
+            handle(EventOf(record));
+            continue;
+        }
+        TimingDeviceEvent failure;
+        failure.type = TimingDeviceEvent::Type::kFailure;
+        failure.failureCode = code;
+        GetErrorText(code, failure.failureText);
+        handle(failure);
+    }
+    replies_.Clear();
+    ExchangePendingReplyCount(0);
+    SignalQmReplyAlarm();
+    return count;
+}
+
+std::string CMervaldoLib::ErrorText(int32_t code) const {
+    return ErrorNumberText::Of(code, &CMervaldoLib::GetErrorText);
 }
 
 bool CMervaldoLib::LinkedListReply_Add() {

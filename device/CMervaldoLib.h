@@ -9,22 +9,23 @@
 #include <vector>
 
 #include "device/CCommQm.h"
-#include "device/IDeviceLink.h"
+#include "device/ITimingDevice.h"
 #include "device/MervaldoReply.h"
 #include "device/ReplyAssembler.h"
 #include "device/ReplyList.h"
 
 class IReaderNotice;
 
-// The timing device's protocol over the overlapped port: framing and sending commands, the
-// reader that cuts replies into lines and queues them for the user-interface thread, parsing
-// one line, and reading the identification answer. The words themselves are MervaldoProtocol's.
+// The Mervaldo timing device over the overlapped port: framing and sending commands, the reader
+// that cuts replies into lines and queues them for the user-interface thread, parsing one line
+// into an event, and reading the identification answer. The words themselves are
+// MervaldoProtocol's.
 //
 // Hand-over: the reader (event thread) queues lines only while the consumer is not walking the
 // list; the consumer (user-interface thread) walks with LinkedListReply_First/Next, then calls
 // LinkedListReply_Clear and ExchangePendingReplyCount(0) before it lets the reader go on. The
 // pending count is the one value both sides change, always atomically.
-class CMervaldoLib : public CCommQm, public IDeviceLink {
+class CMervaldoLib : public CCommQm, public ITimingDevice {
 public:
     static constexpr int32_t kNoError = 200000;
     static constexpr int32_t kErrWrongFormat = 200001;
@@ -47,17 +48,30 @@ public:
     bool SetSendData(std::string_view text, int32_t& error) override;
     // The device commands; each returns 0 or the code of the failed send.
     int32_t SendPrep() override;
-    int32_t SendEdge(int pulse, int mode);
+    int32_t SendEdge(int pulse, int mode) override;
     // Sets the device to report every edge with its time (the only mode this program reads).
-    int32_t SendMeasure();
-    int32_t SendStart();
+    int32_t SendMeasure() override;
+    int32_t SendStart() override;
+    // PREP: the device stops reporting.
+    int32_t SendStop() override;
     int32_t SetDcbExchange(int port, std::uint32_t baudRate, std::uint32_t parity,
                            std::uint32_t byteSize, std::uint32_t stopBits) override;
     int Close() override { return CCommQm::Close(); }
     // One read for the identification answer, CR and LF removed.
     bool ReadReplyLine(std::string& text, int32_t& error) override;
 
+    const char* ModelName() const override;
+    bool Identify(int port, const DeviceLineSettings& line, const Pause& pause,
+                  ProbeOutcome& outcome) override;
+    // The program-wide event thread (QmEventThread) drives this object's WaitEvent.
+    bool StartReader(IThreadMessageSink* sink) override;
+    void StopReader(const std::function<void()>& whileWaiting) override;
+    int TakeReplies(const EventHandler& handle) override;
+    std::string ErrorText(int32_t code) const override;
+
     static int32_t ParseReply(int32_t length, const uint8_t* bytes, ReplyRecord& record);
+    // What a parsed reply means to the measurement.
+    static TimingDeviceEvent EventOf(const ReplyRecord& record);
 
     bool LinkedListReply_Add();
     const ReplyNode* LinkedListReply_First() { return replies_.First(); }
@@ -70,7 +84,7 @@ public:
     void SetPendingReplyLimit(int32_t limit) { pendingReplyLimit_ = limit; }
 
     // Null: the reader's messages go to stderr, as a worker thread has nobody else to tell.
-    void SetReaderNotice(IReaderNotice* notice) { notice_ = notice; }
+    void SetReaderNotice(IReaderNotice* notice) override { notice_ = notice; }
     int32_t SendLength() const { return sendLength_; }
 
     static int32_t SetError(int index);

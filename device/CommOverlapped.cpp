@@ -1,6 +1,6 @@
 #include "device/CommOverlapped.h"
 
-#include "device/CommEvent.h"
+#include "platform/ManualResetEvent.h"
 
 void CommOverlapped::MarkPending() {
     m_bytes.store(0, std::memory_order_release);

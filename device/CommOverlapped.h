@@ -3,13 +3,13 @@
 #include <atomic>
 #include <cstdint>
 
-class CommEvent;
+class ManualResetEvent;
 
 // One started operation (read, write or line-event watch): whether it is still running, what it
 // delivered, and the event that is set when it completes.
 class CommOverlapped {
 public:
-    CommEvent* hEvent = nullptr;
+    ManualResetEvent* hEvent = nullptr;
 
     void MarkPending();
     // Records the outcome and sets the event.

@@ -3,7 +3,7 @@
 #include <thread>
 #include <utility>
 
-#include "device/DeviceIdentification.h"
+#include "device/IDeviceLink.h"
 
 DeviceDiscovery::DeviceDiscovery(IDeviceLink& device, ProbeLineSettings line, PortLister lister,
                                  Pause pause)
@@ -50,9 +50,8 @@ bool DeviceDiscovery::ProbeDevice(std::uint8_t port, ProbeOutcome& outcome) {
     const DeviceLineSettings line{kProbeBaudRate, static_cast<std::uint32_t>(line_.parity),
                                   static_cast<std::uint32_t>(line_.dataBits),
                                   static_cast<std::uint32_t>(line_.stopBits)};
-    const bool identified = DeviceIdentification::Identify(
-        device_, port, line, [this](std::uint32_t ms) { pause_(std::chrono::milliseconds(ms)); },
-        outcome);
+    const bool identified = device_.Identify(
+        port, line, [this](std::uint32_t ms) { pause_(std::chrono::milliseconds(ms)); }, outcome);
     if (observer_) {
         observer_(port, identified);
     }

@@ -20,7 +20,7 @@ struct ProbeLineSettings {
 
 // Searches the present serial ports for the timing device with the caller's (closed) device
 // link, in three passes chosen by friendly name; the first port that identifies itself
-// (DeviceIdentification::Identify) wins.
+// (IDeviceLink::Identify, the link's own handshake) wins.
 class DeviceDiscovery {
 public:
     static constexpr std::uint32_t kProbeBaudRate = 256000;

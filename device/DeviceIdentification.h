@@ -5,17 +5,10 @@
 #include <string>
 #include <string_view>
 
+#include "device/DeviceLineSettings.h"
 #include "device/ProbeOutcome.h"
 
 class IDeviceLink;
-
-// Line settings of the port an identification opens.
-struct DeviceLineSettings {
-    std::uint32_t baudRate = 0;
-    std::uint32_t parity = 0;
-    std::uint32_t byteSize = 8;
-    std::uint32_t stopBits = 0;
-};
 
 // The identification exchange on an open port: "QMID", a pause, one read. A device left measuring
 // by a program that ended without stopping it answers with edge reports instead; it is then told

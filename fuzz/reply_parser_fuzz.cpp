@@ -1,5 +1,5 @@
 // Feeds arbitrary byte chunks through the reply reader (CMervaldoLib::WaitEvent over a scripted
-// tty) and parses every queued line, as the consumer does. Input: a sequence of
+// tty) and takes every queued line in as events, as the controller does. Input: a sequence of
 // [chunk length][chunk bytes]. Queued lines must always be whole, framed and within the
 // 64-byte reply line; nothing may overflow whatever the device sends.
 #include <cstddef>
@@ -10,6 +10,7 @@
 
 #include "device/CMervaldoLib.h"
 #include "device/IReaderNotice.h"
+#include "device/TimingDeviceEvent.h"
 #include "platform/ITtyDevice.h"
 
 namespace {
@@ -74,7 +75,10 @@ void CheckLine(const ReplyNode& node) {
     }
 }
 
+// The controller's way in: every queued line comes out as one event, an unreadable one with its
+// text, and the list is empty afterwards.
 void Consume(CMervaldoLib& lib) {
+    int lines = 0;
     for (const ReplyNode* node = lib.LinkedListReply_First(); node != nullptr;
          node = lib.LinkedListReply_Next()) {
         CheckLine(*node);
@@ -82,9 +86,16 @@ void Consume(CMervaldoLib& lib) {
         if (lib.ParseReply(node->length, node->data.data(), record) == 0 && record.kind > 7) {
             std::abort();
         }
+        ++lines;
     }
-    lib.LinkedListReply_Clear();
-    lib.ExchangePendingReplyCount(0);
+    const int events = lib.TakeReplies([](const TimingDeviceEvent& event) {
+        if (event.type == TimingDeviceEvent::Type::kFailure && event.failureText.empty()) {
+            std::abort();
+        }
+    });
+    if (events != lines || lib.LinkedListReply_First() != nullptr || lib.PendingReplyCount() != 0) {
+        std::abort();
+    }
 }
 
 std::deque<std::vector<uint8_t>> SplitChunks(const uint8_t* data, size_t size) {

@@ -5,6 +5,8 @@
 #include <cstdio>
 #include <iterator>
 
+#include "platform/ErrorNumberText.h"
+
 namespace {
 
 struct ErrorEntry {
@@ -106,8 +108,6 @@ bool CJumpMeasuredSorter::GetErrorText(std::int32_t code, std::string& text) {
             message = entry.text;
         }
     }
-    char buffer[160];
-    std::snprintf(buffer, sizeof buffer, "Error No. [%d] : %s", static_cast<int>(code), message);
-    text = buffer;
+    text = ErrorNumberText::WithText(code, message);
     return true;
 }

@@ -15,6 +15,7 @@
 #include "measurement/ResultFileText.h"
 #include "measurement/StatisticsBlock.h"
 #include "measurement/WrittenMetricsCheck.h"
+#include "platform/ErrorNumberText.h"
 
 namespace {
 
@@ -774,11 +775,7 @@ bool CJumpResultIo::Load(const std::string& fileName, std::int32_t& error) {
 }
 
 std::string CJumpResultIo::ErrorText(std::int32_t code) {
-    std::string text;
-    if (!GetErrorText(code, text)) {
-        text = "Error No. [" + std::to_string(code) + "]";
-    }
-    return text;
+    return ErrorNumberText::Of(code, &CJumpResultIo::GetErrorText);
 }
 
 bool CJumpResultIo::Read(std::int32_t& error) {

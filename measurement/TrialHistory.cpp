@@ -26,14 +26,6 @@ std::string FileNameOf(const std::string& path) {
     return std::filesystem::path(path).filename().string();
 }
 
-std::string ErrorText(std::int32_t code) {
-    std::string text;
-    if (!CJumpResultIo::GetErrorText(code, text)) {
-        text = "Error No. [" + std::to_string(code) + "]";
-    }
-    return text;
-}
-
 }  // namespace
 
 TrialHistory::TrialHistory(const TrialScoreRule& scoreRule) : m_scoreRule(scoreRule) {}
@@ -133,7 +125,7 @@ void TrialHistory::AddFailure(const std::string& path, std::int32_t code) {
     failure.path = path;
     failure.fileName = FileNameOf(path);
     failure.code = code;
-    failure.message = ErrorText(code);
+    failure.message = CJumpResultIo::ErrorText(code);
     if (!m_fileFailureText.empty()) {
         failure.message += " (" + m_fileFailureText + ")";
     }

@@ -7,6 +7,7 @@
 #include "app/model/SettingsTable.h"
 #include "app/model/SettingsValueText.h"
 #include "measurement/MetricCatalogue.h"
+#include "platform/ErrorNumberText.h"
 
 namespace {
 
@@ -439,14 +440,14 @@ bool CSaltaroIniIo::GetGraphRangeLower(uint32_t index, float& value) const {
 
 bool CSaltaroIniIo::GetErrorText(int32_t code, std::string& text) {
     if (code >= 1) {
-        text = "Error No. [" + std::to_string(code) + "] : GetLastError";
+        text = ErrorNumberText::WithText(code, "GetLastError");
         return true;
     }
     const int64_t magnitude = -static_cast<int64_t>(code);
     if (magnitude >= kFirstSettingsCode && magnitude <= kLastSettingsCode) {
         const SettingsTable::Row* row = SettingsTable::FindByCode(code);
-        text = "Error No. [" + std::to_string(code) + "] : " +
-               (row == nullptr ? std::string(kDummy) : std::string(row->key) + kFormatSuffix);
+        text = ErrorNumberText::WithText(
+            code, row == nullptr ? std::string(kDummy) : std::string(row->key) + kFormatSuffix);
         return true;
     }
     if (magnitude >= kFirstTextFileCode && magnitude <= kLastTextFileCode) {

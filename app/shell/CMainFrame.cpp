@@ -12,6 +12,7 @@
 #include <QVBoxLayout>
 
 #include "app/model/CSaltaroQmDoc.h"
+#include "device/TimingDeviceFactory.h"
 #include "app/model/ProgramCaption.h"
 #include "app/model/SaveReportCommand.h"
 #include "app/shell/CAboutDlg.h"
@@ -55,7 +56,7 @@ bool CMainFrame::OnCreate() {
     column->setSpacing(0);
     m_view = new CSaltaroQmView(m_document, central);
     m_view->SetController(
-        std::make_unique<CMeasurementController>(m_document, *m_view, m_view->Host()));
+        std::make_unique<CMeasurementController>(m_document, *m_view, m_view->Host(), MakeTimingDevice()));
     m_view->SetConditionsDialogRunner(&CCommDlg::Run);
     m_scoreBand = new CScoreBand(m_document.record, central);
     m_scoreBand->SetRule(m_document.scoreRule);

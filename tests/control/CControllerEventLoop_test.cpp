@@ -5,6 +5,7 @@
 #include <thread>
 
 #include "control/CMeasurementController.h"
+#include "device/TimingDeviceFactory.h"
 #include "control/ControllerTexts.h"
 #include "tests/control/ControllerTestHost.h"
 #include "tests/support/RecordingDocumentShell.h"
@@ -20,7 +21,7 @@ protected:
     RecordingDocumentShell shell;
     CSaltaroQmDoc document{shell};
     ControllerTestHost host;
-    CMeasurementController controller{document, host, host};
+    CMeasurementController controller{document, host, host, MakeTimingDevice()};
 };
 
 TEST_F(ControllerEventLoopTest, PostedMessagesGoBeforeDueTimersInPostingOrder) {

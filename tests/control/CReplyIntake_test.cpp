@@ -89,8 +89,8 @@ TEST_F(ReplyIntakeTest, ParseFailureSkipsOnlyTheUnreadableReply) {
               (std::vector<std::string>{"Reply[1], OK", "Error No. [200001] : Wrong reply format.",
                                         EdgeText(2, 100)}));
     EXPECT_EQ(document.record.GetTimes(), std::vector<uint32_t>{100}) << "the third is kept";
-    EXPECT_EQ(controller.Device().LinkedListReply_First(), nullptr);
-    EXPECT_EQ(controller.Device().PendingReplyCount(), 0);
+    EXPECT_EQ(lib.LinkedListReply_First(), nullptr);
+    EXPECT_EQ(lib.PendingReplyCount(), 0);
     EXPECT_TRUE(ReplyAlarm().Get()->IsSet()) << "the event thread may read on";
     ReplyAlarm().Close();
 }
@@ -103,10 +103,10 @@ TEST_F(ReplyIntakeTest, NoiseLineInsideASeriesKeepsTheJumpsPaired) {
 
 TEST_F(ReplyIntakeTest, EmptyBatchIsReportedAndStillReleasesTheThread) {
     ASSERT_TRUE(ReplyAlarm().Create(kReplyAlarmName));
-    controller.Device().ExchangePendingReplyCount(3);
+    lib.ExchangePendingReplyCount(3);
     controller.OnDeviceReply();
     EXPECT_EQ(host.replyTexts, std::vector<std::string>{ControllerTexts::kEmptyReplyList});
-    EXPECT_EQ(controller.Device().PendingReplyCount(), 0);
+    EXPECT_EQ(lib.PendingReplyCount(), 0);
     EXPECT_TRUE(ReplyAlarm().Get()->IsSet());
     ReplyAlarm().Close();
 }

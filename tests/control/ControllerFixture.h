@@ -4,25 +4,21 @@
 
 #include <algorithm>
 #include <chrono>
+#include <memory>
 #include <string>
 
-#include "app/model/CSaltaroQmDoc.h"
 #include "control/CMeasurementController.h"
 #include "device/CMervaldoLib.h"
-#include "tests/control/ControllerTestHost.h"
-#include "tests/device/ScriptedAnswers.h"
-#include "tests/device/ScriptedTty.h"
-#include "tests/support/RecordingDocumentShell.h"
-#include "tests/support/TemporaryHome.h"
-
-using namespace std::chrono_literals;
+#include "tests/control/ControllerFixtureBase.h"
+#include "tests/support/ScriptedAnswers.h"
+#include "tests/support/ScriptedTty.h"
 
 // A controller wired to a test host and to a device played by the test on the fake tty, so a
 // command has reached the device when the controller's call returns, and the host's pauses take
 // no time but go into the device's record between the commands. Connect() runs the conditions
 // command with the event thread; ConnectWithoutThread() leaves the thread out, so the test reads
 // the replies itself (Deliver) and decides what one batch is.
-class ControllerFixture : public ::testing::Test {
+class ControllerFixture : public ControllerFixtureBase {
 protected:
     void SetUp() override {
         host.pauses = [this](uint32_t ms) { device.NotePause(ms); };
@@ -65,7 +61,6 @@ protected:
     // Reads what the device sent, as the event thread does, until `lines` replies are queued.
     bool QueueReplies(int lines) {
         const auto deadline = std::chrono::steady_clock::now() + 2s;
-        CMervaldoLib& lib = controller.Device();
         while (lib.PendingReplyCount() < lines && std::chrono::steady_clock::now() < deadline) {
             lib.WaitEvent();
         }
@@ -80,31 +75,15 @@ protected:
         controller.OnDeviceReply();
     }
 
-    // Countdown (shortened) until the start command has been sent.
-    void StartMeasuring() {
-        controller.OnStartStop(kStartCommand);
-        ASSERT_TRUE(
-            host.Run([this] { return controller.State() == ControllerState::Measuring; }, 2s));
-    }
-
-    bool RunUntilReady(std::chrono::milliseconds timeout = 2s) {
-        return host.Run([this] { return controller.State() == ControllerState::Ready; }, timeout);
-    }
-
     static std::string Edge(int user, uint32_t time) {
         return ScriptedAnswers::Edge(static_cast<unsigned>(user), time);
     }
 
-    static std::string RecordText(int32_t code) {
-        std::string text;
-        CJumpResultIo::GetErrorText(code, text);
-        return text;
-    }
+    CMeasurementController& Driven() override { return controller; }
 
-    TemporaryHome environment;
     ScriptedTty device;
-    RecordingDocumentShell shell;
-    CSaltaroQmDoc document{shell};
-    ControllerTestHost host;
-    CMeasurementController controller{document, host, host, device};
+    std::unique_ptr<CMervaldoLib> ownedLink = std::make_unique<CMervaldoLib>(device);
+    // The device object the controller drives: its reply list is what the event thread fills.
+    CMervaldoLib& lib = *ownedLink;
+    CMeasurementController controller{document, host, host, std::move(ownedLink)};
 };

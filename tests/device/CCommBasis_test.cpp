@@ -6,9 +6,9 @@
 #include <string>
 
 #include "device/CommOverlapped.h"
-#include "tests/device/FakeTty.h"
 #include "tests/device/RecordingLogSink.h"
 #include "tests/device/TestCommQm.h"
+#include "tests/support/FakeTty.h"
 
 namespace {
 

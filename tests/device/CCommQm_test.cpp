@@ -10,9 +10,9 @@
 #include <string>
 #include <thread>
 
-#include "tests/device/FakeTty.h"
 #include "tests/device/RecordingLogSink.h"
 #include "tests/device/TestCommQm.h"
+#include "tests/support/FakeTty.h"
 
 namespace {
 

@@ -21,7 +21,7 @@
 #include "device/QmEventThread.h"
 #include "platform/PseudoTerminal.h"
 #include "platform/VirtualPortRegistry.h"
-#include "tests/device/FakeTty.h"
+#include "tests/support/FakeTty.h"
 
 namespace {
 
@@ -362,6 +362,84 @@ TEST(MervaldoLib, ErrorCodesAndTexts) {
     EXPECT_FALSE(CMervaldoLib::GetErrorText(-20, text));
     ASSERT_TRUE(CMervaldoLib::GetErrorText(5, text));
     EXPECT_EQ(text.rfind("Error No. [5] : ", 0), 0u);
+}
+
+// What each reply line is to the measurement: the kind of event, which edge, and the number the
+// reply pane shows.
+TEST(MervaldoLib, ReplyLinesBecomeEvents) {
+    using Type = TimingDeviceEvent::Type;
+    using Input = TimingDeviceEvent::Input;
+    struct Case {
+        const char* line;
+        Type type;
+        int replyNumber;
+        Input input;
+    };
+    const Case cases[] = {
+        {"OK\r\n", Type::kAnswer, 1, Input::kOther},
+        {"NG\r\n", Type::kAnswer, 1, Input::kOther},
+        {"PUTN,  1,  2\r\n", Type::kPulse, 2, Input::kOther},
+        {"PUTD,  1,  1,1000250\r\n", Type::kEdge, 3, Input::kLanding},
+        {"PUTD,  2,  1,999\r\n", Type::kEdge, 3, Input::kTakeOff},
+        {"PUTD,  3,  1,77\r\n", Type::kEdge, 3, Input::kOther},
+        {"OFLW\r\n", Type::kOverflow, 4, Input::kOther},
+        {"TOUT\r\n", Type::kTimeout, 5, Input::kOther},
+        {"TOUT,  3\r\n", Type::kOther, 6, Input::kOther},
+        {"STAT,  1\r\n", Type::kOther, 7, Input::kOther},
+        {"ABC\r\n", Type::kOther, 0, Input::kOther},
+    };
+    for (const Case& c : cases) {
+        const std::string line = c.line;
+        ReplyRecord record;
+        ASSERT_EQ(CMervaldoLib::ParseReply(static_cast<int32_t>(line.size()),
+                                           reinterpret_cast<const uint8_t*>(line.data()), record),
+                  0)
+            << line;
+        const TimingDeviceEvent event = CMervaldoLib::EventOf(record);
+        EXPECT_EQ(event.type, c.type) << line;
+        EXPECT_EQ(event.replyNumber, c.replyNumber) << line;
+        EXPECT_EQ(event.input, c.input) << line;
+    }
+    const TimingDeviceEvent edge = CMervaldoLib::EventOf([] {
+        ReplyRecord record;
+        record.kind = kReplyTimedEdge;
+        record.user = 2;
+        record.capture = 4;
+        record.time = 4000000123u;
+        return record;
+    }());
+    EXPECT_EQ(edge.timeUs, 4000000123u);
+    EXPECT_EQ(edge.inputNumber, 2u);
+    EXPECT_EQ(edge.capture, 4u);
+    EXPECT_FALSE(CMervaldoLib::EventOf(ReplyRecord{kReplyOkNg, 0, 0, 0, 0}).ok) << "NG";
+    EXPECT_TRUE(CMervaldoLib::EventOf(ReplyRecord{kReplyOkNg, 1, 0, 0, 0}).ok) << "OK";
+}
+
+// Every queued line comes out once, an unreadable one as a failure in the device's words, and
+// the reader may queue again afterwards.
+TEST(MervaldoLib, TakeRepliesHandsEveryLineOnceAndEmptiesTheList) {
+    FakeTty tty;
+    CMervaldoLib lib(tty);
+    ASSERT_EQ(lib.SetDcbExchange(1, 256000, 0, 8, 0), 0);
+    tty.FeedInput("OK\r\nHELLO\r\nPUTD,  2,  1,500\r\n");
+    for (int i = 0; i < 10 && lib.PendingReplyCount() < 3; ++i) {
+        lib.WaitEvent();
+    }
+    ASSERT_EQ(lib.PendingReplyCount(), 3);
+    std::vector<TimingDeviceEvent> events;
+    EXPECT_EQ(lib.TakeReplies([&](const TimingDeviceEvent& event) { events.push_back(event); }), 3);
+    ASSERT_EQ(events.size(), 3u);
+    EXPECT_EQ(events[0].type, TimingDeviceEvent::Type::kAnswer);
+    EXPECT_EQ(events[1].type, TimingDeviceEvent::Type::kFailure);
+    EXPECT_EQ(events[1].failureCode, CMervaldoLib::kErrWrongFormat);
+    EXPECT_EQ(events[1].failureText, lib.ErrorText(CMervaldoLib::kErrWrongFormat));
+    EXPECT_EQ(events[2].type, TimingDeviceEvent::Type::kEdge);
+    EXPECT_EQ(events[2].timeUs, 500u);
+    EXPECT_EQ(lib.LinkedListReply_First(), nullptr);
+    EXPECT_EQ(lib.PendingReplyCount(), 0);
+    EXPECT_EQ(lib.TakeReplies([&](const TimingDeviceEvent&) { FAIL() << "nothing is left"; }), 0);
+    EXPECT_EQ(lib.ErrorText(200003), "Error No. [200003]") << "a code without a text";
+    lib.Close();
 }
 
 }  // namespace

@@ -12,7 +12,7 @@
 #include "device/CMervaldoLib.h"
 #include "platform/SerialPortEnumerator.h"
 #include "platform/VirtualPortRegistry.h"
-#include "tests/control/ScriptedDevice.h"
+#include "tests/support/ScriptedDevice.h"
 #include "tests/support/SimulatorProcess.h"
 #include "tests/support/TemporaryHome.h"
 

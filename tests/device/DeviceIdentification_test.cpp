@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "device/CMervaldoLib.h"
-#include "tests/device/ScriptedTty.h"
+#include "tests/support/ScriptedTty.h"
 
 namespace {
 

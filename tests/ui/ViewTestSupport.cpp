@@ -5,6 +5,7 @@
 #include <QElapsedTimer>
 
 #include "control/CMeasurementController.h"
+#include "device/TimingDeviceFactory.h"
 #include "measurement/CJumpMeasuredSorter.h"
 
 ViewHarness::ViewHarness() : m_document(m_shell) {
@@ -12,7 +13,7 @@ ViewHarness::ViewHarness() : m_document(m_shell) {
     m_document.settings.portNumber = 255;
     m_view = std::make_unique<CSaltaroQmView>(m_document);
     m_view->SetController(
-        std::make_unique<CMeasurementController>(m_document, *m_view, m_view->Host()));
+        std::make_unique<CMeasurementController>(m_document, *m_view, m_view->Host(), MakeTimingDevice()));
     m_view->SetMessagePresenter([this](const std::string& text) { m_messages.push_back(text); });
     m_view->SetQuestionPresenter([](const std::string&) { return true; });
     // The conditions dialog is cancelled unless a test answers it.

@@ -5,8 +5,9 @@
 #include <cstdio>
 
 #include "control/CMeasurementController.h"
-#include "device/CMervaldoLib.h"
 #include "device/DeviceDiscovery.h"
+#include "device/ITimingDevice.h"
+#include "device/TimingDeviceFactory.h"
 #include "tools/saltaro-cli/OutputFileCheck.h"
 #include "tools/saltaro-cli/RecordInterrupt.h"
 #include "tools/saltaro-cli/TerminalSafeText.h"
@@ -60,7 +61,7 @@ int RecordRun::Run() {
         std::fprintf(stderr, "saltaro-cli record: cannot create the result file: %s\n",
                      message.c_str());
     } else {
-        CMeasurementController controller(m_document, m_host, m_host);
+        CMeasurementController controller(m_document, m_host, m_host, MakeTimingDevice());
         m_host.Loop().Attach(&controller);
         controller.SetMessageSink(&m_host.Loop());
         controller.Device().SetReaderNotice(&m_host);

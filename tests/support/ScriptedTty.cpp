@@ -1,4 +1,4 @@
-#include "tests/device/ScriptedTty.h"
+#include "tests/support/ScriptedTty.h"
 
 #include <thread>
 

@@ -12,7 +12,7 @@
 
 #include "platform/PseudoTerminal.h"
 #include "platform/VirtualPortRegistry.h"
-#include "tests/device/ScriptedAnswers.h"
+#include "tests/support/ScriptedAnswers.h"
 
 // A timing device played by the test on a real pseudo-terminal registered as a virtual port. It
 // records every command line it receives, with its arrival time, answers as ScriptedAnswers says,

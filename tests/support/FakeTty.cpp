@@ -1,4 +1,4 @@
-#include "tests/device/FakeTty.h"
+#include "tests/support/FakeTty.h"
 
 #include <algorithm>
 #include <cerrno>

@@ -6,8 +6,8 @@
 #include <string>
 #include <vector>
 
-#include "tests/device/FakeTty.h"
-#include "tests/device/ScriptedAnswers.h"
+#include "tests/support/FakeTty.h"
+#include "tests/support/ScriptedAnswers.h"
 
 // A timing device played on the fake tty: every command line written to the port is recorded and
 // answered at once, as ScriptedAnswers says, so what the device got is known the moment the

@@ -68,8 +68,8 @@ struct Choice {
     uint8_t value;
 };
 
-Row Choose(std::initializer_list<Choice> choices, int parent,
-           std::function<uint8_t(const S&)> get, std::function<void(S&, uint8_t)> set) {
+Row Choose(std::initializer_list<Choice> choices, int parent, std::function<uint8_t(const S&)> get,
+           std::function<void(S&, uint8_t)> set) {
     const std::vector<Choice> list(choices);
     Row row;
     for (const Choice& choice : list) {
@@ -78,13 +78,15 @@ Row Choose(std::initializer_list<Choice> choices, int parent,
     row.parent = parent;
     row.show = [list, get = std::move(get)](const S& s, Access& c) {
         const uint8_t held = get(s);
-        const auto found = std::find_if(list.begin(), list.end() - 1,
-                                        [held](const Choice& choice) { return choice.value == held; });
+        const auto found = std::find_if(list.begin(), list.end() - 1, [held](const Choice& choice) {
+            return choice.value == held;
+        });
         c.SetChecked(found->id, true);
     };
     row.take = [list, set = std::move(set)](S& s, const Access& c) {
-        const auto found = std::find_if(list.begin(), list.end() - 1,
-                                        [&c](const Choice& choice) { return c.IsChecked(choice.id); });
+        const auto found = std::find_if(list.begin(), list.end() - 1, [&c](const Choice& choice) {
+            return c.IsChecked(choice.id);
+        });
         set(s, found->value);
         return std::string();
     };
@@ -183,16 +185,18 @@ std::string SomethingShown(const S& s) {
 void AppendGraphRow(std::vector<Row>& rows, int g) {
     const std::size_t at = static_cast<std::size_t>(g);
     Row flag{{Ids::GraphCheck(g)}};
-    flag.show = [g, at](const S& s, Access& c) { c.SetChecked(Ids::GraphCheck(g), s.graphFlags[at]); };
+    flag.show = [g, at](const S& s, Access& c) {
+        c.SetChecked(Ids::GraphCheck(g), s.graphFlags[at]);
+    };
     flag.take = [g, at](S& s, const Access& c) {
         s.graphFlags[at] = c.IsChecked(Ids::GraphCheck(g));
         return std::string();
     };
     rows.push_back(std::move(flag));
-    rows.push_back(Choose({{Ids::GraphAutoScale(g), S::kRangeAutoScale},
-                           {Ids::GraphManual(g), S::kRangeManual}},
-                          Ids::GraphCheck(g), [at](const S& s) { return s.graphRangeTypes[at]; },
-                          [at](S& s, uint8_t type) { s.graphRangeTypes[at] = type; }));
+    rows.push_back(Choose(
+        {{Ids::GraphAutoScale(g), S::kRangeAutoScale}, {Ids::GraphManual(g), S::kRangeManual}},
+        Ids::GraphCheck(g), [at](const S& s) { return s.graphRangeTypes[at]; },
+        [at](S& s, uint8_t type) { s.graphRangeTypes[at] = type; }));
     Row range{{Ids::GraphLower(g), Ids::GraphUpper(g)}, Ids::GraphManual(g)};
     range.show = [g, at](const S& s, Access& c) {
         c.SetText(Ids::GraphLower(g), CommDlgBindings::Fixed2(s.graphRangeLowers[at]));
@@ -240,17 +244,18 @@ std::vector<Row> MakeRows() {
     rows.push_back(SubjectNumber());
     rows.push_back(SubjectName());
     rows.push_back(Weight());
-    rows.push_back(Whole<&S::trialNumber>(Ids::kTrialNumber, 0, "被験者試技番号が正しくありません。"));
+    rows.push_back(
+        Whole<&S::trialNumber>(Ids::kTrialNumber, 0, "被験者試技番号が正しくありません。"));
     rows.push_back(Choose<&S::measureType>(
         {{Ids::kByCount, S::kMeasureByCount}, {Ids::kByTime, S::kMeasureByTime}}));
-    rows.push_back(Whole<&S::measureCount>(Ids::kMeasureCount, Ids::kByCount,
-                                           "測定回数が正しくありません。"));
+    rows.push_back(
+        Whole<&S::measureCount>(Ids::kMeasureCount, Ids::kByCount, "測定回数が正しくありません。"));
     rows.push_back(Whole<&S::measureTime>(Ids::kMeasureTime, Ids::kByTime,
                                           "測定時間(sec)が正しくありません。"));
     rows.push_back(Check<&S::startBuzzerFlag>(Ids::kStartBuzzer));
     rows.push_back(Check<&S::metronomeFlag>(Ids::kMetronome));
-    rows.push_back(Whole<&S::rhythmValue>(Ids::kRhythmValue, Ids::kMetronome,
-                                          "リズム値が正しくありません。"));
+    rows.push_back(
+        Whole<&S::rhythmValue>(Ids::kRhythmValue, Ids::kMetronome, "リズム値が正しくありません。"));
     rows.push_back(Choose<&S::rhythmType>(
         {{Ids::kRhythmBpm, S::kRhythmBpm}, {Ids::kRhythmHz, S::kRhythmHz}}, Ids::kMetronome));
     // The pitch and the duration are kept even with the metronome off.

@@ -79,9 +79,10 @@ const CSaltaroIniIo::Entry* CSaltaroIniIo::Find(std::string_view key) const {
 }
 
 bool CSaltaroIniIo::SetDefaults(int32_t& error) {
-    return SettingsTable::Walk(SaltaroSettings(), [&](const SettingsTable::Row& row, uint32_t index) {
-        return Set(row, index, SettingsTable::NewFileValue(row, index), error);
-    });
+    return SettingsTable::Walk(
+        SaltaroSettings(), [&](const SettingsTable::Row& row, uint32_t index) {
+            return Set(row, index, SettingsTable::NewFileValue(row, index), error);
+        });
 }
 
 // ---- the setter ----
@@ -97,7 +98,8 @@ bool CSaltaroIniIo::Set(std::string_view key, uint32_t index, const SettingsTabl
 
 bool CSaltaroIniIo::Set(const SettingsTable::Row& row, uint32_t index,
                         const SettingsTable::Value& value, int32_t& error) {
-    const bool indexAllowed = row.Indexed() ? IndexAllowed(index, CountOf(row.countKey)) : index == 0;
+    const bool indexAllowed =
+        row.Indexed() ? IndexAllowed(index, CountOf(row.countKey)) : index == 0;
     // The kind's own type, as reading any text gives it.
     const bool ofKind = value.index() == SettingsTable::Parse(row.kind, {}).index();
     if (!indexAllowed || !ofKind || !row.accepts.Allows(value)) {
@@ -125,7 +127,7 @@ void CSaltaroIniIo::LoadSettings(SaltaroSettings& settings) const {
             continue;
         }
         const SettingsTable::Value absent = SettingsTable::Parse(row.kind, row.absent);
-        for (std::size_t slot = 0; slot < std::max<std::size_t>(row.slots, 1); ++slot) {
+        for (std::size_t slot = 0; slot < std::max<std::size_t>(row.slotCount, 1); ++slot) {
             row.assign(settings, slot, row.restored ? absent : row.get(start, slot));
         }
     }

@@ -27,7 +27,6 @@ public:
     static constexpr std::size_t kScratchSize = SettingsTable::kScratchSize;
     static constexpr uint8_t kCountAbsent = 255;
 
-
     CSaltaroIniIo();
     virtual ~CSaltaroIniIo();
 

@@ -101,7 +101,7 @@ constexpr Row Indexed(std::string_view key, std::string_view countKey, int32_t c
     row.kind = kKind;
     row.code = code;
     row.countKey = countKey;
-    row.slots = Slots<MemberType<Member>>::kCount;
+    row.slotCount = Slots<MemberType<Member>>::kCount;
     row.absent = absent;
     row.get = Get<Member>;
     row.assign = Assign<Member>;
@@ -130,10 +130,8 @@ constexpr Row kRows[] = {
         .Accepting(Limit::NotZero()),
     Held<kUnsigned, &S::baudRate>(K::kBaudRate, Io::kErrorBaudRate, "4294967295")
         .Accepting(Limit::OneOf(kBaudRates)),
-    Held<kByte, &S::parity>(K::kParity, Io::kErrorParity, "255")
-        .Accepting(Limit::AtMost(4)),
-    Held<kByte, &S::stopBits>(K::kStopBits, Io::kErrorStopBits, "255")
-        .Accepting(Limit::AtMost(2)),
+    Held<kByte, &S::parity>(K::kParity, Io::kErrorParity, "255").Accepting(Limit::AtMost(4)),
+    Held<kByte, &S::stopBits>(K::kStopBits, Io::kErrorStopBits, "255").Accepting(Limit::AtMost(2)),
     Held<kByte, &S::dataBits>(K::kDataBits, Io::kErrorDataBits, "255")
         .Accepting(Limit::AtMost(8))
         .WriteBackAtLeast(5),
@@ -143,70 +141,54 @@ constexpr Row kRows[] = {
         .AlwaysStored("0"),
 
     // Subject
-    FileOnly<kUnsigned>(K::kSubjectCount, Io::kErrorSubjectCount, "1")
-        .Accepting(Limit::AtMost(2)),
-    Held<kNumber, &S::subjectNumber>(K::kSubjectNumber,
-                                                            Io::kErrorSubjectNumber, "-1")
+    FileOnly<kUnsigned>(K::kSubjectCount, Io::kErrorSubjectCount, "1").Accepting(Limit::AtMost(2)),
+    Held<kNumber, &S::subjectNumber>(K::kSubjectNumber, Io::kErrorSubjectNumber, "-1")
         .WriteBackNotZero(),
     Held<kText, &S::subjectName>(K::kSubjectName, Io::kErrorSubjectName, ""),
-    Held<kFloat, &S::subjectWeight>(K::kSubjectWeight,
-                                                           Io::kErrorSubjectWeight, "-1")
+    Held<kFloat, &S::subjectWeight>(K::kSubjectWeight, Io::kErrorSubjectWeight, "-1")
         .WriteBackAbove(0.0),
-    Held<kNumber, &S::trialNumber>(K::kTrialNumber, Io::kErrorTrialNumber,
-                                                        "-1")
-        .WriteBackNotZero(),
+    Held<kNumber, &S::trialNumber>(K::kTrialNumber, Io::kErrorTrialNumber, "-1").WriteBackNotZero(),
     FileOnly<kNumber>(K::kSubject2Number, Io::kErrorSubject2Number, "2"),
     FileOnly<kText>(K::kSubject2Name, Io::kErrorSubject2Name, ""),
     FileOnly<kFloat>(K::kSubject2Weight, Io::kErrorSubject2Weight, "51")
         .Accepting(Limit::Above(0.0)),
-    FileOnly<kNumber>(K::kSubject2TrialNumber,
-                                                   Io::kErrorSubject2TrialNumber, "2"),
+    FileOnly<kNumber>(K::kSubject2TrialNumber, Io::kErrorSubject2TrialNumber, "2"),
 
     // Measurement pulses: the count is held as read, even above the 12 modes held.
     Held<kByte, &S::pulseCount>(K::kPulseCount, Io::kErrorPulseCount, "255")
         .Accepting(Limit::AtMost(12))
         .WriteBackAtLeast(2),
-    Indexed<kByte, &S::edgeModes>(K::kEdgeMode, K::kPulseCount,
-                                                    Io::kErrorEdgeMode, "1")
+    Indexed<kByte, &S::edgeModes>(K::kEdgeMode, K::kPulseCount, Io::kErrorEdgeMode, "1")
         .Accepting(Limit::Between(1, 3)),
 
     // Measurement; the start buzzer and the metronome are off after every start.
     Held<kByte, &S::measureType>(K::kMeasureType, Io::kErrorMeasureType, "255")
         .Accepting(Limit::AtMost(2))
         .WriteBackNotZero(),
-    Held<kUnsigned, &S::measureCount>(K::kMeasureCount,
-                                                            Io::kErrorMeasureCount, "4294967295"),
-    Held<kUnsigned, &S::measureTime>(K::kMeasureTime, Io::kErrorMeasureTime,
-                                                          "4294967295"),
-    Held<kBool, &S::startBuzzerFlag>(K::kStartBuzzerFlag,
-                                                              Io::kErrorStartBuzzerFlag, "")
+    Held<kUnsigned, &S::measureCount>(K::kMeasureCount, Io::kErrorMeasureCount, "4294967295"),
+    Held<kUnsigned, &S::measureTime>(K::kMeasureTime, Io::kErrorMeasureTime, "4294967295"),
+    Held<kBool, &S::startBuzzerFlag>(K::kStartBuzzerFlag, Io::kErrorStartBuzzerFlag, "")
         .NotRestored()
         .NewFile("true"),
-    Held<kBool, &S::metronomeFlag>(K::kMetronomeFlag,
-                                                          Io::kErrorMetronomeFlag, "")
+    Held<kBool, &S::metronomeFlag>(K::kMetronomeFlag, Io::kErrorMetronomeFlag, "")
         .NotRestored()
         .NewFile("true"),
     Held<kByte, &S::rhythmType>(K::kRhythmType, Io::kErrorRhythmType, "255")
         .Accepting(Limit::AtMost(2))
         .WriteBackNotZero(),
-    Held<kUnsigned, &S::rhythmValue>(K::kRhythmValue, Io::kErrorRhythmValue,
-                                                          "4294967295")
+    Held<kUnsigned, &S::rhythmValue>(K::kRhythmValue, Io::kErrorRhythmValue, "4294967295")
         .WriteBackNotZero(),
-    Held<kByte, &S::toneCount>(K::kToneCount, Io::kErrorToneCount, "255")
-        .HeldAtMost(S::kMaxTones),
+    Held<kByte, &S::toneCount>(K::kToneCount, Io::kErrorToneCount, "255").HeldAtMost(S::kMaxTones),
     Indexed<kUnsigned, &S::tones>(K::kTone, K::kToneCount, Io::kErrorTone, "0")
         .Accepting(Limit::NotZero()),
     Held<kByte, &S::toneType>(K::kToneType, Io::kErrorToneType, "255")
         .Accepting(Limit::AtMost(3))
         .WriteBackNotZero(),
-    Held<kByte, &S::durationCount>(K::kDurationCount,
-                                                          Io::kErrorDurationCount, "255")
+    Held<kByte, &S::durationCount>(K::kDurationCount, Io::kErrorDurationCount, "255")
         .HeldAtMost(S::kMaxDurations),
-    Indexed<kUnsigned, &S::durations>(K::kDuration, K::kDurationCount,
-                                                        Io::kErrorDuration, "0")
+    Indexed<kUnsigned, &S::durations>(K::kDuration, K::kDurationCount, Io::kErrorDuration, "0")
         .Accepting(Limit::NotZero()),
-    Held<kByte, &S::durationType>(K::kDurationType, Io::kErrorDurationType,
-                                                        "255")
+    Held<kByte, &S::durationType>(K::kDurationType, Io::kErrorDurationType, "255")
         .Accepting(Limit::AtMost(3))
         .WriteBackNotZero(),
 
@@ -217,53 +199,43 @@ constexpr Row kRows[] = {
         .WriteBackNotZero()
         .HeldAtMost(S::kMaxGraphs)
         .RaisedFrom(S::kFirstGraphCount),
-    Indexed<kBool, &S::graphFlags>(K::kGraphFlag, K::kGraphCount,
-                                                      Io::kErrorGraphFlag, "false"),
+    Indexed<kBool, &S::graphFlags>(K::kGraphFlag, K::kGraphCount, Io::kErrorGraphFlag, "false"),
     Indexed<kByte, &S::graphRangeTypes>(K::kGraphRangeType, K::kGraphCount,
-                                                                Io::kErrorGraphRangeType, "0")
+                                        Io::kErrorGraphRangeType, "0")
         .Accepting(Limit::Between(1, 3)),
-    Indexed<kFloat, &S::graphRangeUppers>(
-        K::kGraphRangeUpper, K::kGraphCount, Io::kErrorGraphRangeUpper, "1"),
-    Indexed<kFloat, &S::graphRangeLowers>(
-        K::kGraphRangeLower, K::kGraphCount, Io::kErrorGraphRangeLower, "-1"),
+    Indexed<kFloat, &S::graphRangeUppers>(K::kGraphRangeUpper, K::kGraphCount,
+                                          Io::kErrorGraphRangeUpper, "1"),
+    Indexed<kFloat, &S::graphRangeLowers>(K::kGraphRangeLower, K::kGraphCount,
+                                          Io::kErrorGraphRangeLower, "-1"),
 
     // Display: a file without the panel and list settings shows what a new file shows.
-    Held<kBool, &S::showCurrentValues>(
-        K::kShowCurrentValues, Io::kErrorShowCurrentValues, "true"),
-    Held<kSigned, &S::currentValueFontPoint>(
-        K::kCurrentValueFontPoint, Io::kErrorCurrentValueFontPoint, "-1")
+    Held<kBool, &S::showCurrentValues>(K::kShowCurrentValues, Io::kErrorShowCurrentValues, "true"),
+    Held<kSigned, &S::currentValueFontPoint>(K::kCurrentValueFontPoint,
+                                             Io::kErrorCurrentValueFontPoint, "-1")
         .WriteBackAtLeast(4),
-    Held<kBool, &S::showStatistics>(K::kShowStatistics,
-                                                            Io::kErrorShowStatistics, "true"),
-    Held<kByte, &S::statisticsType>(K::kStatisticsType,
-                                                            Io::kErrorStatisticsType, "1")
+    Held<kBool, &S::showStatistics>(K::kShowStatistics, Io::kErrorShowStatistics, "true"),
+    Held<kByte, &S::statisticsType>(K::kStatisticsType, Io::kErrorStatisticsType, "1")
         .Accepting(Limit::AtMost(2))
         .WriteBackNotZero(),
-    Held<kByte, &S::listRowCount>(K::kListRowCount, Io::kErrorListRowCount,
-                                                        "8")
-        .WriteBackNotZero(),
-    Held<kByte, &S::listOrderType>(K::kListOrderType,
-                                                          Io::kErrorListOrderType, "1")
+    Held<kByte, &S::listRowCount>(K::kListRowCount, Io::kErrorListRowCount, "8").WriteBackNotZero(),
+    Held<kByte, &S::listOrderType>(K::kListOrderType, Io::kErrorListOrderType, "1")
         .Accepting(Limit::AtMost(2))
         .WriteBackNotZero(),
-    Held<kBool, &S::listSortFlag>(K::kListSortFlag, Io::kErrorListSortFlag,
-                                                        "false"),
-    Held<kByte, &S::listSortItem>(K::kListSortItem, Io::kErrorListSortItem,
-                                                        "5")
+    Held<kBool, &S::listSortFlag>(K::kListSortFlag, Io::kErrorListSortFlag, "false"),
+    Held<kByte, &S::listSortItem>(K::kListSortItem, Io::kErrorListSortItem, "5")
         .Accepting(Limit::AtMost(MetricCatalogue::kMetricCount))
         .WriteBackNotZero(),
-    Held<kSigned, &S::statisticsFontPoint>(
-        K::kStatisticsFontPoint, Io::kErrorStatisticsFontPoint, "-1")
+    Held<kSigned, &S::statisticsFontPoint>(K::kStatisticsFontPoint, Io::kErrorStatisticsFontPoint,
+                                           "-1")
         .WriteBackAtLeast(4),
-    Held<kText, &S::fontName>(K::kFontName, Io::kErrorFontName, "")
-        .Accepting(Limit::NotEmpty()),
+    Held<kText, &S::fontName>(K::kFontName, Io::kErrorFontName, "").Accepting(Limit::NotEmpty()),
 };
 
 // The count of an indexed group as the settings hold it, never more than the entries held.
 std::size_t HeldCount(const Row& row, const S& settings) {
     const Row* count = SettingsTable::Find(row.countKey);
     const uint32_t value = std::get<uint32_t>(count->get(settings, 0));
-    return std::min<std::size_t>(value, row.slots);
+    return std::min<std::size_t>(value, row.slotCount);
 }
 
 // A number as the limits compare it.
@@ -288,11 +260,10 @@ bool FormatInto(Kind kind, const Value& value, bool signedNumber, std::string& t
             formatted = SettingsValueText::FormatUnsigned(std::get<uint32_t>(value), buffer);
             break;
         case Kind::kNumber:
-            formatted =
-                signedNumber
-                    ? SettingsValueText::FormatSigned(std::get<int32_t>(value), buffer)
-                    : SettingsValueText::FormatUnsigned(
-                          static_cast<uint32_t>(std::get<int32_t>(value)), buffer);
+            formatted = signedNumber
+                            ? SettingsValueText::FormatSigned(std::get<int32_t>(value), buffer)
+                            : SettingsValueText::FormatUnsigned(
+                                  static_cast<uint32_t>(std::get<int32_t>(value)), buffer);
             break;
         case Kind::kSigned:
             formatted = SettingsValueText::FormatSigned(std::get<int32_t>(value), buffer);

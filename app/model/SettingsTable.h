@@ -62,7 +62,7 @@ public:
     struct Row {
         std::string_view key;  // an indexed setting's base key
         Kind kind = Kind::kText;
-        int32_t code = 0;           // the store's code for this key
+        int32_t code = 0;  // the store's code for this key
         // The values the store accepts; an indexed key's index must also lie between 1 and the
         // count the store holds (255 while it holds none). A refused value leaves the store as
         // it was and reports the code.
@@ -70,7 +70,7 @@ public:
         // Set: what the store writes for any value it accepts.
         const char* storedText = nullptr;
         std::string_view countKey;  // indexed settings: the key of their count; empty otherwise
-        std::size_t slots = 0;      // indexed settings: how many entries the document holds
+        std::size_t slotCount = 0;  // indexed settings: how many entries the document holds
         std::string_view absent;    // a key missing from the file reads as this text
         WriteBackLimit limit;
         // A count held at most this high after reading (0: held as read).
@@ -100,7 +100,9 @@ public:
             row.storedText = text;
             return row;
         }
-        constexpr Row WriteBackAtLeast(double bound) const { return WithLimit(Limit::AtLeast(bound)); }
+        constexpr Row WriteBackAtLeast(double bound) const {
+            return WithLimit(Limit::AtLeast(bound));
+        }
         constexpr Row WriteBackNotZero() const { return WithLimit(Limit::NotZero()); }
         constexpr Row WriteBackAbove(double bound) const { return WithLimit(Limit::Above(bound)); }
         constexpr Row HeldAtMost(std::size_t most) const {

@@ -437,10 +437,9 @@ TEST(CSaltaroIniIo, TheSetterRefusesWhatTheRowDoesNotHold) {
         EXPECT_EQ(error, c.code) << c.name;
         EXPECT_EQ(store.GetEntries().size(), before.size()) << c.name;
         if (!c.stored) {
-            EXPECT_TRUE(std::equal(before.begin(), before.end(), store.GetEntries().begin(),
-                                   [](const auto& a, const auto& b) {
-                                       return a.key == b.key && a.value == b.value;
-                                   }))
+            EXPECT_TRUE(std::equal(
+                before.begin(), before.end(), store.GetEntries().begin(),
+                [](const auto& a, const auto& b) { return a.key == b.key && a.value == b.value; }))
                 << c.name;
         }
     }

@@ -19,6 +19,7 @@
 #include "device/CMervaldoLib.h"
 #include "device/IThreadMessageSink.h"
 #include "tests/measurement/MicrosecondSeries.h"
+#include "tests/support/PumpUntil.h"
 
 namespace {
 
@@ -551,15 +552,6 @@ TEST_F(ViewTest, InvalidConditionsAreReportedOneByOneAtTheInitialUpdate) {
     EXPECT_EQ(harness.Document().sorter.orderType, 0);
     EXPECT_EQ(harness.Document().sorter.sortItem, 0);
     EXPECT_FALSE(harness.View().IsNotReady());
-}
-
-bool PumpUntil(const std::function<bool()>& done, int timeoutMs) {
-    QElapsedTimer clock;
-    clock.start();
-    while (!done() && clock.elapsed() < timeoutMs) {
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
-    }
-    return done();
 }
 
 TEST_F(ViewTest, WorkerMessagesArriveOnTheInterfaceThread) {

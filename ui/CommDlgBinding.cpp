@@ -26,6 +26,14 @@ constexpr const char* kGraphRangeMessageSuffix = "のグラフレンジが正し
 template <auto Member>
 using MemberType = std::remove_cvref_t<decltype(std::declval<S&>().*Member)>;
 
+// A field of these controls, enabled by parent (0: always).
+Row Field(std::vector<int> ids, int parent = 0) {
+    Row row;
+    row.ids = std::move(ids);
+    row.parent = parent;
+    return row;
+}
+
 std::string FormatInt(long long value) {
     return std::to_string(value);
 }
@@ -35,7 +43,7 @@ std::string FormatInt(long long value) {
 template <auto Member>
 Row Whole(int id, int parent, const char* message) {
     using Held = MemberType<Member>;
-    Row row{{id}, parent};
+    Row row = Field({id}, parent);
     row.show = [id](const S& s, Access& c) { c.SetText(id, FormatInt(s.*Member)); };
     row.take = [id, message](S& s, const Access& c) -> std::string {
         const int32_t value = CommDlgNumberText::ReadInteger(c.Text(id));
@@ -52,7 +60,7 @@ Row Whole(int id, int parent, const char* message) {
 // A check box that holds a flag.
 template <auto Member>
 Row Check(int id, int parent = 0) {
-    Row row{{id}, parent};
+    Row row = Field({id}, parent);
     row.show = [id](const S& s, Access& c) { c.SetChecked(id, s.*Member); };
     row.take = [id](S& s, const Access& c) {
         s.*Member = c.IsChecked(id);
@@ -102,7 +110,7 @@ Row Choose(std::initializer_list<Choice> choices, int parent = 0) {
 
 Row SubjectNumber() {
     const int id = Ids::kSubjectNumber;
-    Row row{{id}};
+    Row row = Field({id});
     row.show = [id](const S& s, Access& c) { c.SetText(id, FormatInt(s.subjectNumber)); };
     row.take = [id](S& s, const Access& c) {
         const int32_t number = CommDlgNumberText::ReadInteger(c.Text(id));
@@ -117,7 +125,7 @@ Row SubjectNumber() {
 
 Row SubjectName() {
     const int id = Ids::kSubjectName;
-    Row row{{id}};
+    Row row = Field({id});
     row.show = [id](const S& s, Access& c) { c.SetText(id, s.subjectName); };
     row.take = [id](S& s, const Access& c) {
         const std::string name = c.Text(id);
@@ -136,7 +144,7 @@ Row SubjectName() {
 
 Row Weight() {
     const int id = Ids::kWeight;
-    Row row{{id}};
+    Row row = Field({id});
     row.show = [id](const S& s, Access& c) {
         c.SetText(id, CommDlgBindings::Fixed2(s.subjectWeight));
     };
@@ -184,7 +192,7 @@ std::string SomethingShown(const S& s) {
 // A graph's check box, its auto-scale / manual choice and its manual range.
 void AppendGraphRow(std::vector<Row>& rows, int g) {
     const std::size_t at = static_cast<std::size_t>(g);
-    Row flag{{Ids::GraphCheck(g)}};
+    Row flag = Field({Ids::GraphCheck(g)});
     flag.show = [g, at](const S& s, Access& c) {
         c.SetChecked(Ids::GraphCheck(g), s.graphFlags[at]);
     };
@@ -197,7 +205,7 @@ void AppendGraphRow(std::vector<Row>& rows, int g) {
         {{Ids::GraphAutoScale(g), S::kRangeAutoScale}, {Ids::GraphManual(g), S::kRangeManual}},
         Ids::GraphCheck(g), [at](const S& s) { return s.graphRangeTypes[at]; },
         [at](S& s, uint8_t type) { s.graphRangeTypes[at] = type; }));
-    Row range{{Ids::GraphLower(g), Ids::GraphUpper(g)}, Ids::GraphManual(g)};
+    Row range = Field({Ids::GraphLower(g), Ids::GraphUpper(g)}, Ids::GraphManual(g));
     range.show = [g, at](const S& s, Access& c) {
         c.SetText(Ids::GraphLower(g), CommDlgBindings::Fixed2(s.graphRangeLowers[at]));
         c.SetText(Ids::GraphUpper(g), CommDlgBindings::Fixed2(s.graphRangeUppers[at]));
@@ -217,7 +225,7 @@ void AppendGraphRow(std::vector<Row>& rows, int g) {
 
 Row SortItem() {
     const int id = Ids::kSortItem;
-    Row row{{id}, Ids::kSort};
+    Row row = Field({id}, Ids::kSort);
     row.show = [id](const S& s, Access& c) {
         std::vector<std::string> entries;
         for (std::size_t metric = 0; metric < MetricCatalogue::kMetricCount; ++metric) {

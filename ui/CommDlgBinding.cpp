@@ -109,10 +109,10 @@ Row Choose(std::initializer_list<Choice> choices, int parent = 0) {
 }
 
 Row SubjectNumber() {
-    const int id = Ids::kSubjectNumber;
+    constexpr int id = Ids::kSubjectNumber;
     Row row = Field({id});
-    row.show = [id](const S& s, Access& c) { c.SetText(id, FormatInt(s.subjectNumber)); };
-    row.take = [id](S& s, const Access& c) {
+    row.show = [](const S& s, Access& c) { c.SetText(id, FormatInt(s.subjectNumber)); };
+    row.take = [](S& s, const Access& c) {
         const int32_t number = CommDlgNumberText::ReadInteger(c.Text(id));
         std::string failure = SubjectFields::CheckNumber(number);
         if (failure.empty()) {
@@ -124,10 +124,10 @@ Row SubjectNumber() {
 }
 
 Row SubjectName() {
-    const int id = Ids::kSubjectName;
+    constexpr int id = Ids::kSubjectName;
     Row row = Field({id});
-    row.show = [id](const S& s, Access& c) { c.SetText(id, s.subjectName); };
-    row.take = [id](S& s, const Access& c) {
+    row.show = [](const S& s, Access& c) { c.SetText(id, s.subjectName); };
+    row.take = [](S& s, const Access& c) {
         const std::string name = c.Text(id);
         if (std::string failure = SubjectFields::CheckName(name); !failure.empty()) {
             return failure;
@@ -143,12 +143,12 @@ Row SubjectName() {
 }
 
 Row Weight() {
-    const int id = Ids::kWeight;
+    constexpr int id = Ids::kWeight;
     Row row = Field({id});
-    row.show = [id](const S& s, Access& c) {
+    row.show = [](const S& s, Access& c) {
         c.SetText(id, CommDlgBindings::Fixed2(s.subjectWeight));
     };
-    row.take = [id](S& s, const Access& c) {
+    row.take = [](S& s, const Access& c) {
         const std::optional<float> weight = CommDlgNumberText::ReadDecimal(c.Text(id));
         std::string failure = SubjectFields::CheckWeight(weight.value_or(0.0f));
         if (failure.empty()) {
@@ -224,9 +224,9 @@ void AppendGraphRow(std::vector<Row>& rows, int g) {
 }
 
 Row SortItem() {
-    const int id = Ids::kSortItem;
+    constexpr int id = Ids::kSortItem;
     Row row = Field({id}, Ids::kSort);
-    row.show = [id](const S& s, Access& c) {
+    row.show = [](const S& s, Access& c) {
         std::vector<std::string> entries;
         for (std::size_t metric = 0; metric < MetricCatalogue::kMetricCount; ++metric) {
             entries.push_back(std::to_string(metric + 1) + ": " +
@@ -236,7 +236,7 @@ Row SortItem() {
         const int count = static_cast<int>(entries.size());
         c.SetList(id, entries, item >= 1 && item <= count ? item - 1 : -1);
     };
-    row.take = [id](S& s, const Access& c) {
+    row.take = [](S& s, const Access& c) {
         const int entry = c.ListIndex(id);
         if (entry < 0) {
             return std::string("計測値情報時のソート項目が選ばれていません。");

@@ -10,7 +10,6 @@
 
 #include "app/model/CSaltaroIniIo.h"
 #include "app/model/SaltaroSettings.h"
-#include "app/model/SettingsTable.h"
 #include "measurement/Cp932Text.h"
 #include "measurement/IFileNotice.h"
 
@@ -64,7 +63,7 @@ bool Parse(std::string bytes, CSaltaroIniIo& store, SaltaroSettings& settings) {
     if (!read) {
         return false;
     }
-    SettingsTable::Load(store, settings);
+    store.LoadSettings(settings);
     settings.effectiveUppers.fill(1.0f);
     settings.effectiveLowers.fill(-1.0f);
     for (std::size_t graph = 0; graph < settings.graphCount; ++graph) {
@@ -88,7 +87,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size) {
     }
     ExerciseGetters(store);
     // The close check: every setting put back through its setter, the store written out.
-    SettingsTable::Put(settings, store, [](int32_t) {});
+    store.PutSettings(settings, [](int32_t) {});
     TextCollector collector;
     store.SetOutputRedirect(&collector);
     int32_t error = 0;

@@ -2,136 +2,22 @@
 
 #include <algorithm>
 #include <bit>
-#include <charconv>
-#include <cmath>
-#include <cstdio>
-#include <iterator>
 #include <limits>
 #include <new>
 #include <stdexcept>
 #include <utility>
 
 #include "measurement/Cp932Text.h"
+#include "measurement/ResultFileReader.h"
 #include "measurement/ResultFileText.h"
+#include "measurement/ResultFileWriter.h"
 #include "measurement/StatisticsBlock.h"
 #include "measurement/WrittenMetricsCheck.h"
-#include "platform/ErrorNumberText.h"
 
 namespace {
 
 constexpr const char* kClassName = "CJumpResultIo";
 constexpr const char* kSuccessText = "成功";
-
-constexpr double kMicrosecondsPerSecond = 1000000.0;
-constexpr double kHeightFactor = 1.22625;  // 9.81 / 8: height = g t^2 / 8
-constexpr double kGravity = 9.81;
-
-using MetricCatalogue::kMetricCount;
-
-constexpr std::size_t kStartTimeValueBytes = 17;  // "yy/mm/dd hh:mm:ss"
-// Titles, units and the block's rows.
-constexpr int kStatisticsLines = 2 + static_cast<int>(StatisticsBlock::kRowCount);
-constexpr int kDataTitleLines = 2;
-
-struct ErrorEntry {
-    std::int32_t code;
-    const char* text;
-};
-
-constexpr ErrorEntry kErrorTable[] = {
-    {CJumpResultIo::kErrorNoSpace, "領域が不足しています。"},
-    {CJumpResultIo::kErrorStartTime, "計測開始時刻が不正です。"},
-    {CJumpResultIo::kErrorSubjectNumber, "被験者番号が不正です。"},
-    {CJumpResultIo::kErrorEmptyText, "設定文字列が文字長０です。"},
-    {CJumpResultIo::kErrorBodyWeight, "被験者体重(kg)が不正です。"},
-    {CJumpResultIo::kErrorTrialNumber, "被験者試技番号が不正です。"},
-    {CJumpResultIo::kErrorReserveTimes, "計測時間(μs)配列の予約に失敗しました。"},
-    {CJumpResultIo::kErrorGetTimes, "計測時間(μs)の取得に失敗しました。"},
-    {CJumpResultIo::kErrorCoefficients, "係数計算に失敗しました。"},
-    {CJumpResultIo::kErrorStatistics, "統計情報計算に失敗しました。"},
-    {CJumpResultIo::kErrorJumpNumber, "データ番号が不正です。"},
-    {CJumpResultIo::kErrorStartTimeLine, "計測開始時刻行の書式が不正です。"},
-    {CJumpResultIo::kErrorSubjectNumberLine, "被験者番号行の書式が不正です。"},
-    {CJumpResultIo::kErrorSubjectNameLine, "被験者名行の書式が不正です。"},
-    {CJumpResultIo::kErrorBodyWeightLine, "被験者体重(kg)行の書式が不正です。"},
-    {CJumpResultIo::kErrorTrialNumberLine, "被験者試技番号行の書式が不正です。"},
-    {CJumpResultIo::kErrorDataCountLine, "データ数行の書式が不正です。"},
-    {CJumpResultIo::kErrorDataLine, "計測データ行の書式が不正です。"},
-};
-
-// Values are written in the units of their row of the block; jump numbers as integers.
-void AppendStatistic(std::string& line, const JumpStatistics& s, const StatisticsBlock::Row& row,
-                     std::size_t metric) {
-    if (row.unit == StatisticsBlock::Unit::kJumpNumber) {
-        ResultFileText::AppendInteger(line, static_cast<std::int64_t>(s.*row.value));
-    } else {
-        ResultFileText::AppendFixed3(line, StatisticsBlock::ShownValue(row, s, metric));
-    }
-}
-
-void AppendTwoDigits(std::string& out, unsigned value) {
-    char buffer[8];
-    std::snprintf(buffer, sizeof buffer, "%02u", value);
-    out += buffer;
-}
-
-// The value part of a header or data line: everything after its first comma.
-bool SplitValue(const std::string& line, std::string_view& value) {
-    const std::size_t comma = line.find(',');
-    if (comma == std::string::npos) {
-        return false;
-    }
-    value = std::string_view(line).substr(comma + 1);
-    return true;
-}
-
-// Edge time from a time in seconds: truncated toward zero to 64 bits, the low 32 bits kept.
-// False for a value no 64-bit integer holds.
-bool ToEdgeTime(double microseconds, std::uint32_t& edge) {
-    constexpr double kInt64Bound = 9223372036854775808.0;  // 2^63
-    if (!(microseconds > -kInt64Bound && microseconds < kInt64Bound)) {
-        return false;
-    }
-    edge = static_cast<std::uint32_t>(static_cast<std::int64_t>(microseconds));
-    return true;
-}
-
-void ValuesInOrder(const MetricValues& m, double (&values)[kMetricCount]) {
-    for (std::size_t i = 0; i < kMetricCount; ++i) {
-        values[i] = m.*MetricCatalogue::Info(i).value;
-    }
-}
-
-// A header line: the leading cells, then one cell per metric from the catalogue.
-std::string TitleLine(const char* leading, const char* MetricCatalogue::MetricInfo::*text) {
-    std::string line = leading;
-    for (const MetricCatalogue::MetricInfo& info : MetricCatalogue::kMetrics) {
-        line += info.*text;
-        line += ',';
-    }
-    return line;
-}
-
-// A count or a jump number: after white space, an optional sign and at least one digit.
-bool StartsWithNumber(std::string_view text) {
-    std::size_t i = 0;
-    while (i < text.size() && (text[i] == ' ' || (text[i] >= '\t' && text[i] <= '\r'))) {
-        ++i;
-    }
-    if (i < text.size() && (text[i] == '+' || text[i] == '-')) {
-        ++i;
-    }
-    return i < text.size() && text[i] >= '0' && text[i] <= '9';
-}
-
-bool IsAscii(std::string_view text) {
-    for (char c : text) {
-        if (static_cast<unsigned char>(c) >= 0x80) {
-            return false;
-        }
-    }
-    return true;
-}
 
 }  // namespace
 
@@ -163,15 +49,8 @@ void CJumpResultIo::SwapRecord(CJumpResultIo& other) noexcept {
     std::swap(m_expectedSize, other.m_expectedSize);
     std::swap(m_announcedJumps, other.m_announcedJumps);
     m_times.swap(other.m_times);
-    m_jumpCache.swap(other.m_jumpCache);
-    std::swap(m_cacheWeight, other.m_cacheWeight);
-    std::swap(m_running, other.m_running);
+    m_metrics.Swap(other.m_metrics);
     std::swap(m_written, other.m_written);
-}
-
-bool CJumpResultIo::IsValidStartTime(const StartTime& time) {
-    return time.month >= 1 && time.month <= 12 && time.day >= 1 && time.day <= 31 &&
-           time.hour <= 23 && time.minute <= 59 && time.second <= 59;
 }
 
 bool CJumpResultIo::SubjectNameFits(const std::string& name) {
@@ -240,14 +119,12 @@ bool CJumpResultIo::ReserveEdgeTimes(std::uint32_t expectedSize) {
 }
 
 std::uint32_t CJumpResultIo::GetJumpCount() const {
-    const std::size_t n = m_times.size();
-    return n < 2 ? 0 : static_cast<std::uint32_t>((n - 2) / 2);
+    return JumpSeriesMetrics::JumpCount(m_times);
 }
 
 void CJumpResultIo::ClearTimes() {
     m_times.clear();
-    m_jumpCache.clear();
-    m_running = {};
+    m_metrics.Forget();
     // The statistics block and a mismatch found in it stay: a read reserves its times after
     // the block.
     m_written.rows.clear();
@@ -276,8 +153,7 @@ std::string CJumpResultIo::WrittenMismatchNotice() const {
 void CJumpResultIo::RecomputeFromTimes() {
     m_written.adopted = false;
     m_written.jumps = 0;
-    m_jumpCache.clear();
-    m_running = {};
+    m_metrics.Forget();
 }
 
 bool CJumpResultIo::GetJumpMetrics(std::uint32_t jump, JumpMetrics& metrics,
@@ -286,150 +162,42 @@ bool CJumpResultIo::GetJumpMetrics(std::uint32_t jump, JumpMetrics& metrics,
         error = kErrorJumpNumber;
         return false;
     }
-    metrics = HoldsWrittenValues() && jump <= m_written.jumps ? m_jumpCache[jump - 1]
-                                                              : ComputeJumpMetrics(jump);
+    metrics = HoldsWrittenValues() && jump <= m_written.jumps
+                  ? m_metrics.Jumps()[jump - 1]
+                  : JumpSeriesMetrics::Compute(m_times, bodyWeight, jump);
     return true;
 }
 
-JumpMetrics CJumpResultIo::ComputeJumpMetrics(std::size_t k) const {
-    const std::uint32_t landing = m_times[2 * k - 1];
-    const std::uint32_t takeOff = m_times[2 * k];
-    const std::uint32_t nextLanding = m_times[2 * k + 1];
-    // Differences modulo 2^32, so a wrap of the device counter still gives the true span.
-    const std::uint32_t contact = takeOff - landing;
-    const std::uint32_t flight = nextLanding - takeOff;
-
-    JumpMetrics m;
-    m.landingTime = static_cast<double>(landing) / kMicrosecondsPerSecond;
-    m.takeOffTime = static_cast<double>(takeOff) / kMicrosecondsPerSecond;
-    m.contactTime = static_cast<double>(contact) / kMicrosecondsPerSecond;
-    m.flightTime = static_cast<double>(flight) / kMicrosecondsPerSecond;
-    m.ratio = m.contactTime / m.flightTime;
-    m.height = (m.flightTime * kHeightFactor) * m.flightTime;
-    m.rjIndex = m.height / m.contactTime;
-    m.power = PowerOf(m.rjIndex);
-    return m;
-}
-
-double CJumpResultIo::PowerOf(double rjIndex) const {
-    return (static_cast<double>(bodyWeight) * rjIndex) * kGravity;
-}
-
-// Edge times are only ever appended or emptied, so the metrics of the jumps already computed
-// stay valid; only the new jumps are computed (the same operations, so the same values). The
-// power depends on the body weight, which callers may change: a new weight recomputes it.
+// The power depends on the body weight, which callers may change: a new weight recomputes it.
 const std::vector<JumpMetrics>& CJumpResultIo::UpdatedJumpCache() const {
-    if (std::bit_cast<std::uint32_t>(bodyWeight) != std::bit_cast<std::uint32_t>(m_cacheWeight)) {
+    if (m_metrics.WeighedOtherwise(bodyWeight)) {
         // Written powers belong to the written weight: a new one computes everything anew.
         if (m_written.adopted) {
             m_written.adopted = false;
             m_written.jumps = 0;
-            m_jumpCache.clear();
+            m_metrics.Forget();
         }
-        m_cacheWeight = bodyWeight;
-        for (JumpMetrics& m : m_jumpCache) {
-            m.power = PowerOf(m.rjIndex);
-        }
-        m_running = {};
+        m_metrics.Reweigh(bodyWeight);
     }
-    const std::uint32_t jumps = GetJumpCount();
-    // A whole file's jumps come at once: one allocation instead of a doubling series.
-    if (jumps > m_jumpCache.capacity()) {
-        m_jumpCache.reserve(std::max<std::size_t>(jumps, 2 * m_jumpCache.capacity()));
-    }
-    for (std::size_t k = m_jumpCache.size() + 1; k <= jumps; ++k) {
-        m_jumpCache.push_back(ComputeJumpMetrics(k));
-    }
-    return m_jumpCache;
-}
-
-void CJumpResultIo::UpdateRunningStatistics() const {
-    constexpr std::size_t kCount = kMetricCount;
-    const std::vector<JumpMetrics>& jumps = m_jumpCache;
-    RunningStatistics& running = m_running;
-    if (running.jumps == 0) {
-        for (std::size_t i = 0; i < kCount; ++i) {
-            JumpStatistics& s = running.extremes[i];
-            s.maximum = s.minimum = jumps[0].Metric(i);
-            s.maximumJump = s.minimumJump = 1.0;
-            s.maximumTime = s.minimumTime = jumps[0].landingTime;
-        }
-    }
-    double values[kCount];
-    for (std::size_t k = running.jumps + 1; k <= jumps.size(); ++k) {
-        const JumpMetrics& m = jumps[k - 1];
-        ValuesInOrder(m, values);
-        for (std::size_t i = 0; i < kCount; ++i) {
-            JumpStatistics& s = running.extremes[i];
-            running.sums[i] += values[i];
-            // >= and <=: ties go to the later jump.
-            if (values[i] >= s.maximum) {
-                s.maximum = values[i];
-                s.maximumJump = static_cast<double>(k);
-                s.maximumTime = m.landingTime;
-            }
-            if (values[i] <= s.minimum) {
-                s.minimum = values[i];
-                s.minimumJump = static_cast<double>(k);
-                s.minimumTime = m.landingTime;
-            }
-        }
-    }
-    running.jumps = jumps.size();
+    return m_metrics.Extend(m_times, bodyWeight);
 }
 
 bool CJumpResultIo::CalcStatistics(JumpStatisticsSet& statistics, std::int32_t& error) const {
-    constexpr std::size_t kCount = kMetricCount;
     if (HoldsWrittenValues() && GetJumpCount() == m_written.jumps) {
         statistics = m_written.statistics;
         return true;
     }
     const std::vector<JumpMetrics>& jumps = UpdatedJumpCache();
-    JumpStatisticsSet result{};
     if (jumps.empty()) {
-        statistics = result;
+        statistics = JumpStatisticsSet{};
         return true;
     }
     if (jumps.size() != GetJumpCount()) {
         error = kErrorStatistics;
         return false;
     }
-    UpdateRunningStatistics();
-    result = m_running.extremes;
-    const double n = static_cast<double>(jumps.size());
-    for (std::size_t i = 0; i < kCount; ++i) {
-        result[i].mean = m_running.sums[i] / n;
-    }
-    double values[kCount];
-    double squares[kCount] = {};
-    for (const JumpMetrics& m : jumps) {
-        ValuesInOrder(m, values);
-        for (std::size_t i = 0; i < kCount; ++i) {
-            const double deviation = values[i] - result[i].mean;
-            squares[i] += deviation * deviation;
-        }
-    }
-    for (std::size_t i = 0; i < kCount; ++i) {
-        result[i].standardDeviation = std::sqrt(squares[i] / n);
-    }
-    statistics = result;
+    statistics = m_metrics.Statistics();
     return true;
-}
-
-bool CJumpResultIo::GetErrorText(std::int32_t code, std::string& text) {
-    if (code >= 1 || (code >= kErrorLineTooLong && code <= kErrorInvalidVersion)) {
-        return CTextFileQm::GetErrorText(code, text);
-    }
-    for (const ErrorEntry& entry : kErrorTable) {
-        if (entry.code == code) {
-            char buffer[160];
-            std::snprintf(buffer, sizeof buffer, "Error No. [%d] : %s", static_cast<int>(code),
-                          entry.text);
-            text = buffer;
-            return true;
-        }
-    }
-    return false;
 }
 
 // ---- Result file ------------------------------------------------------------------------------
@@ -463,46 +231,6 @@ bool CJumpResultIo::Open(const std::string& fileName, std::uint8_t readFlag, std
     return Succeed("Open");
 }
 
-std::vector<std::string> CJumpResultIo::SubjectLines() const {
-    std::string start = "計測開始時刻,";
-    AppendTwoDigits(start, startTime.year);
-    start += '/';
-    AppendTwoDigits(start, startTime.month);
-    start += '/';
-    AppendTwoDigits(start, startTime.day);
-    start += ' ';
-    AppendTwoDigits(start, startTime.hour);
-    start += ':';
-    AppendTwoDigits(start, startTime.minute);
-    start += ':';
-    AppendTwoDigits(start, startTime.second);
-    start += ',';
-
-    std::string number = "被験者番号,";
-    ResultFileText::AppendInteger(number, subjectNumber);
-    std::string weight = "被験者体重(kg),";
-    ResultFileText::AppendFixed3(weight, static_cast<double>(bodyWeight));
-    std::string trial = "被験者試技番号,";
-    ResultFileText::AppendInteger(trial, trialNumber);
-    return {start, number, "被験者名," + m_subjectName, weight, trial, ""};
-}
-
-std::vector<std::string> CJumpResultIo::StatisticsLines(const JumpStatisticsSet& statistics) {
-    std::vector<std::string> lines = {
-        TitleLine("名称,,,", &MetricCatalogue::MetricInfo::title),
-        TitleLine(",,,", &MetricCatalogue::MetricInfo::fileUnit),
-    };
-    for (const StatisticsBlock::Row& row : StatisticsBlock::kRows) {
-        std::string line = std::string(row.label) + ",,,";
-        for (std::size_t i = 0; i < kMetricCount; ++i) {
-            AppendStatistic(line, statistics[i], row, i);
-            line += ',';
-        }
-        lines.push_back(std::move(line));
-    }
-    return lines;
-}
-
 bool CJumpResultIo::WriteLines(const std::vector<std::string>& lines, std::int32_t& error) {
     for (const std::string& line : lines) {
         if (!CTextFileQm::Write(line, error)) {
@@ -513,23 +241,17 @@ bool CJumpResultIo::WriteLines(const std::vector<std::string>& lines, std::int32
 }
 
 bool CJumpResultIo::WriteHeader(std::int32_t& error) {
-    if (!WriteVersion(error) || !WriteLines(SubjectLines(), error)) {
+    const ResultFileWriter::Subject subject{startTime, subjectNumber, &m_subjectName, bodyWeight,
+                                            trialNumber};
+    if (!WriteVersion(error) || !WriteLines(ResultFileWriter::SubjectLines(subject), error)) {
         return Fail("WriteHeader", error, error);
     }
     JumpStatisticsSet statistics;
-    if (!CalcStatistics(statistics, error) || !WriteLines(StatisticsLines(statistics), error)) {
+    if (!CalcStatistics(statistics, error) ||
+        !WriteLines(ResultFileWriter::StatisticsLines(statistics), error)) {
         return Fail("WriteHeader", error, error);
     }
-    std::string count = "データ数,";
-    ResultFileText::AppendInteger(count, GetJumpCount());
-    count += ',';
-    const std::vector<std::string> dataTitles = {
-        "",
-        count,
-        TitleLine("No.,着地時間,離地時間,", &MetricCatalogue::MetricInfo::title),
-        TitleLine(",(sec),(sec),", &MetricCatalogue::MetricInfo::fileUnit),
-    };
-    if (!WriteLines(dataTitles, error)) {
+    if (!WriteLines(ResultFileWriter::DataTitleLines(GetJumpCount()), error)) {
         return Fail("WriteHeader", error, error);
     }
     return Succeed("WriteHeader");
@@ -551,21 +273,7 @@ bool CJumpResultIo::GetDataLine(std::uint32_t jump, std::string& text, std::int3
     if (!GetJumpMetrics(jump, m, error)) {
         return Fail("GetDataLine", error, error);
     }
-    // Formatted in one buffer: this runs for every jump of a save.
-    constexpr std::size_t kValues = 2 + kMetricCount;
-    char buffer[24 + kValues * (ResultFileText::kMaxFixed3Length + 1) + 1];
-    const auto number = std::to_chars(buffer, buffer + 24, jump);
-    char* end = number.ptr;
-    for (double value : {m.landingTime, m.takeOffTime}) {
-        *end++ = ',';
-        end = ResultFileText::WriteFixed3(end, value);
-    }
-    for (std::size_t i = 0; i < kMetricCount; ++i) {
-        *end++ = ',';
-        end = ResultFileText::WriteFixed3(end, MetricCatalogue::DisplayValue(m, i));
-    }
-    *end++ = ',';
-    text.assign(buffer, end);
+    ResultFileWriter::DataLine(jump, m, text);
     return Succeed("GetDataLine");
 }
 
@@ -577,7 +285,7 @@ bool CJumpResultIo::ReadHeaderLine(std::string& value, std::int32_t formatError,
         return false;
     }
     std::string_view part;
-    if (!SplitValue(line, part)) {
+    if (!ResultFileReader::SplitValue(line, part)) {
         error = formatError;
         return false;
     }
@@ -600,26 +308,10 @@ bool CJumpResultIo::ReadStartTime(std::int32_t& error) {
     if (!ReadHeaderLine(value, kErrorStartTimeLine, error)) {
         return false;
     }
-    // Offsets and the length count the file's CP932 bytes, not the UTF-8 bytes in memory.
-    std::string bytes = value;
-    if (!IsAscii(value)) {
-        Cp932Text::FromUtf8(value, bytes);
-    }
-    if (bytes.size() < kStartTimeValueBytes) {
-        error = kErrorStartTimeLine;
+    if (const std::int32_t code = ResultFileReader::ParseStartTime(value, startTime); code != 0) {
+        error = code;
         return false;
     }
-    std::uint8_t fields[6];
-    for (std::size_t i = 0; i < 6; ++i) {
-        const std::string_view field = std::string_view(bytes).substr(3 * i, 2);
-        fields[i] = static_cast<std::uint8_t>(ResultFileText::IntegerPrefix(field));
-    }
-    const StartTime time{fields[0], fields[1], fields[2], fields[3], fields[4], fields[5]};
-    if (!IsValidStartTime(time)) {
-        error = kErrorStartTime;
-        return false;
-    }
-    startTime = time;
     return true;
 }
 
@@ -650,12 +342,7 @@ bool CJumpResultIo::ReadBodyWeight(std::int32_t& error) {
     if (!ReadHeaderLine(value, kErrorBodyWeightLine, error)) {
         return false;
     }
-    const double parsed = ResultFileText::FloatPrefix(value);
-    // Beyond the float range the value becomes an infinity, as the IEEE conversion would.
-    constexpr double kFloatMax = std::numeric_limits<float>::max();
-    const float weight = parsed > kFloatMax    ? std::numeric_limits<float>::infinity()
-                         : parsed < -kFloatMax ? -std::numeric_limits<float>::infinity()
-                                               : static_cast<float>(parsed);
+    const float weight = ResultFileReader::ParseBodyWeight(value);
     if (!(weight > 0.0f)) {
         error = kErrorBodyWeight;
         return false;
@@ -684,7 +371,7 @@ bool CJumpResultIo::ReadDataCount(std::int32_t& error) {
         return false;
     }
     // The data lines are checked against this count, so it must be one.
-    if (!StartsWithNumber(value)) {
+    if (!ResultFileReader::StartsWithNumber(value)) {
         error = kErrorDataCountLine;
         return false;
     }
@@ -716,7 +403,7 @@ bool CJumpResultIo::ReadHeader(std::int32_t& error) {
     const bool ok = ReadVersion(error) && ReadStartTime(error) && ReadSubjectNumber(error) &&
                     ReadSubjectName(error) && ReadBodyWeight(error) && ReadTrialNumber(error) &&
                     ReadStatisticsBlock(error) && ReadDataCount(error) &&
-                    SkipLines(kDataTitleLines, error);
+                    SkipLines(ResultFileReader::kDataTitleLines, error);
     if (!ok) {
         return Fail("ReadHeader", error, error);
     }
@@ -728,7 +415,7 @@ bool CJumpResultIo::ReadHeader(std::int32_t& error) {
 // every metric is no failure of the read (the block was never required): the written values
 // are then not shown, and the mismatch says why.
 bool CJumpResultIo::ReadStatisticsBlock(std::int32_t& error) {
-    if (!SkipLines(kStatisticsLines - static_cast<int>(StatisticsBlock::kRowCount), error)) {
+    if (!SkipLines(ResultFileReader::kStatisticsTitleLines, error)) {
         return false;
     }
     std::string line;
@@ -737,28 +424,11 @@ bool CJumpResultIo::ReadStatisticsBlock(std::int32_t& error) {
         if (!CTextFileQm::Read(line, error)) {
             return false;
         }
-        // Label, two empty cells, then one cell per metric.
-        std::size_t comma = line.find(',');
-        for (int cell = 1; cell < 3 && comma != std::string::npos; ++cell) {
-            comma = line.find(',', comma + 1);
-        }
-        for (std::size_t i = 0; i < kMetricCount; ++i) {
-            if (comma == std::string::npos) {
-                if (complete) {
-                    m_written.mismatch =
-                        std::string("統計情報の") + row.label + "の行に値が足りない";
-                }
-                complete = false;
-                break;
+        if (!ResultFileReader::ParseStatisticsLine(line, row, m_written.block)) {
+            if (complete) {
+                m_written.mismatch = std::string("統計情報の") + row.label + "の行に値が足りない";
             }
-            const std::size_t next = line.find(',', comma + 1);
-            const double value = ResultFileText::FloatPrefix(std::string_view(line).substr(
-                comma + 1, next == std::string::npos ? std::string::npos : next - comma - 1));
-            const double scale = row.unit == StatisticsBlock::Unit::kDisplay
-                                     ? MetricCatalogue::Info(i).displayScale
-                                     : 1.0;
-            m_written.block[i].*row.value = value / scale;
-            comma = next;
+            complete = false;
         }
     }
     m_written.blockRead = complete;
@@ -772,10 +442,6 @@ bool CJumpResultIo::Load(const std::string& fileName, std::int32_t& error) {
     const bool ok = Open(fileName, kOpenRead, error) && ReadHeader(error) && Read(error);
     Close();
     return ok;
-}
-
-std::string CJumpResultIo::ErrorText(std::int32_t code) {
-    return ErrorNumberText::Of(code, &CJumpResultIo::GetErrorText);
 }
 
 bool CJumpResultIo::Read(std::int32_t& error) {
@@ -792,7 +458,8 @@ bool CJumpResultIo::Read(std::int32_t& error) {
         }
         ++jump;
         const std::string_view number = std::string_view(line).substr(0, line.find(','));
-        if ((m_announcedJumps >= 0 && jump > m_announcedJumps) || !StartsWithNumber(number) ||
+        if ((m_announcedJumps >= 0 && jump > m_announcedJumps) ||
+            !ResultFileReader::StartsWithNumber(number) ||
             ResultFileText::IntegerPrefix(number) != jump) {
             return Fail("Read", kErrorDataLine, error);
         }
@@ -813,103 +480,39 @@ void CJumpResultIo::AdoptWrittenValues() {
     JumpStatisticsSet statistics{};
     const bool fit =
         m_written.blockRead && m_written.rowsComplete && m_written.rows.size() == GetJumpCount() &&
-        FitWrittenRows(jumps) &&
+        ResultFileReader::FitWrittenRows(m_times, bodyWeight, m_written.rows, jumps,
+                                         m_written.mismatch) &&
         WrittenMetricsCheck::FitStatistics(jumps, m_written.block, statistics, m_written.mismatch);
     // The rows are in the jumps now, or of no use: a long series does not keep them twice.
     std::vector<MetricCatalogue::PerMetric<double>>().swap(m_written.rows);
     if (!fit) {
         return;
     }
-    m_jumpCache = std::move(jumps);
-    m_cacheWeight = bodyWeight;
+    m_metrics.Adopt(std::move(jumps), bodyWeight);
     m_written.adopted = true;
     m_written.jumps = GetJumpCount();
     m_written.weight = bodyWeight;
     m_written.statistics = statistics;
 }
 
-// Each jump with its edge times from the times and its metrics as written, as long as every
-// written metric lies within what its times allow.
-bool CJumpResultIo::FitWrittenRows(std::vector<JumpMetrics>& jumps) {
-    const std::uint32_t count = GetJumpCount();
-    jumps.reserve(count);
-    for (std::uint32_t k = 1; k <= count; ++k) {
-        JumpMetrics m = ComputeJumpMetrics(k);
-        const std::uint32_t contact = m_times[2 * k] - m_times[2 * k - 1];
-        const std::uint32_t flight = m_times[2 * k + 1] - m_times[2 * k];
-        const double flightSlack =
-            k == count ? WrittenMetricsCheck::kWrittenSpanSlack : WrittenMetricsCheck::kSpanSlack;
-        const MetricCatalogue::PerMetric<WrittenMetricsCheck::Range> ranges =
-            WrittenMetricsCheck::RangesFromTimes(contact, WrittenMetricsCheck::kSpanSlack, flight,
-                                                 flightSlack, bodyWeight);
-        const MetricCatalogue::PerMetric<double>& written = m_written.rows[k - 1];
-        for (std::size_t i = 0; i < kMetricCount; ++i) {
-            const MetricCatalogue::MetricInfo& info = MetricCatalogue::Info(i);
-            if (!WrittenMetricsCheck::Fits(written[i], ranges[i], info.displayScale)) {
-                m_written.mismatch =
-                    std::to_string(k) + " 回目の" + info.title + " " +
-                    ResultFileText::Fixed3(written[i]) + " が着地・離地時間から求まる " +
-                    ResultFileText::Fixed3(ranges[i].lowest * info.displayScale) + "〜" +
-                    ResultFileText::Fixed3(ranges[i].highest * info.displayScale) + " に入らない";
-                return false;
-            }
-            m.*info.value = written[i] / info.displayScale;
-        }
-        jumps.push_back(m);
-    }
-    return true;
-}
-
+// The metrics are kept to be shown as written where they fit the times.
 bool CJumpResultIo::SetDataLine(const std::string& text, std::int32_t& error) {
-    const std::string_view line(text);
-    std::size_t comma = line.find(',');
-    if (line.empty() || comma == std::string_view::npos) {
+    ResultFileReader::DataLine data;
+    if (!ResultFileReader::ParseDataLine(text, data)) {
         return Fail("SetDataLine", kErrorDataLine, error);
     }
-    const std::int32_t jump = ResultFileText::IntegerPrefix(line.substr(0, comma));
-
-    // The landing time, the take-off time and the flight time (0, 1, 3) rebuild the edge
-    // times; the metrics are kept to be shown as written where they fit those times. A line
-    // needs the eight columns every file has had; a file written before a metric was added
-    // still loads, and its metrics are then computed from the times.
-    constexpr std::size_t kRequiredFields = 8;
-    constexpr std::size_t kFields = 2 + kMetricCount;
-    static_assert(kFields >= kRequiredFields);
-    double values[kFields] = {};
-    for (std::size_t i = 0; i < kFields; ++i) {
-        const std::size_t next = line.find(',', comma + 1);
-        if (comma + 1 >= line.size() || next == std::string_view::npos) {
-            if (i < kRequiredFields) {
-                return Fail("SetDataLine", kErrorDataLine, error);
-            }
-            m_written.rowsComplete = false;
-            break;
-        }
-        values[i] = ResultFileText::FloatPrefix(line.substr(comma + 1, next - comma - 1));
-        comma = next;
+    if (!data.complete) {
+        m_written.rowsComplete = false;
     }
-    const double landing = values[0];
-    const double takeOff = values[1];
-    const double flight = values[3];
-
     std::uint32_t edges[4];
     std::size_t edgeCount = 0;
-    bool ok = true;
-    if (jump == 1) {
-        ok = ok && ToEdgeTime((landing * 0.5) * kMicrosecondsPerSecond, edges[edgeCount++]);
-    }
-    ok = ok && ToEdgeTime(landing * kMicrosecondsPerSecond, edges[edgeCount++]);
-    ok = ok && ToEdgeTime(takeOff * kMicrosecondsPerSecond, edges[edgeCount++]);
-    if (m_expectedSize == 2 * static_cast<std::uint32_t>(jump) + 2) {
-        ok = ok && ToEdgeTime((flight + takeOff) * kMicrosecondsPerSecond, edges[edgeCount++]);
-    }
-    // A time no edge time can come from (beyond 2^63 microseconds) is a malformed line.
-    if (!ok) {
+    const bool last = m_expectedSize == 2 * static_cast<std::uint32_t>(data.jump) + 2;
+    if (!ResultFileReader::EdgeTimes(data, last, edges, edgeCount)) {
         return Fail("SetDataLine", kErrorDataLine, error);
     }
     m_times.insert(m_times.end(), edges, edges + edgeCount);
     MetricCatalogue::PerMetric<double> written{};
-    std::copy(values + 2, values + kFields, written.begin());
+    std::copy(data.values + 2, data.values + ResultFileReader::kDataFields, written.begin());
     m_written.rows.push_back(written);
     return Succeed("SetDataLine");
 }

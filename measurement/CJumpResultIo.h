@@ -8,47 +8,26 @@
 
 #include "measurement/CTextFileQm.h"
 #include "measurement/JumpMetrics.h"
+#include "measurement/JumpSeriesMetrics.h"
 #include "measurement/JumpStatistics.h"
+#include "measurement/ResultFileErrors.h"
+#include "measurement/ResultStartTime.h"
 
 // The record of one measurement (subject, start time, the device's edge times), the jumps and
-// metrics derived from it, and its result file.
+// metrics derived from it, and its result file. The metrics and statistics are computed by
+// JumpSeriesMetrics, the file's lines written by ResultFileWriter and read by ResultFileReader,
+// the codes and their texts are ResultFileErrors'.
 //
 // Edge times are in arrival order: element 0 is the first take-off, odd elements are landings,
 // even elements from 2 on take-offs; n elements hold (n - 2) / 2 complete jumps.
-class CJumpResultIo : public CTextFileQm {
+class CJumpResultIo : public CTextFileQm, public ResultFileErrors {
 public:
-    struct StartTime {
-        std::uint8_t year = 0;  // two digits: the year modulo 100
-        std::uint8_t month = 0;
-        std::uint8_t day = 0;
-        std::uint8_t hour = 0;
-        std::uint8_t minute = 0;
-        std::uint8_t second = 0;
-    };
+    using StartTime = ResultStartTime;
 
     static constexpr std::uint8_t kMeasureByCount = 1;  // "測定回数"
     static constexpr std::uint8_t kMeasureByTime = 2;   // "測定時間(sec)"
     static constexpr std::uint8_t kRhythmBpm = 1;
     static constexpr std::uint8_t kRhythmHz = 2;
-
-    static constexpr std::int32_t kErrorNoSpace = -2101;
-    static constexpr std::int32_t kErrorStartTime = -2102;
-    static constexpr std::int32_t kErrorSubjectNumber = -2103;
-    static constexpr std::int32_t kErrorEmptyText = -2104;
-    static constexpr std::int32_t kErrorBodyWeight = -2105;
-    static constexpr std::int32_t kErrorTrialNumber = -2106;
-    static constexpr std::int32_t kErrorReserveTimes = -2107;
-    static constexpr std::int32_t kErrorGetTimes = -2108;
-    static constexpr std::int32_t kErrorCoefficients = -2109;
-    static constexpr std::int32_t kErrorStatistics = -2110;
-    static constexpr std::int32_t kErrorJumpNumber = -2111;
-    static constexpr std::int32_t kErrorStartTimeLine = -2112;
-    static constexpr std::int32_t kErrorSubjectNumberLine = -2113;
-    static constexpr std::int32_t kErrorSubjectNameLine = -2114;
-    static constexpr std::int32_t kErrorBodyWeightLine = -2115;
-    static constexpr std::int32_t kErrorTrialNumberLine = -2116;
-    static constexpr std::int32_t kErrorDataCountLine = -2117;
-    static constexpr std::int32_t kErrorDataLine = -2118;
 
     // Reserving more edge times than this at once buys nothing; a longer series simply grows.
     static constexpr std::size_t kReserveLimit = std::size_t{1} << 22;
@@ -61,7 +40,7 @@ public:
     void Clear();
 
     // Month 1-12, day 1-31, hour 0-23, minute 0-59, second 0-59; the year is not checked.
-    static bool IsValidStartTime(const StartTime& time);
+    static bool IsValidStartTime(const StartTime& time) { return time.IsValid(); }
 
     // UTF-8 in memory; any text is accepted, an empty one too.
     bool SetSubjectName(const std::string& name);
@@ -132,12 +111,11 @@ public:
     // Open, ReadHeader, Read and Close in one, as every reader of a whole file does.
     bool Load(const std::string& fileName, std::int32_t& error);
 
-    // "Error No. [code] : text" for the record and file codes (-2118..-2101, -1012..-1001),
-    // "Error No. [code] : GetLastError" for a system error number (code >= 1); false and text
-    // unchanged for any other code.
-    static bool GetErrorText(std::int32_t code, std::string& text);
-    // GetErrorText's text, or "Error No. [code]" for a code without one.
-    static std::string ErrorText(std::int32_t code);
+    // ResultFileErrors' texts.
+    static bool GetErrorText(std::int32_t code, std::string& text) {
+        return ResultFileErrors::GetErrorText(code, text);
+    }
+    static std::string ErrorText(std::int32_t code) { return ResultFileErrors::ErrorText(code); }
 
     StartTime startTime;
     std::int32_t subjectNumber = 0;
@@ -146,10 +124,7 @@ public:
 
 private:
     void ClearTimes();
-    JumpMetrics ComputeJumpMetrics(std::size_t jump) const;
-    double PowerOf(double rjIndex) const;
     const std::vector<JumpMetrics>& UpdatedJumpCache() const;
-    void UpdateRunningStatistics() const;
     bool Succeed(const char* operation);
     bool Fail(const char* operation, std::int32_t code, std::int32_t& error);
     bool ReserveEdgeTimes(std::uint32_t expectedSize);
@@ -165,10 +140,7 @@ private:
     bool HoldsWrittenValues() const;
     // At the end of a Read: takes the written metrics and statistics where they fit the times.
     void AdoptWrittenValues();
-    bool FitWrittenRows(std::vector<JumpMetrics>& jumps);
     bool WriteLines(const std::vector<std::string>& lines, std::int32_t& error);
-    std::vector<std::string> SubjectLines() const;
-    static std::vector<std::string> StatisticsLines(const JumpStatisticsSet& statistics);
 
     std::string m_subjectName;
     std::uint32_t m_expectedSize = 0;
@@ -178,17 +150,7 @@ private:
     std::vector<std::uint32_t> m_times;
     // Metrics of the jumps computed so far, so that the statistics after each new jump do not
     // compute every earlier jump again.
-    mutable std::vector<JumpMetrics> m_jumpCache;
-    // The body weight the cached powers were computed with.
-    mutable float m_cacheWeight = 0.0f;
-    // Sums and extremes over the first `jumps` cached jumps, taken in jump order: carried on
-    // jump by jump they are the very operations a pass over every jump would repeat.
-    struct RunningStatistics {
-        std::size_t jumps = 0;
-        MetricCatalogue::PerMetric<double> sums{};
-        JumpStatisticsSet extremes{};
-    };
-    mutable RunningStatistics m_running;
+    mutable JumpSeriesMetrics m_metrics;
 
     // What a file read writes beside its times: its data lines' metrics (shown units, metric
     // order) and its statistics block (held units), and what became of them.

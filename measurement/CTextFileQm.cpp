@@ -7,11 +7,9 @@
 
 #include <atomic>
 #include <cerrno>
-#include <climits>
 #include <cstdio>
-#include <cstdlib>
 
-#include "measurement/Cp932Text.h"
+#include "measurement/TextFileLineText.h"
 #include "platform/FileReplacement.h"
 
 namespace {
@@ -20,49 +18,6 @@ constexpr const char* kClassName = "CTextFileQm";
 constexpr std::size_t kReadChunk = 64 * 1024;
 // Lines are collected up to this many bytes before they go to the file in one write.
 constexpr std::size_t kWriteChunk = 64 * 1024;
-constexpr const char* kDiskFullText = "Disk full.";
-constexpr const char* kUnencodableText = "Character not convertible to CP932.";
-
-struct ErrorText {
-    int32_t code;
-    const char* text;
-};
-
-constexpr ErrorText kErrorTexts[] = {
-    {CTextFileQm::kErrorInvalidVersion, "バージョン情報が不正です。"},
-    {CTextFileQm::kErrorInvalidCommentChar, "コメント行の先頭文字が不正です。"},
-    {CTextFileQm::kErrorNoFileName, "ファイル名が指定されていません。"},
-    {CTextFileQm::kErrorAlreadyOpen, "ファイルはオープン済みです。"},
-    {CTextFileQm::kErrorOpenForRead, "読み込みファイルのオープンに失敗しました。"},
-    {CTextFileQm::kErrorOpenForWrite, "書き込みファイルのオープンに失敗しました。"},
-    {CTextFileQm::kErrorNotOpen, "ファイルがオープンしていません。"},
-    {CTextFileQm::kErrorInvalidSeek, "位置移動の指定が不正です。"},
-    {CTextFileQm::kErrorOpenedForWrite, "ファイルは書き込みモードでオープンしています。"},
-    {CTextFileQm::kErrorVersionFormat, "バージョン情報の書式が不正です。"},
-    {CTextFileQm::kErrorOpenedForRead, "ファイルは読み込みモードでオープンしています。"},
-    {CTextFileQm::kErrorCommentLimit, "連続コメント行の上限値を超えました。"},
-    {CTextFileQm::kErrorLineTooLong, "行の長さが上限を超えました。"},
-};
-
-// The kinds of file-system failure the user is told about, by the system error that raises them.
-struct FileFailureText {
-    int systemError;
-    const char* text;
-};
-
-constexpr FileFailureText kFileFailureTexts[] = {
-    {ENOENT, "File not found."},      {ENOTDIR, "Path error."},
-    {ENAMETOOLONG, "Path error."},    {ELOOP, "Path error."},
-    {EMFILE, "Too many files open."}, {ENFILE, "Too many files open."},
-    {EACCES, "Access denied."},       {EPERM, "Access denied."},
-    {EROFS, "Access denied."},        {EBADF, "Invalid handle(file)."},
-    {EMLINK, "Folder full."},         {ESPIPE, "Seek position error."},
-    {EIO, "Hardware error."},         {ETXTBSY, "Sharing violation."},
-    {EWOULDBLOCK, "Lock violation."}, {ENOLCK, "Lock violation."},
-    {ENOSPC, kDiskFullText},          {EDQUOT, kDiskFullText},
-    {EFBIG, kDiskFullText},
-};
-constexpr const char* kUnknownFileErrorText = "Unknown File Error.";
 
 class StderrFileNotice : public IFileNotice {
 public:
@@ -76,55 +31,6 @@ std::atomic<IFileNotice*> g_defaultNotice{nullptr};
 
 int LastSystemError() {
     return errno != 0 ? errno : EIO;
-}
-
-// Like the C library's atoi: white space, optional sign, digits; saturates instead of overflowing.
-int32_t IntegerPrefix(std::string_view text) {
-    std::size_t pos = 0;
-    while (pos < text.size() && (text[pos] == ' ' || (text[pos] >= '\t' && text[pos] <= '\r'))) {
-        ++pos;
-    }
-    bool negative = false;
-    if (pos < text.size() && (text[pos] == '+' || text[pos] == '-')) {
-        negative = text[pos] == '-';
-        ++pos;
-    }
-    int64_t value = 0;
-    for (; pos < text.size() && text[pos] >= '0' && text[pos] <= '9'; ++pos) {
-        value = value * 10 + (text[pos] - '0');
-        if (value > int64_t{INT32_MAX} + 1) {
-            value = int64_t{INT32_MAX} + 1;
-        }
-    }
-    value = negative ? -value : value;
-    if (value > INT32_MAX) {
-        return INT32_MAX;
-    }
-    return static_cast<int32_t>(value);
-}
-
-// Text mode: every line feed is written as CR LF.
-void AppendWithCrLf(std::string& out, std::string_view bytes) {
-    for (std::size_t from = 0;;) {
-        const std::size_t feed = bytes.find('\n', from);
-        if (feed == std::string_view::npos) {
-            out.append(bytes, from);
-            break;
-        }
-        out.append(bytes, from, feed - from);
-        out += "\r\n";
-        from = feed + 1;
-    }
-    out += "\r\n";
-}
-
-// Without an early exit, so that the compiler can check many bytes at a time.
-bool IsAscii(std::string_view text) {
-    unsigned char any = 0;
-    for (char c : text) {
-        any |= static_cast<unsigned char>(c);
-    }
-    return any < 0x80;
 }
 
 }  // namespace
@@ -395,32 +301,10 @@ bool CTextFileQm::ReadVersion(int32_t& error) {
     uint32_t major = 0;
     uint32_t minor = 0;
     uint32_t patch = 0;
-    if (!ParseVersionLine(line, major, minor, patch)) {
+    if (!TextFileLineText::ParseVersionLine(line, major, minor, patch)) {
         return Fail("ReadVersion", kErrorVersionFormat, error);
     }
     return SetVersion(major, minor, patch, error);
-}
-
-bool CTextFileQm::ParseVersionLine(std::string_view line, uint32_t& major, uint32_t& minor,
-                                   uint32_t& patch) {
-    constexpr std::size_t kShortestVersionLine = 9;  // "#V1.00.01"
-    if (line.size() < kShortestVersionLine || line[0] != '#' || line[1] != 'V') {
-        return false;
-    }
-    const std::string_view rest = line.substr(2);
-    const std::size_t firstDot = rest.find('.');
-    if (firstDot == std::string_view::npos) {
-        return false;
-    }
-    const std::string_view afterFirst = rest.substr(firstDot + 1);
-    const std::size_t secondDot = afterFirst.find('.');
-    if (secondDot == std::string_view::npos) {
-        return false;
-    }
-    major = static_cast<uint32_t>(IntegerPrefix(rest.substr(0, firstDot)));
-    minor = static_cast<uint32_t>(IntegerPrefix(afterFirst.substr(0, secondDot)));
-    patch = static_cast<uint32_t>(IntegerPrefix(afterFirst.substr(secondDot + 1)));
-    return true;
 }
 
 bool CTextFileQm::WriteVersion(int32_t& error) {
@@ -460,11 +344,7 @@ bool CTextFileQm::Read(std::string& line, int32_t& error) {
             return Fail("Read", kErrorCommentLimit, error);
         }
     }
-    if (IsAscii(current)) {
-        line.assign(current);  // most lines: nothing to convert
-    } else {
-        Cp932Text::ToUtf8(current, line);
-    }
+    TextFileLineText::ToUtf8(current, line);
     return true;
 }
 
@@ -490,16 +370,10 @@ bool CTextFileQm::WriteLine(const std::string& text, const char* operationName, 
     if (!DropReadAhead(error)) {
         return WriteFailed(operationName, error, error);
     }
-    if (IsAscii(text)) {
-        AppendWithCrLf(m_writeBuffer, text);
-    } else {
-        std::string bytes;
-        if (!Cp932Text::FromUtf8(text, bytes)) {
-            // Only this line is refused; the caller decides whether the file is still wanted.
-            NotifyFileFailure(kUnencodableText);
-            return Fail(operationName, EILSEQ, error);
-        }
-        AppendWithCrLf(m_writeBuffer, bytes);
+    if (!TextFileLineText::AppendFileLine(text, m_writeBuffer)) {
+        // Only this line is refused; the caller decides whether the file is still wanted.
+        NotifyFileFailure(kUnencodableText);
+        return Fail(operationName, EILSEQ, error);
     }
     // Devices and FIFOs get each line at once, so that a failure belongs to the very line.
     if (m_temporaryName.empty() || m_writeBuffer.size() >= kWriteChunk) {
@@ -642,32 +516,6 @@ bool CTextFileQm::Fail(const char* operationName, int32_t code, int32_t& error) 
     GetErrorText(code, text);
     WriteLog(kClassName, operationName, text);
     return false;
-}
-
-bool CTextFileQm::GetErrorText(int32_t code, std::string& text) {
-    char buffer[256];
-    if (code >= 1) {
-        std::snprintf(buffer, sizeof(buffer), "Error No. [%d] : GetLastError", code);
-        text = buffer;
-        return true;
-    }
-    for (const ErrorText& entry : kErrorTexts) {
-        if (entry.code == code) {
-            std::snprintf(buffer, sizeof(buffer), "Error No. [%d] : %s", code, entry.text);
-            text = buffer;
-            return true;
-        }
-    }
-    return false;
-}
-
-const char* CTextFileQm::GetFileFailureText(int systemError) {
-    for (const FileFailureText& entry : kFileFailureTexts) {
-        if (entry.systemError == systemError) {
-            return entry.text;
-        }
-    }
-    return kUnknownFileErrorText;
 }
 
 void CTextFileQm::NotifyFileFailure(const char* text) {

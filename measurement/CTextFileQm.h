@@ -9,15 +9,16 @@
 #include <string_view>
 
 #include "measurement/IFileNotice.h"
+#include "measurement/TextFileErrors.h"
 #include "platform/FileReplacement.h"
 
 // Line-oriented text file that begins with a version line ("#V1.00.01") and may hold comment
 // lines. Base of the result file and the settings file.
 //
-// Lines are UTF-8 in memory and CP932 on disk, converted here line by line (see Cp932Text).
+// Lines are UTF-8 in memory and CP932 on disk, converted line by line (TextFileLineText).
 // Every line is written with CR LF; a read line ends at LF, a CR just before it is dropped.
 //
-// Failures return false with a code: the negative codes of the table below, or a positive system
+// Failures return false with a code: the negative codes of TextFileErrors, or a positive system
 // error number (errno) when the file system fails under a read, a write or a rewind, or EILSEQ
 // when a line to write has a character without a CP932 form. File-system failures are also shown
 // through the file notice.
@@ -34,7 +35,7 @@
 // Sharing: a file open for reading holds a shared flock; a save holds an exclusive one on the
 // file it is going to replace, so readers admit readers and a save admits nobody, and a save is
 // refused untouched while someone else reads or saves that file.
-class CTextFileQm {
+class CTextFileQm : public TextFileErrors {
 public:
     // Receives whole lines (UTF-8, ending in "\n") for the output redirect and the log sink.
     class ITextWriter {
@@ -45,20 +46,6 @@ public:
 
     static constexpr int32_t kOpenRead = 1;
     static constexpr int32_t kOpenWrite = 0;  // any value but 1 opens for writing
-
-    static constexpr int32_t kErrorInvalidVersion = -1001;
-    static constexpr int32_t kErrorInvalidCommentChar = -1002;
-    static constexpr int32_t kErrorNoFileName = -1003;
-    static constexpr int32_t kErrorAlreadyOpen = -1004;
-    static constexpr int32_t kErrorOpenForRead = -1005;
-    static constexpr int32_t kErrorOpenForWrite = -1006;
-    static constexpr int32_t kErrorNotOpen = -1007;
-    static constexpr int32_t kErrorInvalidSeek = -1008;
-    static constexpr int32_t kErrorOpenedForWrite = -1009;
-    static constexpr int32_t kErrorVersionFormat = -1010;
-    static constexpr int32_t kErrorOpenedForRead = -1011;
-    static constexpr int32_t kErrorCommentLimit = -1012;
-    static constexpr int32_t kErrorLineTooLong = -1013;
 
     // The longest line a read accepts, line end excluded. Far beyond any line of the result or
     // settings file (a result data line is under 200 bytes).
@@ -97,15 +84,6 @@ public:
     bool Write(const std::string& text, int32_t& error);
     bool WriteLog(const std::string& className, const std::string& operationName,
                   const std::string& text);
-
-    // "Error No. [%d] : %s" for -1012 to -1001, "Error No. [%d] : GetLastError" for a positive
-    // code; false (text unchanged) for any other code.
-    static bool GetErrorText(int32_t code, std::string& text);
-
-    // The notice text for a system error number raised while a line is read or the position is
-    // moved ("File not found.", "Hardware error." ...; "Unknown File Error." for any other).
-    // A failed line write always shows "Disk full.".
-    static const char* GetFileFailureText(int systemError);
 
     // Closes the file and restores version 1.00.01, open mode 0, comment character "!", comment
     // line limit 50 and no output redirect. The log sink and the file notice stay.
@@ -154,8 +132,6 @@ private:
     bool FlushWrites(int32_t& error);
     bool CompleteReplacement(int32_t& error);
     void ReleaseWriteFiles(bool removeTemporary);
-    static bool ParseVersionLine(std::string_view line, uint32_t& major, uint32_t& minor,
-                                 uint32_t& patch);
     LineResult ReadRawLine(std::string& line, int32_t& error);
     ReadResult FillReadBuffer(int32_t& error);
     bool WriteLine(const std::string& text, const char* operationName, int32_t& error);

@@ -7,6 +7,7 @@
 #include <string>
 
 #include "app/model/SaltaroSettings.h"
+#include "ui/CommDlgBinding.h"
 
 struct CommDlgControl;
 class CSaltaroQmDoc;
@@ -17,8 +18,9 @@ class QKeyEvent;
 
 // The conditions dialog "条件設定ダイアログ": edits a copy of the settings, validates every input
 // on OK and then requires the timing device to answer on a serial port. The controls are built
-// from CommDlgControlTable, with their ids as object names ("1007").
-class CCommDlg : public QDialog {
+// from CommDlgControlTable, with their ids as object names ("1007"); CommDlgBindings ties them to
+// the settings.
+class CCommDlg : public QDialog, private CommDlgControlAccess {
     Q_OBJECT
 
 public:
@@ -58,56 +60,22 @@ protected:
     void keyPressEvent(QKeyEvent* event) override;
 
 private:
-    using Step = std::string (CCommDlg::*)();
-
     void CreateControls();
     QWidget* CreateControl(const CommDlgControl& control);
     void CreateRadioGroups();
     void ConnectRules();
+    void ApplyEnabling();
 
-    void InitSubjectAndMeasurement();
-    void InitMetronome();
-    void InitGraphs();
-    void InitDisplay();
-    void InitSortItems();
-
-    void ApplyMeasureTypeRule();
-    void ApplyGraphRule(int graph);
-    void ApplyManualRule(int graph);
-    void ApplyMetronomeRule();
-    void ApplyCurrentValueRule();
-    void ApplyStatisticsRule();
-    void ApplyListRule();
-    void ApplySortRule();
-
-    std::string ValidateAll();
-    std::string ReadSubjectNumber();
-    std::string ReadSubjectName();
-    std::string ReadWeight();
-    std::string ReadTrialNumber();
-    std::string ReadMeasurement();
-    std::string ReadStartBuzzer();
-    std::string ReadRhythm();
-    std::string ReadPitchType();
-    std::string ReadDurationType();
-    std::string CheckMetronomeRhythm();
-    std::string ReadGraphs();
-    std::string ReadGraph(int graph);
-    std::string ReadCurrentValues();
-    std::string CheckSomethingShown();
-    std::string ReadListRows();
-    std::string ReadSortItem();
-    std::string ReadStatisticsFont();
     bool FindDevice();
     void ShowMessage(const std::string& text);
 
-    bool IsChecked(int id) const;
-    void SetChecked(int id, bool on);
-    void Enable(int id, bool on);
-    bool IsEnabled(int id) const;
-    std::string Text(int id) const;
-    void SetText(int id, const std::string& text);
-    int32_t Integer(int id) const;
+    // CommDlgControlAccess
+    std::string Text(int id) const override;
+    void SetText(int id, const std::string& text) override;
+    bool IsChecked(int id) const override;
+    void SetChecked(int id, bool on) override;
+    int ListIndex(int id) const override;
+    void SetList(int id, const std::vector<std::string>& entries, int index) override;
 
     SaltaroSettings m_settings;
     DeviceFinder m_finder;

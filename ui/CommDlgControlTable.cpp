@@ -8,6 +8,7 @@
 namespace {
 
 using Kind = CommDlgControl::Kind;
+using Ids = CommDlgControlTable;
 
 // The separators "/", "～", "(" and ")" carry only a position; this is their size.
 constexpr int kMarkWidth = 8;
@@ -76,73 +77,76 @@ constexpr int kBelowRows = CommDlgControlTable::kAddedGraphRowsHeight;
 // The controls above the graph rows.
 constexpr CommDlgControl kHead[] = {
     Label("Commポート：", 201, 7, 43, 8, true),
-    {1000, Kind::kDropDownList, "", 147, 16, 185, 53, true},
+    {Ids::kPortList, Kind::kDropDownList, "", 147, 16, 185, 53, true},
     Label("被験者番号：", 19, 11, 45, 8),
-    Edit(1001, 83, 7, 49),
+    Edit(Ids::kSubjectNumber, 83, 7, 49),
     Label("被験者名：", 19, 25, 37, 8),
-    Edit(1002, 83, 21, 114),
+    Edit(Ids::kSubjectName, 83, 21, 114),
     Label("被験者体重(kg)：", 19, 39, 58, 8),
-    Edit(1003, 83, 35, 49),
+    Edit(Ids::kWeight, 83, 35, 49),
     Label("試技番号：", 19, 53, 37, 8),
-    Edit(1004, 83, 49, 49),
+    Edit(Ids::kTrialNumber, 83, 49, 49),
     {-1, Kind::kGroupBox, "測定タイプ", 20, 71, 160, 44},
-    Radio(1005, "測定回数：", 33, 84, 52),
-    Edit(1007, 112, 81, 53),
-    Radio(1006, "測定時間(sec)：", 33, 98, 68),
-    Edit(1009, 112, 96, 53),
+    Radio(Ids::kByCount, "測定回数：", 33, 84, 52),
+    Edit(Ids::kMeasureCount, 112, 81, 53),
+    Radio(Ids::kByTime, "測定時間(sec)：", 33, 98, 68),
+    Edit(Ids::kMeasureTime, 112, 96, 53),
 };
 
 // The controls below the graph rows, moved down by the rows beyond the laid-out ones.
 constexpr CommDlgControl kBelow[] = {
-    Check(1051, "現在値の表示：", 11, 211, 67),
+    Check(Ids::kCurrentValues, "現在値の表示：", 11, 211, 67),
     Label("フォントサイズ：", 115, 213, 46, 8),
-    Edit(1052, 163, 211, 40),
-    Check(1053, "一覧情報の表示：", 11, 228, 75),
-    Radio(1054, "統計情報", 113, 228, 48),
+    Edit(Ids::kCurrentValueFont, 163, 211, 40),
+    Check(Ids::kStatistics, "一覧情報の表示：", 11, 228, 75),
+    Radio(Ids::kStatisticsType, "統計情報", 113, 228, 48),
     Mark("/", 164, 229),
-    Radio(1055, "計測値情報", 172, 228, 56),
+    Radio(Ids::kMeasuredType, "計測値情報", 172, 228, 56),
     Label("フォントサイズ：", 236, 228, 46, 8),
-    Edit(1020, 284, 226, 40),
+    Edit(Ids::kStatisticsFont, 284, 226, 40),
     {-1, Kind::kGroupBox, "", 168, 242, 160, 60},
     Label("一覧表示数：", 176, 252, 45, 8),
-    Edit(1056, 224, 250, 40),
-    Radio(1057, "昇順", 176, 269, 32),
+    Edit(Ids::kListRowCount, 224, 250, 40),
+    Radio(Ids::kAscending, "昇順", 176, 269, 32),
     Mark("/", 213, 269),
-    Radio(1058, "降順", 225, 269, 32),
-    Check(1061, "ソート：", 176, 285, 38),
-    {1059, Kind::kDropDownList, "", 218, 283, 97, 53},
+    Radio(Ids::kDescending, "降順", 225, 269, 32),
+    Check(Ids::kSort, "ソート：", 176, 285, 38),
+    {Ids::kSortItem, Kind::kDropDownList, "", 218, 283, 97, 53},
 };
 
 // The start buzzer and metronome controls: hidden, and above the graph rows.
 constexpr CommDlgControl kHidden[] = {
-    Check(1008, "スタートブザー", 137, 36, 59, true),
-    Check(1010, "メトロノーム", 137, 50, 51, true),
+    Check(Ids::kStartBuzzer, "スタートブザー", 137, 36, 59, true),
+    Check(Ids::kMetronome, "メトロノーム", 137, 50, 51, true),
     Label("リズム：", 117, 28, 23, 8, true),
-    Edit(1011, 153, 26, 53, true),
+    Edit(Ids::kRhythmValue, 153, 26, 53, true),
     Mark("(", 213, 28, true),
-    Radio(1012, "bpm", 223, 28, 29, true),
+    Radio(Ids::kRhythmBpm, "bpm", 223, 28, 29, true),
     Mark("/", 251, 29, true),
-    Radio(1013, "Hz", 259, 28, 24, true),
+    Radio(Ids::kRhythmHz, "Hz", 259, 28, 24, true),
     Mark(")", 287, 28, true),
     {-1, Kind::kGroupBox, "音の高さ", 115, 42, 101, 31, true},
-    Radio(1014, "低", 123, 55, 24, true),
-    Radio(1015, "中", 151, 55, 24, true),
-    Radio(1016, "高", 179, 55, 24, true),
+    Radio(Ids::kPitchLow, "低", 123, 55, 24, true),
+    Radio(Ids::kPitchMiddle, "中", 151, 55, 24, true),
+    Radio(Ids::kPitchHigh, "高", 179, 55, 24, true),
     {-1, Kind::kGroupBox, "継続時間", 231, 42, 101, 31, true},
-    Radio(1017, "短", 239, 55, 24, true),
-    Radio(1018, "中", 267, 55, 24, true),
-    Radio(1019, "長", 295, 55, 24, true),
+    Radio(Ids::kDurationShort, "短", 239, 55, 24, true),
+    Radio(Ids::kDurationMiddle, "中", 267, 55, 24, true),
+    Radio(Ids::kDurationLong, "長", 295, 55, 24, true),
 };
 
 constexpr CommDlgControl kButtons[] = {
-    {1, Kind::kButton, "OK", 207, 310, 50, 14, false, true},
-    {2, Kind::kButton, "キャンセル", 259, 310, 50, 14},
+    {Ids::kOk, Kind::kButton, "OK", 207, 310, 50, 14, false, true},
+    {Ids::kCancel, Kind::kButton, "キャンセル", 259, 310, 50, 14},
 };
 
-constexpr std::array<int, 4> kRadioGroupsAbove[] = {{1005, 1006, 0, 0}};
+constexpr std::array<int, 4> kRadioGroupsAbove[] = {{Ids::kByCount, Ids::kByTime, 0, 0}};
 constexpr std::array<int, 4> kRadioGroupsBelow[] = {
-    {1054, 1055, 0, 0},    {1057, 1058, 0, 0},    {1012, 1013, 0, 0},
-    {1014, 1015, 1016, 0}, {1017, 1018, 1019, 0},
+    {Ids::kStatisticsType, Ids::kMeasuredType, 0, 0},
+    {Ids::kAscending, Ids::kDescending, 0, 0},
+    {Ids::kRhythmBpm, Ids::kRhythmHz, 0, 0},
+    {Ids::kPitchLow, Ids::kPitchMiddle, Ids::kPitchHigh, 0},
+    {Ids::kDurationShort, Ids::kDurationMiddle, Ids::kDurationLong, 0},
 };
 
 // The fixed ids stay below the graph rows' blocks, whatever the number of metrics.
@@ -199,7 +203,6 @@ public:
 private:
     // Check box, auto-scale / manual radios, lower ～ upper edits.
     void AppendGraphRow(int g) {
-        using Ids = CommDlgControlTable;
         const GraphRowLayout row = RowLayout(static_cast<std::size_t>(g));
         const char* label = m_labels[static_cast<std::size_t>(g)].c_str();
         m_controls.insert(

@@ -1,12 +1,11 @@
 #include "app/model/CSaltaroIniIo.h"
 
 #include <algorithm>
-#include <initializer_list>
 
+#include "app/model/SaltaroSettings.h"
 #include "app/model/SettingsKeys.h"
 #include "app/model/SettingsTable.h"
 #include "app/model/SettingsValueText.h"
-#include "measurement/MetricCatalogue.h"
 #include "platform/ErrorNumberText.h"
 
 namespace {
@@ -22,10 +21,6 @@ constexpr int32_t kLastSettingsCode = 2060;
 
 constexpr int32_t kFirstTextFileCode = 1001;
 constexpr int32_t kLastTextFileCode = 1013;
-
-bool IsOneOf(uint32_t value, std::initializer_list<uint32_t> allowed) {
-    return std::find(allowed.begin(), allowed.end(), value) != allowed.end();
-}
 
 }  // namespace
 
@@ -85,279 +80,93 @@ const CSaltaroIniIo::Entry* CSaltaroIniIo::Find(std::string_view key) const {
 }
 
 bool CSaltaroIniIo::SetDefaults(int32_t& error) {
-    return SettingsTable::PutNewFile(*this, error);
+    return SettingsTable::Walk(
+        SaltaroSettings(), [&](const SettingsTable::Row& row, uint32_t index) {
+            return Set(row, index, SettingsTable::NewFileValue(row, index), error);
+        });
 }
 
-// ---- setters ----
+// ---- the setter ----
 
-bool CSaltaroIniIo::SetPortNumber(uint32_t value, int32_t& error) {
-    if (value == 0) {
-        return Reject(kErrorPortNumber, error);
+bool CSaltaroIniIo::Set(std::string_view key, uint32_t index, const SettingsTable::Value& value,
+                        int32_t& error) {
+    const SettingsTable::Row* row = SettingsTable::Find(key);
+    if (row == nullptr) {
+        return false;
     }
-    return StoreUnsigned(SettingsKeys::kPortNumber, value, kErrorPortNumber, error);
+    return Set(*row, index, value, error);
 }
 
-bool CSaltaroIniIo::SetBaudRate(uint32_t value, int32_t& error) {
-    const bool allowed = IsOneOf(value, {110, 300, 600, 1200, 2400, 4800, 9600, 14400, 19200, 38400,
-                                         57600, 115200, 128000, 256000, 500000, 1000000});
-    if (!allowed) {
-        return Reject(kErrorBaudRate, error);
+bool CSaltaroIniIo::Set(const SettingsTable::Row& row, uint32_t index,
+                        const SettingsTable::Value& value, int32_t& error) {
+    const bool indexAllowed =
+        row.Indexed() ? IndexAllowed(index, CountOf(row.countKey)) : index == 0;
+    // The kind's own type, as reading any text gives it.
+    const bool ofKind = value.index() == SettingsTable::Parse(row.kind, {}).index();
+    if (!indexAllowed || !ofKind || !row.accepts.Allows(value)) {
+        return Reject(row.code, error);
     }
-    return StoreUnsigned(SettingsKeys::kBaudRate, value, kErrorBaudRate, error);
-}
-
-bool CSaltaroIniIo::SetParity(uint32_t value, int32_t& error) {
-    if (value > 4) {
-        return Reject(kErrorParity, error);
+    std::string text;
+    if (row.storedText != nullptr) {
+        text = row.storedText;
+    } else if (!SettingsTable::StoredText(row.kind, value, text)) {
+        return Reject(row.code, error);
     }
-    return StoreUnsigned(SettingsKeys::kParity, value, kErrorParity, error);
-}
-
-bool CSaltaroIniIo::SetStopBits(uint32_t value, int32_t& error) {
-    if (value > 2) {
-        return Reject(kErrorStopBits, error);
-    }
-    return StoreUnsigned(SettingsKeys::kStopBits, value, kErrorStopBits, error);
-}
-
-bool CSaltaroIniIo::SetDataBits(uint32_t value, int32_t& error) {
-    if (value > 8) {
-        return Reject(kErrorDataBits, error);
-    }
-    return StoreUnsigned(SettingsKeys::kDataBits, value, kErrorDataBits, error);
-}
-
-bool CSaltaroIniIo::SetFlowControl(uint32_t value, int32_t& error) {
-    if (value > 1) {
-        return Reject(kErrorFlowControl, error);
-    }
-    // Flow control is not offered: whatever is asked, the file says none.
-    return StoreUnsigned(SettingsKeys::kFlowControl, 0, kErrorFlowControl, error);
-}
-
-bool CSaltaroIniIo::SetSubjectCount(uint32_t value, int32_t& error) {
-    if (value > 2) {
-        return Reject(kErrorSubjectCount, error);
-    }
-    return StoreUnsigned(SettingsKeys::kSubjectCount, value, kErrorSubjectCount, error);
-}
-
-bool CSaltaroIniIo::SetSubjectNumber(int32_t value, int32_t& error) {
-    return StoreUnsigned(SettingsKeys::kSubjectNumber, static_cast<uint32_t>(value),
-                         kErrorSubjectNumber, error);
-}
-
-bool CSaltaroIniIo::SetSubjectName(const std::string& value, int32_t& /*error*/) {
-    Put(SettingsKeys::kSubjectName, value);
+    Put(SettingsTable::FullKey(row, index), text);
     return true;
 }
 
-bool CSaltaroIniIo::SetSubject2Name(const std::string& value, int32_t& /*error*/) {
-    Put(SettingsKeys::kSubject2Name, value);
-    return true;
-}
+// ---- the settings ----
 
-bool CSaltaroIniIo::SetSubjectWeight(float value, int32_t& error) {
-    return StoreFloat(SettingsKeys::kSubjectWeight, value, kErrorSubjectWeight, error);
-}
-
-bool CSaltaroIniIo::SetTrialNumber(int32_t value, int32_t& error) {
-    return StoreUnsigned(SettingsKeys::kTrialNumber, static_cast<uint32_t>(value),
-                         kErrorTrialNumber, error);
-}
-
-bool CSaltaroIniIo::SetSubject2Number(int32_t value, int32_t& error) {
-    return StoreUnsigned(SettingsKeys::kSubject2Number, static_cast<uint32_t>(value),
-                         kErrorSubject2Number, error);
-}
-
-bool CSaltaroIniIo::SetSubject2Weight(float value, int32_t& error) {
-    if (!(value > 0.0f)) {
-        return Reject(kErrorSubject2Weight, error);
+void CSaltaroIniIo::LoadSettings(SaltaroSettings& settings) const {
+    using Row = SettingsTable::Row;
+    // Entries beyond an indexed setting's count read as absent; what is never read back keeps
+    // its start value.
+    const SaltaroSettings start;
+    for (const Row& row : SettingsTable::Rows()) {
+        if (!row.Held() || (row.restored && !row.Indexed())) {
+            continue;
+        }
+        const SettingsTable::Value absent = SettingsTable::Parse(row.kind, row.absent);
+        for (std::size_t slot = 0; slot < std::max<std::size_t>(row.slotCount, 1); ++slot) {
+            row.assign(settings, slot, row.restored ? absent : row.get(start, slot));
+        }
     }
-    return StoreFloat(SettingsKeys::kSubject2Weight, value, kErrorSubject2Weight, error);
+    SettingsTable::Walk(settings, [&](const Row& row, uint32_t index) {
+        if (!row.Held() || !row.restored) {
+            return true;
+        }
+        const std::size_t slot = SettingsTable::SlotOf(index);
+        const Entry* entry = Find(SettingsTable::FullKey(row, index));
+        if (entry == nullptr && row.Indexed() && index > ReadCount(row.countKey)) {
+            row.assign(settings, slot, row.get(start, slot));
+            return true;
+        }
+        SettingsTable::Value value = SettingsTable::Parse(
+            row.kind, entry != nullptr ? std::string_view(entry->value) : row.absent);
+        if (row.heldAtMost != 0) {
+            value = row.HeldCountOf(std::get<uint32_t>(value));
+        }
+        row.assign(settings, slot, value);
+        return true;
+    });
 }
 
-bool CSaltaroIniIo::SetSubject2TrialNumber(int32_t value, int32_t& error) {
-    return StoreUnsigned(SettingsKeys::kSubject2TrialNumber, static_cast<uint32_t>(value),
-                         kErrorSubject2TrialNumber, error);
-}
-
-bool CSaltaroIniIo::SetPulseCount(uint32_t value, int32_t& error) {
-    if (value > 12) {
-        return Reject(kErrorPulseCount, error);
-    }
-    return StoreUnsigned(SettingsKeys::kPulseCount, value, kErrorPulseCount, error);
-}
-
-bool CSaltaroIniIo::SetEdgeMode(uint32_t index, uint32_t value, int32_t& error) {
-    if (!IndexAllowed(index, GetPulseCount()) || value < 1 || value > 3) {
-        return Reject(kErrorEdgeMode, error);
-    }
-    return StoreUnsigned(SettingsKeys::Indexed(SettingsKeys::kEdgeMode, index), value,
-                         kErrorEdgeMode, error);
-}
-
-bool CSaltaroIniIo::SetMeasureType(uint32_t value, int32_t& error) {
-    if (value > 2) {
-        return Reject(kErrorMeasureType, error);
-    }
-    return StoreUnsigned(SettingsKeys::kMeasureType, value, kErrorMeasureType, error);
-}
-
-bool CSaltaroIniIo::SetMeasureCount(uint32_t value, int32_t& error) {
-    return StoreUnsigned(SettingsKeys::kMeasureCount, value, kErrorMeasureCount, error);
-}
-
-bool CSaltaroIniIo::SetMeasureTime(uint32_t value, int32_t& error) {
-    return StoreUnsigned(SettingsKeys::kMeasureTime, value, kErrorMeasureTime, error);
-}
-
-bool CSaltaroIniIo::SetStartBuzzerFlag(bool value, int32_t& error) {
-    return StoreBool(SettingsKeys::kStartBuzzerFlag, value, kErrorStartBuzzerFlag, error);
-}
-
-bool CSaltaroIniIo::SetMetronomeFlag(bool value, int32_t& error) {
-    return StoreBool(SettingsKeys::kMetronomeFlag, value, kErrorMetronomeFlag, error);
-}
-
-bool CSaltaroIniIo::SetRhythmType(uint32_t value, int32_t& error) {
-    if (value > 2) {
-        return Reject(kErrorRhythmType, error);
-    }
-    return StoreUnsigned(SettingsKeys::kRhythmType, value, kErrorRhythmType, error);
-}
-
-bool CSaltaroIniIo::SetRhythmValue(uint32_t value, int32_t& error) {
-    return StoreUnsigned(SettingsKeys::kRhythmValue, value, kErrorRhythmValue, error);
-}
-
-bool CSaltaroIniIo::SetToneCount(uint32_t value, int32_t& error) {
-    return StoreUnsigned(SettingsKeys::kToneCount, value, kErrorToneCount, error);
-}
-
-bool CSaltaroIniIo::SetTone(uint32_t index, uint32_t value, int32_t& error) {
-    if (!IndexAllowed(index, GetToneCount()) || value == 0) {
-        return Reject(kErrorTone, error);
-    }
-    return StoreUnsigned(SettingsKeys::Indexed(SettingsKeys::kTone, index), value, kErrorTone,
-                         error);
-}
-
-bool CSaltaroIniIo::SetToneType(uint32_t value, int32_t& error) {
-    if (value > 3) {
-        return Reject(kErrorToneType, error);
-    }
-    return StoreUnsigned(SettingsKeys::kToneType, value, kErrorToneType, error);
-}
-
-bool CSaltaroIniIo::SetDurationCount(uint32_t value, int32_t& error) {
-    return StoreUnsigned(SettingsKeys::kDurationCount, value, kErrorDurationCount, error);
-}
-
-bool CSaltaroIniIo::SetDuration(uint32_t index, uint32_t value, int32_t& error) {
-    if (!IndexAllowed(index, GetDurationCount()) || value == 0) {
-        return Reject(kErrorDuration, error);
-    }
-    return StoreUnsigned(SettingsKeys::Indexed(SettingsKeys::kDuration, index), value,
-                         kErrorDuration, error);
-}
-
-bool CSaltaroIniIo::SetDurationType(uint32_t value, int32_t& error) {
-    if (value > 3) {
-        return Reject(kErrorDurationType, error);
-    }
-    return StoreUnsigned(SettingsKeys::kDurationType, value, kErrorDurationType, error);
-}
-
-bool CSaltaroIniIo::SetGraphCount(uint32_t value, int32_t& error) {
-    return StoreUnsigned(SettingsKeys::kGraphCount, value, kErrorGraphCount, error);
-}
-
-bool CSaltaroIniIo::SetGraphFlag(uint32_t index, bool value, int32_t& error) {
-    if (!IndexAllowed(index, GetGraphCount())) {
-        return Reject(kErrorGraphFlag, error);
-    }
-    return StoreBool(SettingsKeys::Indexed(SettingsKeys::kGraphFlag, index), value, kErrorGraphFlag,
-                     error);
-}
-
-bool CSaltaroIniIo::SetGraphRangeType(uint32_t index, uint32_t value, int32_t& error) {
-    if (!IndexAllowed(index, GetGraphCount()) || value < 1 || value > 3) {
-        return Reject(kErrorGraphRangeType, error);
-    }
-    return StoreUnsigned(SettingsKeys::Indexed(SettingsKeys::kGraphRangeType, index), value,
-                         kErrorGraphRangeType, error);
-}
-
-bool CSaltaroIniIo::SetGraphRangeUpper(uint32_t index, float value, int32_t& error) {
-    if (!IndexAllowed(index, GetGraphCount())) {
-        return Reject(kErrorGraphRangeUpper, error);
-    }
-    return StoreFloat(SettingsKeys::Indexed(SettingsKeys::kGraphRangeUpper, index), value,
-                      kErrorGraphRangeUpper, error);
-}
-
-bool CSaltaroIniIo::SetGraphRangeLower(uint32_t index, float value, int32_t& error) {
-    if (!IndexAllowed(index, GetGraphCount())) {
-        return Reject(kErrorGraphRangeLower, error);
-    }
-    return StoreFloat(SettingsKeys::Indexed(SettingsKeys::kGraphRangeLower, index), value,
-                      kErrorGraphRangeLower, error);
-}
-
-bool CSaltaroIniIo::SetShowCurrentValues(bool value, int32_t& error) {
-    return StoreBool(SettingsKeys::kShowCurrentValues, value, kErrorShowCurrentValues, error);
-}
-
-bool CSaltaroIniIo::SetCurrentValueFontPoint(int32_t value, int32_t& error) {
-    return StoreSigned(SettingsKeys::kCurrentValueFontPoint, value, kErrorCurrentValueFontPoint,
-                       error);
-}
-
-bool CSaltaroIniIo::SetShowStatistics(bool value, int32_t& error) {
-    return StoreBool(SettingsKeys::kShowStatistics, value, kErrorShowStatistics, error);
-}
-
-bool CSaltaroIniIo::SetStatisticsType(uint32_t value, int32_t& error) {
-    if (value > 2) {
-        return Reject(kErrorStatisticsType, error);
-    }
-    return StoreUnsigned(SettingsKeys::kStatisticsType, value, kErrorStatisticsType, error);
-}
-
-bool CSaltaroIniIo::SetListRowCount(uint32_t value, int32_t& error) {
-    return StoreUnsigned(SettingsKeys::kListRowCount, value, kErrorListRowCount, error);
-}
-
-bool CSaltaroIniIo::SetListOrderType(uint32_t value, int32_t& error) {
-    if (value > 2) {
-        return Reject(kErrorListOrderType, error);
-    }
-    return StoreUnsigned(SettingsKeys::kListOrderType, value, kErrorListOrderType, error);
-}
-
-bool CSaltaroIniIo::SetListSortFlag(bool value, int32_t& error) {
-    return StoreBool(SettingsKeys::kListSortFlag, value, kErrorListSortFlag, error);
-}
-
-bool CSaltaroIniIo::SetListSortItem(uint32_t value, int32_t& error) {
-    if (value > MetricCatalogue::kMetricCount) {
-        return Reject(kErrorListSortItem, error);
-    }
-    return StoreUnsigned(SettingsKeys::kListSortItem, value, kErrorListSortItem, error);
-}
-
-bool CSaltaroIniIo::SetStatisticsFontPoint(int32_t value, int32_t& error) {
-    return StoreSigned(SettingsKeys::kStatisticsFontPoint, value, kErrorStatisticsFontPoint, error);
-}
-
-bool CSaltaroIniIo::SetFontName(const std::string& value, int32_t& error) {
-    if (value.empty()) {
-        return Reject(kErrorFontName, error);
-    }
-    Put(SettingsKeys::kFontName, value);
-    return true;
+void CSaltaroIniIo::PutSettings(const SaltaroSettings& settings,
+                                const std::function<void(int32_t code)>& report) {
+    SettingsTable::Walk(settings, [&](const SettingsTable::Row& row, uint32_t index) {
+        if (!row.Held()) {
+            return true;
+        }
+        const SettingsTable::Value value = row.get(settings, SettingsTable::SlotOf(index));
+        int32_t error = 0;
+        if (!row.limit.Allows(value)) {
+            report(row.code);
+        } else if (!Set(row, index, value, error)) {
+            report(error);
+        }
+        return true;
+    });
 }
 
 // ---- getters ----
@@ -458,32 +267,6 @@ bool CSaltaroIniIo::GetErrorText(int32_t code, std::string& text) {
 
 // ---- helpers ----
 
-bool CSaltaroIniIo::StoreUnsigned(std::string_view key, uint32_t value, int32_t code,
-                                  int32_t& error) {
-    return StoreFormatted(key, SettingsValueText::FormatUnsigned(value, m_scratch), code, error);
-}
-
-bool CSaltaroIniIo::StoreSigned(std::string_view key, int32_t value, int32_t code, int32_t& error) {
-    return StoreFormatted(key, SettingsValueText::FormatSigned(value, m_scratch), code, error);
-}
-
-bool CSaltaroIniIo::StoreFloat(std::string_view key, float value, int32_t code, int32_t& error) {
-    return StoreFormatted(key, SettingsValueText::FormatFloat(value, m_scratch), code, error);
-}
-
-bool CSaltaroIniIo::StoreBool(std::string_view key, bool value, int32_t code, int32_t& error) {
-    return StoreFormatted(key, SettingsValueText::FormatBool(value, m_scratch), code, error);
-}
-
-bool CSaltaroIniIo::StoreFormatted(std::string_view key, bool formatted, int32_t code,
-                                   int32_t& error) {
-    if (!formatted) {
-        return Reject(code, error);
-    }
-    Put(key, m_scratch.data());
-    return true;
-}
-
 bool CSaltaroIniIo::IndexAllowed(uint32_t index, uint8_t storedCount) const {
     return index >= 1 && index <= storedCount;
 }
@@ -501,6 +284,13 @@ void CSaltaroIniIo::Put(std::string_view key, std::string_view value) {
     } else {
         m_entries.push_back({std::string(key), std::string(value)});
     }
+}
+
+uint32_t CSaltaroIniIo::ReadCount(std::string_view countKey) const {
+    const SettingsTable::Row* count = SettingsTable::Find(countKey);
+    const Entry* entry = Find(countKey);
+    return std::get<uint32_t>(SettingsTable::Parse(
+        count->kind, entry != nullptr ? std::string_view(entry->value) : count->absent));
 }
 
 uint8_t CSaltaroIniIo::CountOf(std::string_view key) const {

@@ -7,12 +7,16 @@
 #include <string_view>
 #include <vector>
 
+#include "app/model/SettingsErrorCodes.h"
+#include "app/model/SettingsKeys.h"
+#include "app/model/SettingsTable.h"
 #include "measurement/CTextFileQm.h"
 
 // The settings file: a version line, then one "key:value" line per entry. Holds the entries as an
-// ordered key store (duplicates and unknown keys kept, in file order) with one validating setter
-// per setting; the document carries its settings through it (CSaltaroQmDoc).
-class CSaltaroIniIo : public CTextFileQm {
+// ordered key store (duplicates and unknown keys kept, in file order) that takes every value
+// through its key's row of SettingsTable; the document carries its settings through it
+// (CSaltaroQmDoc). The codes of SettingsErrorCodes are its own.
+class CSaltaroIniIo : public CTextFileQm, public SettingsErrorCodes {
 public:
     struct Entry {
         std::string key;
@@ -20,54 +24,8 @@ public:
     };
 
     static constexpr char kSeparator = ':';
-    static constexpr std::size_t kScratchSize = 128;
+    static constexpr std::size_t kScratchSize = SettingsTable::kScratchSize;
     static constexpr uint8_t kCountAbsent = 255;
-
-    static constexpr int32_t kErrorPortNumber = -2011;
-    static constexpr int32_t kErrorBaudRate = -2012;
-    static constexpr int32_t kErrorParity = -2013;
-    static constexpr int32_t kErrorStopBits = -2014;
-    static constexpr int32_t kErrorDataBits = -2015;
-    static constexpr int32_t kErrorFlowControl = -2016;
-    static constexpr int32_t kErrorSubjectNumber = -2017;
-    static constexpr int32_t kErrorSubjectName = -2018;
-    static constexpr int32_t kErrorSubjectWeight = -2019;
-    static constexpr int32_t kErrorTrialNumber = -2020;
-    static constexpr int32_t kErrorMeasureType = -2021;
-    static constexpr int32_t kErrorMeasureCount = -2022;
-    static constexpr int32_t kErrorMeasureTime = -2023;
-    static constexpr int32_t kErrorStartBuzzerFlag = -2024;
-    static constexpr int32_t kErrorMetronomeFlag = -2025;
-    static constexpr int32_t kErrorRhythmType = -2026;
-    static constexpr int32_t kErrorRhythmValue = -2027;
-    static constexpr int32_t kErrorToneCount = -2028;
-    static constexpr int32_t kErrorTone = -2029;
-    static constexpr int32_t kErrorToneType = -2030;
-    static constexpr int32_t kErrorDurationCount = -2031;
-    static constexpr int32_t kErrorDuration = -2032;
-    static constexpr int32_t kErrorDurationType = -2033;
-    static constexpr int32_t kErrorGraphCount = -2034;
-    static constexpr int32_t kErrorGraphRangeType = -2035;
-    static constexpr int32_t kErrorGraphRangeUpper = -2036;
-    static constexpr int32_t kErrorGraphRangeLower = -2037;
-    static constexpr int32_t kErrorFontName = -2039;
-    static constexpr int32_t kErrorGraphFlag = -2040;
-    static constexpr int32_t kErrorShowCurrentValues = -2041;
-    static constexpr int32_t kErrorCurrentValueFontPoint = -2042;
-    static constexpr int32_t kErrorShowStatistics = -2043;
-    static constexpr int32_t kErrorStatisticsFontPoint = -2044;
-    static constexpr int32_t kErrorStatisticsType = -2045;
-    static constexpr int32_t kErrorListRowCount = -2046;
-    static constexpr int32_t kErrorListOrderType = -2047;
-    static constexpr int32_t kErrorListSortFlag = -2048;
-    static constexpr int32_t kErrorListSortItem = -2049;
-    static constexpr int32_t kErrorSubjectCount = -2051;
-    static constexpr int32_t kErrorSubject2Number = -2052;
-    static constexpr int32_t kErrorSubject2Name = -2053;
-    static constexpr int32_t kErrorSubject2Weight = -2054;
-    static constexpr int32_t kErrorSubject2TrialNumber = -2055;
-    static constexpr int32_t kErrorPulseCount = -2056;
-    static constexpr int32_t kErrorEdgeMode = -2057;
 
     CSaltaroIniIo();
     virtual ~CSaltaroIniIo();
@@ -81,58 +39,165 @@ public:
     bool Write(int32_t& error);
     // The first entry whose key equals key byte for byte, or nullptr.
     const Entry* Find(std::string_view key) const;
-    // Fills an empty store with the 71 entries of a new file (SettingsTable).
+    // Fills an empty store with the 71 entries of a new file (SettingsTable); stops at the first
+    // refusal (error holds its code).
     bool SetDefaults(int32_t& error);
+
+    // The one way a value gets into the store: the key's row checks the index against the count
+    // the store holds and the value against what the row accepts, then the value's text replaces
+    // the first entry of the key or is appended. On refusal the store is unchanged and error
+    // holds the row's code; a key without a row, or a value of another type than its kind's,
+    // is refused too. Indices start at 1; a key that is not indexed takes index 0.
+    bool Set(std::string_view key, uint32_t index, const SettingsTable::Value& value,
+             int32_t& error);
+
+    // Takes every held setting from the store: an entry's text, or its absent text when the key
+    // is missing; the indexed entries beyond the held count read as absent, and those a raised
+    // count gains as a new file's.
+    void LoadSettings(SaltaroSettings& settings) const;
+    // Sets every held setting, in table order. A value outside its write-back limit, or refused,
+    // goes to report with its code; the store keeps its entry.
+    void PutSettings(const SaltaroSettings& settings,
+                     const std::function<void(int32_t code)>& report);
 
     const std::vector<Entry>& GetEntries() const { return m_entries; }
 
-    // Setters: validate, format, then replace the first entry of the key or append one. On
-    // failure the store is unchanged and error holds the setter's code. Indices start at 1.
-    bool SetPortNumber(uint32_t value, int32_t& error);
-    bool SetBaudRate(uint32_t value, int32_t& error);
-    bool SetParity(uint32_t value, int32_t& error);
-    bool SetStopBits(uint32_t value, int32_t& error);
-    bool SetDataBits(uint32_t value, int32_t& error);
-    bool SetFlowControl(uint32_t value, int32_t& error);  // always stores "0"
-    bool SetSubjectCount(uint32_t value, int32_t& error);
-    bool SetSubjectNumber(int32_t value, int32_t& error);  // written as its unsigned reading
-    bool SetSubjectName(const std::string& value, int32_t& error);
-    bool SetSubjectWeight(float value, int32_t& error);
-    bool SetTrialNumber(int32_t value, int32_t& error);
-    bool SetSubject2Number(int32_t value, int32_t& error);
-    bool SetSubject2Name(const std::string& value, int32_t& error);
-    bool SetSubject2Weight(float value, int32_t& error);
-    bool SetSubject2TrialNumber(int32_t value, int32_t& error);
-    bool SetPulseCount(uint32_t value, int32_t& error);
-    bool SetEdgeMode(uint32_t index, uint32_t value, int32_t& error);
-    bool SetMeasureType(uint32_t value, int32_t& error);
-    bool SetMeasureCount(uint32_t value, int32_t& error);
-    bool SetMeasureTime(uint32_t value, int32_t& error);
-    bool SetStartBuzzerFlag(bool value, int32_t& error);
-    bool SetMetronomeFlag(bool value, int32_t& error);
-    bool SetRhythmType(uint32_t value, int32_t& error);
-    bool SetRhythmValue(uint32_t value, int32_t& error);
-    bool SetToneCount(uint32_t value, int32_t& error);
-    bool SetTone(uint32_t index, uint32_t value, int32_t& error);
-    bool SetToneType(uint32_t value, int32_t& error);
-    bool SetDurationCount(uint32_t value, int32_t& error);
-    bool SetDuration(uint32_t index, uint32_t value, int32_t& error);
-    bool SetDurationType(uint32_t value, int32_t& error);
-    bool SetGraphCount(uint32_t value, int32_t& error);
-    bool SetGraphFlag(uint32_t index, bool value, int32_t& error);
-    bool SetGraphRangeType(uint32_t index, uint32_t value, int32_t& error);
-    bool SetGraphRangeUpper(uint32_t index, float value, int32_t& error);
-    bool SetGraphRangeLower(uint32_t index, float value, int32_t& error);
-    bool SetShowCurrentValues(bool value, int32_t& error);
-    bool SetCurrentValueFontPoint(int32_t value, int32_t& error);
-    bool SetShowStatistics(bool value, int32_t& error);
-    bool SetStatisticsType(uint32_t value, int32_t& error);
-    bool SetListRowCount(uint32_t value, int32_t& error);
-    bool SetListOrderType(uint32_t value, int32_t& error);
-    bool SetListSortFlag(bool value, int32_t& error);
-    bool SetListSortItem(uint32_t value, int32_t& error);
-    bool SetStatisticsFontPoint(int32_t value, int32_t& error);
-    bool SetFontName(const std::string& value, int32_t& error);
+    // One front per setting, for callers that name it.
+    bool SetPortNumber(uint32_t value, int32_t& error) {
+        return Set(SettingsKeys::kPortNumber, 0, Of<uint32_t>(value), error);
+    }
+    bool SetBaudRate(uint32_t value, int32_t& error) {
+        return Set(SettingsKeys::kBaudRate, 0, Of<uint32_t>(value), error);
+    }
+    bool SetParity(uint32_t value, int32_t& error) {
+        return Set(SettingsKeys::kParity, 0, Of<uint32_t>(value), error);
+    }
+    bool SetStopBits(uint32_t value, int32_t& error) {
+        return Set(SettingsKeys::kStopBits, 0, Of<uint32_t>(value), error);
+    }
+    bool SetDataBits(uint32_t value, int32_t& error) {
+        return Set(SettingsKeys::kDataBits, 0, Of<uint32_t>(value), error);
+    }
+    bool SetFlowControl(uint32_t value, int32_t& error) {
+        return Set(SettingsKeys::kFlowControl, 0, Of<uint32_t>(value), error);
+    }
+    bool SetSubjectCount(uint32_t value, int32_t& error) {
+        return Set(SettingsKeys::kSubjectCount, 0, Of<uint32_t>(value), error);
+    }
+    bool SetSubjectNumber(int32_t value, int32_t& error) {
+        return Set(SettingsKeys::kSubjectNumber, 0, Of<int32_t>(value), error);
+    }
+    bool SetSubjectName(const std::string& value, int32_t& error) {
+        return Set(SettingsKeys::kSubjectName, 0, Of<std::string>(value), error);
+    }
+    bool SetSubjectWeight(float value, int32_t& error) {
+        return Set(SettingsKeys::kSubjectWeight, 0, Of<float>(value), error);
+    }
+    bool SetTrialNumber(int32_t value, int32_t& error) {
+        return Set(SettingsKeys::kTrialNumber, 0, Of<int32_t>(value), error);
+    }
+    bool SetSubject2Number(int32_t value, int32_t& error) {
+        return Set(SettingsKeys::kSubject2Number, 0, Of<int32_t>(value), error);
+    }
+    bool SetSubject2Name(const std::string& value, int32_t& error) {
+        return Set(SettingsKeys::kSubject2Name, 0, Of<std::string>(value), error);
+    }
+    bool SetSubject2Weight(float value, int32_t& error) {
+        return Set(SettingsKeys::kSubject2Weight, 0, Of<float>(value), error);
+    }
+    bool SetSubject2TrialNumber(int32_t value, int32_t& error) {
+        return Set(SettingsKeys::kSubject2TrialNumber, 0, Of<int32_t>(value), error);
+    }
+    bool SetPulseCount(uint32_t value, int32_t& error) {
+        return Set(SettingsKeys::kPulseCount, 0, Of<uint32_t>(value), error);
+    }
+    bool SetEdgeMode(uint32_t index, uint32_t value, int32_t& error) {
+        return Set(SettingsKeys::kEdgeMode, index, Of<uint32_t>(value), error);
+    }
+    bool SetMeasureType(uint32_t value, int32_t& error) {
+        return Set(SettingsKeys::kMeasureType, 0, Of<uint32_t>(value), error);
+    }
+    bool SetMeasureCount(uint32_t value, int32_t& error) {
+        return Set(SettingsKeys::kMeasureCount, 0, Of<uint32_t>(value), error);
+    }
+    bool SetMeasureTime(uint32_t value, int32_t& error) {
+        return Set(SettingsKeys::kMeasureTime, 0, Of<uint32_t>(value), error);
+    }
+    bool SetStartBuzzerFlag(bool value, int32_t& error) {
+        return Set(SettingsKeys::kStartBuzzerFlag, 0, Of<bool>(value), error);
+    }
+    bool SetMetronomeFlag(bool value, int32_t& error) {
+        return Set(SettingsKeys::kMetronomeFlag, 0, Of<bool>(value), error);
+    }
+    bool SetRhythmType(uint32_t value, int32_t& error) {
+        return Set(SettingsKeys::kRhythmType, 0, Of<uint32_t>(value), error);
+    }
+    bool SetRhythmValue(uint32_t value, int32_t& error) {
+        return Set(SettingsKeys::kRhythmValue, 0, Of<uint32_t>(value), error);
+    }
+    bool SetToneCount(uint32_t value, int32_t& error) {
+        return Set(SettingsKeys::kToneCount, 0, Of<uint32_t>(value), error);
+    }
+    bool SetTone(uint32_t index, uint32_t value, int32_t& error) {
+        return Set(SettingsKeys::kTone, index, Of<uint32_t>(value), error);
+    }
+    bool SetToneType(uint32_t value, int32_t& error) {
+        return Set(SettingsKeys::kToneType, 0, Of<uint32_t>(value), error);
+    }
+    bool SetDurationCount(uint32_t value, int32_t& error) {
+        return Set(SettingsKeys::kDurationCount, 0, Of<uint32_t>(value), error);
+    }
+    bool SetDuration(uint32_t index, uint32_t value, int32_t& error) {
+        return Set(SettingsKeys::kDuration, index, Of<uint32_t>(value), error);
+    }
+    bool SetDurationType(uint32_t value, int32_t& error) {
+        return Set(SettingsKeys::kDurationType, 0, Of<uint32_t>(value), error);
+    }
+    bool SetGraphCount(uint32_t value, int32_t& error) {
+        return Set(SettingsKeys::kGraphCount, 0, Of<uint32_t>(value), error);
+    }
+    bool SetGraphFlag(uint32_t index, bool value, int32_t& error) {
+        return Set(SettingsKeys::kGraphFlag, index, Of<bool>(value), error);
+    }
+    bool SetGraphRangeType(uint32_t index, uint32_t value, int32_t& error) {
+        return Set(SettingsKeys::kGraphRangeType, index, Of<uint32_t>(value), error);
+    }
+    bool SetGraphRangeUpper(uint32_t index, float value, int32_t& error) {
+        return Set(SettingsKeys::kGraphRangeUpper, index, Of<float>(value), error);
+    }
+    bool SetGraphRangeLower(uint32_t index, float value, int32_t& error) {
+        return Set(SettingsKeys::kGraphRangeLower, index, Of<float>(value), error);
+    }
+    bool SetShowCurrentValues(bool value, int32_t& error) {
+        return Set(SettingsKeys::kShowCurrentValues, 0, Of<bool>(value), error);
+    }
+    bool SetCurrentValueFontPoint(int32_t value, int32_t& error) {
+        return Set(SettingsKeys::kCurrentValueFontPoint, 0, Of<int32_t>(value), error);
+    }
+    bool SetShowStatistics(bool value, int32_t& error) {
+        return Set(SettingsKeys::kShowStatistics, 0, Of<bool>(value), error);
+    }
+    bool SetStatisticsType(uint32_t value, int32_t& error) {
+        return Set(SettingsKeys::kStatisticsType, 0, Of<uint32_t>(value), error);
+    }
+    bool SetListRowCount(uint32_t value, int32_t& error) {
+        return Set(SettingsKeys::kListRowCount, 0, Of<uint32_t>(value), error);
+    }
+    bool SetListOrderType(uint32_t value, int32_t& error) {
+        return Set(SettingsKeys::kListOrderType, 0, Of<uint32_t>(value), error);
+    }
+    bool SetListSortFlag(bool value, int32_t& error) {
+        return Set(SettingsKeys::kListSortFlag, 0, Of<bool>(value), error);
+    }
+    bool SetListSortItem(uint32_t value, int32_t& error) {
+        return Set(SettingsKeys::kListSortItem, 0, Of<uint32_t>(value), error);
+    }
+    bool SetStatisticsFontPoint(int32_t value, int32_t& error) {
+        return Set(SettingsKeys::kStatisticsFontPoint, 0, Of<int32_t>(value), error);
+    }
+    bool SetFontName(const std::string& value, int32_t& error) {
+        return Set(SettingsKeys::kFontName, 0, Of<std::string>(value), error);
+    }
 
     // Count getters: the low 8 bits of the stored count, 255 when the key is absent.
     uint8_t GetPulseCount() const;
@@ -155,18 +220,20 @@ public:
     static bool GetErrorText(int32_t code, std::string& text);
 
 private:
-    bool StoreUnsigned(std::string_view key, uint32_t value, int32_t code, int32_t& error);
-    bool StoreSigned(std::string_view key, int32_t value, int32_t code, int32_t& error);
-    bool StoreFloat(std::string_view key, float value, int32_t code, int32_t& error);
-    bool StoreBool(std::string_view key, bool value, int32_t code, int32_t& error);
-    bool StoreFormatted(std::string_view key, bool formatted, int32_t code, int32_t& error);
+    template <typename Travel, typename Given>
+    static SettingsTable::Value Of(const Given& value) {
+        return SettingsTable::Value(std::in_place_type<Travel>, value);
+    }
+    bool Set(const SettingsTable::Row& row, uint32_t index, const SettingsTable::Value& value,
+             int32_t& error);
     bool IndexAllowed(uint32_t index, uint8_t storedCount) const;
     bool Reject(int32_t code, int32_t& error) const;
     void Put(std::string_view key, std::string_view value);
     uint8_t CountOf(std::string_view key) const;
+    // A count as the file holds it, before the document's limits.
+    uint32_t ReadCount(std::string_view countKey) const;
     const Entry* FindIndexed(std::string_view baseKey, uint32_t index, uint8_t storedCount) const;
 
     std::vector<Entry> m_entries;
     char m_separator = kSeparator;
-    std::array<char, kScratchSize> m_scratch{};
 };

@@ -4,7 +4,6 @@
 #include <cstdio>
 #include <cstring>
 
-#include "app/model/SettingsTable.h"
 #include "measurement/FormatText.h"
 #include "platform/SystemErrorTexts.h"
 #include "platform/UserFolders.h"
@@ -158,7 +157,7 @@ bool CSaltaroQmDoc::ReadSettingsFile() {
 }
 
 void CSaltaroQmDoc::LoadSettings() {
-    SettingsTable::Load(iniIo, settings);
+    iniIo.LoadSettings(settings);
     // A graph whose range type is unknown keeps the auto-scale start.
     settings.effectiveUppers.fill(1.0f);
     settings.effectiveLowers.fill(-1.0f);
@@ -184,7 +183,7 @@ bool CSaltaroQmDoc::SaveModified() {
 }
 
 void CSaltaroQmDoc::PutSettings() {
-    SettingsTable::Put(settings, iniIo, [this](int32_t code) { ReportSetting(code); });
+    iniIo.PutSettings(settings, [this](int32_t code) { ReportSetting(code); });
 }
 
 void CSaltaroQmDoc::ReportSetting(int32_t code) {

@@ -4,10 +4,11 @@
 #include <array>
 #include <type_traits>
 
-#include "app/model/CSaltaroIniIo.h"
 #include "app/model/SaltaroSettings.h"
+#include "app/model/SettingsErrorCodes.h"
 #include "app/model/SettingsKeys.h"
 #include "app/model/SettingsValueText.h"
+#include "measurement/MetricCatalogue.h"
 
 namespace {
 
@@ -16,7 +17,8 @@ using Row = SettingsTable::Row;
 using Value = SettingsTable::Value;
 using S = SaltaroSettings;
 using K = SettingsKeys;
-using Io = CSaltaroIniIo;
+using Io = SettingsErrorCodes;
+using Limit = SettingsTable::Limit;
 
 // The value type a member's element travels as.
 template <typename Held>
@@ -71,46 +73,12 @@ void Assign(S& settings, std::size_t slot, const Value& value) {
     Element<Member>(settings, slot) = static_cast<Held>(std::get<ValueOf<Held>>(value));
 }
 
-// The value type a setter takes, and whether it takes an index first.
-template <typename Setter>
-struct SetterOf;
-
-template <typename Parameter>
-struct SetterOf<bool (Io::*)(Parameter, int32_t&)> {
-    using Travel = std::remove_cvref_t<Parameter>;
-    static constexpr bool kIndexed = false;
-};
-
-template <typename Parameter>
-struct SetterOf<bool (Io::*)(uint32_t, Parameter, int32_t&)> {
-    using Travel = std::remove_cvref_t<Parameter>;
-    static constexpr bool kIndexed = true;
-};
-
-template <auto Setter>
-bool Set(Io& store, uint32_t index, const Value& value, int32_t& error) {
-    using Travel = typename SetterOf<decltype(Setter)>::Travel;
-    if constexpr (SetterOf<decltype(Setter)>::kIndexed) {
-        return (store.*Setter)(index, std::get<Travel>(value), error);
-    } else {
-        return (store.*Setter)(std::get<Travel>(value), error);
-    }
-}
-
-template <Kind kKind, auto Setter>
-constexpr void CheckSetter() {
-    static_assert(std::is_same_v<KindValue<kKind>, typename SetterOf<decltype(Setter)>::Travel>,
-                  "the setter takes the kind's value type");
-}
-
-// A setting the document holds in Member, written through Setter.
-template <Kind kKind, auto Member, auto Setter>
+// A setting the document holds in Member.
+template <Kind kKind, auto Member>
 constexpr Row Held(std::string_view key, int32_t code, std::string_view absent) {
     static_assert(std::is_same_v<KindValue<kKind>, ValueOf<ElementOf<Member>>>,
                   "the kind travels as the member's value type");
     static_assert(Slots<MemberType<Member>>::kCount == 0, "an indexed member needs its count");
-    static_assert(!SetterOf<decltype(Setter)>::kIndexed);
-    CheckSetter<kKind, Setter>();
     Row row;
     row.key = key;
     row.kind = kKind;
@@ -118,220 +86,161 @@ constexpr Row Held(std::string_view key, int32_t code, std::string_view absent) 
     row.absent = absent;
     row.get = Get<Member>;
     row.assign = Assign<Member>;
-    row.set = Set<Setter>;
     return row;
 }
 
 // One entry per index 1..count, held in the array Member.
-template <Kind kKind, auto Member, auto Setter>
+template <Kind kKind, auto Member>
 constexpr Row Indexed(std::string_view key, std::string_view countKey, int32_t code,
                       std::string_view absent) {
     static_assert(std::is_same_v<KindValue<kKind>, ValueOf<ElementOf<Member>>>,
                   "the kind travels as the member's value type");
     static_assert(Slots<MemberType<Member>>::kCount > 0, "an indexed member is an array");
-    static_assert(SetterOf<decltype(Setter)>::kIndexed);
-    CheckSetter<kKind, Setter>();
     Row row;
     row.key = key;
     row.kind = kKind;
     row.code = code;
     row.countKey = countKey;
-    row.slots = Slots<MemberType<Member>>::kCount;
+    row.slotCount = Slots<MemberType<Member>>::kCount;
     row.absent = absent;
     row.get = Get<Member>;
     row.assign = Assign<Member>;
-    row.set = Set<Setter>;
     return row;
 }
 
 // A key the file keeps but the document does not hold: only a new file writes it.
-template <Kind kKind, auto Setter>
+template <Kind kKind>
 constexpr Row FileOnly(std::string_view key, int32_t code, const char* newFileText) {
-    static_assert(!SetterOf<decltype(Setter)>::kIndexed);
-    CheckSetter<kKind, Setter>();
     Row row;
     row.key = key;
     row.kind = kKind;
     row.code = code;
     row.newFileText = newFileText;
-    row.set = Set<Setter>;
     return row;
 }
 
 using enum SettingsTable::Kind;
 
+constexpr uint32_t kBaudRates[] = {110,   300,   600,   1200,   2400,   4800,   9600,   14400,
+                                   19200, 38400, 57600, 115200, 128000, 256000, 500000, 1000000};
+
 constexpr Row kRows[] = {
     // Communication
-    Held<kByte, &S::portNumber, &Io::SetPortNumber>(K::kPortNumber, Io::kErrorPortNumber, "255"),
-    Held<kUnsigned, &S::baudRate, &Io::SetBaudRate>(K::kBaudRate, Io::kErrorBaudRate, "4294967295"),
-    Held<kByte, &S::parity, &Io::SetParity>(K::kParity, Io::kErrorParity, "255"),
-    Held<kByte, &S::stopBits, &Io::SetStopBits>(K::kStopBits, Io::kErrorStopBits, "255"),
-    Held<kByte, &S::dataBits, &Io::SetDataBits>(K::kDataBits, Io::kErrorDataBits, "255")
+    Held<kByte, &S::portNumber>(K::kPortNumber, Io::kErrorPortNumber, "255")
+        .Accepting(Limit::NotZero()),
+    Held<kUnsigned, &S::baudRate>(K::kBaudRate, Io::kErrorBaudRate, "4294967295")
+        .Accepting(Limit::OneOf(kBaudRates)),
+    Held<kByte, &S::parity>(K::kParity, Io::kErrorParity, "255").Accepting(Limit::AtMost(4)),
+    Held<kByte, &S::stopBits>(K::kStopBits, Io::kErrorStopBits, "255").Accepting(Limit::AtMost(2)),
+    Held<kByte, &S::dataBits>(K::kDataBits, Io::kErrorDataBits, "255")
+        .Accepting(Limit::AtMost(8))
         .WriteBackAtLeast(5),
-    FileOnly<kUnsigned, &Io::SetFlowControl>(K::kFlowControl, Io::kErrorFlowControl, "0"),
+    // Flow control is not offered: whatever is asked, the file says none.
+    FileOnly<kUnsigned>(K::kFlowControl, Io::kErrorFlowControl, "0")
+        .Accepting(Limit::AtMost(1))
+        .AlwaysStored("0"),
 
     // Subject
-    FileOnly<kUnsigned, &Io::SetSubjectCount>(K::kSubjectCount, Io::kErrorSubjectCount, "1"),
-    Held<kNumber, &S::subjectNumber, &Io::SetSubjectNumber>(K::kSubjectNumber,
-                                                            Io::kErrorSubjectNumber, "-1")
+    FileOnly<kUnsigned>(K::kSubjectCount, Io::kErrorSubjectCount, "1").Accepting(Limit::AtMost(2)),
+    Held<kNumber, &S::subjectNumber>(K::kSubjectNumber, Io::kErrorSubjectNumber, "-1")
         .WriteBackNotZero(),
-    Held<kText, &S::subjectName, &Io::SetSubjectName>(K::kSubjectName, Io::kErrorSubjectName, ""),
-    Held<kFloat, &S::subjectWeight, &Io::SetSubjectWeight>(K::kSubjectWeight,
-                                                           Io::kErrorSubjectWeight, "-1")
+    Held<kText, &S::subjectName>(K::kSubjectName, Io::kErrorSubjectName, ""),
+    Held<kFloat, &S::subjectWeight>(K::kSubjectWeight, Io::kErrorSubjectWeight, "-1")
         .WriteBackAbove(0.0),
-    Held<kNumber, &S::trialNumber, &Io::SetTrialNumber>(K::kTrialNumber, Io::kErrorTrialNumber,
-                                                        "-1")
-        .WriteBackNotZero(),
-    FileOnly<kNumber, &Io::SetSubject2Number>(K::kSubject2Number, Io::kErrorSubject2Number, "2"),
-    FileOnly<kText, &Io::SetSubject2Name>(K::kSubject2Name, Io::kErrorSubject2Name, ""),
-    FileOnly<kFloat, &Io::SetSubject2Weight>(K::kSubject2Weight, Io::kErrorSubject2Weight, "51"),
-    FileOnly<kNumber, &Io::SetSubject2TrialNumber>(K::kSubject2TrialNumber,
-                                                   Io::kErrorSubject2TrialNumber, "2"),
+    Held<kNumber, &S::trialNumber>(K::kTrialNumber, Io::kErrorTrialNumber, "-1").WriteBackNotZero(),
+    FileOnly<kNumber>(K::kSubject2Number, Io::kErrorSubject2Number, "2"),
+    FileOnly<kText>(K::kSubject2Name, Io::kErrorSubject2Name, ""),
+    FileOnly<kFloat>(K::kSubject2Weight, Io::kErrorSubject2Weight, "51")
+        .Accepting(Limit::Above(0.0)),
+    FileOnly<kNumber>(K::kSubject2TrialNumber, Io::kErrorSubject2TrialNumber, "2"),
 
     // Measurement pulses: the count is held as read, even above the 12 modes held.
-    Held<kByte, &S::pulseCount, &Io::SetPulseCount>(K::kPulseCount, Io::kErrorPulseCount, "255")
+    Held<kByte, &S::pulseCount>(K::kPulseCount, Io::kErrorPulseCount, "255")
+        .Accepting(Limit::AtMost(12))
         .WriteBackAtLeast(2),
-    Indexed<kByte, &S::edgeModes, &Io::SetEdgeMode>(K::kEdgeMode, K::kPulseCount,
-                                                    Io::kErrorEdgeMode, "1"),
+    Indexed<kByte, &S::edgeModes>(K::kEdgeMode, K::kPulseCount, Io::kErrorEdgeMode, "1")
+        .Accepting(Limit::Between(1, 3)),
 
     // Measurement; the start buzzer and the metronome are off after every start.
-    Held<kByte, &S::measureType, &Io::SetMeasureType>(K::kMeasureType, Io::kErrorMeasureType, "255")
+    Held<kByte, &S::measureType>(K::kMeasureType, Io::kErrorMeasureType, "255")
+        .Accepting(Limit::AtMost(2))
         .WriteBackNotZero(),
-    Held<kUnsigned, &S::measureCount, &Io::SetMeasureCount>(K::kMeasureCount,
-                                                            Io::kErrorMeasureCount, "4294967295"),
-    Held<kUnsigned, &S::measureTime, &Io::SetMeasureTime>(K::kMeasureTime, Io::kErrorMeasureTime,
-                                                          "4294967295"),
-    Held<kBool, &S::startBuzzerFlag, &Io::SetStartBuzzerFlag>(K::kStartBuzzerFlag,
-                                                              Io::kErrorStartBuzzerFlag, "")
+    Held<kUnsigned, &S::measureCount>(K::kMeasureCount, Io::kErrorMeasureCount, "4294967295"),
+    Held<kUnsigned, &S::measureTime>(K::kMeasureTime, Io::kErrorMeasureTime, "4294967295"),
+    Held<kBool, &S::startBuzzerFlag>(K::kStartBuzzerFlag, Io::kErrorStartBuzzerFlag, "")
         .NotRestored()
         .NewFile("true"),
-    Held<kBool, &S::metronomeFlag, &Io::SetMetronomeFlag>(K::kMetronomeFlag,
-                                                          Io::kErrorMetronomeFlag, "")
+    Held<kBool, &S::metronomeFlag>(K::kMetronomeFlag, Io::kErrorMetronomeFlag, "")
         .NotRestored()
         .NewFile("true"),
-    Held<kByte, &S::rhythmType, &Io::SetRhythmType>(K::kRhythmType, Io::kErrorRhythmType, "255")
+    Held<kByte, &S::rhythmType>(K::kRhythmType, Io::kErrorRhythmType, "255")
+        .Accepting(Limit::AtMost(2))
         .WriteBackNotZero(),
-    Held<kUnsigned, &S::rhythmValue, &Io::SetRhythmValue>(K::kRhythmValue, Io::kErrorRhythmValue,
-                                                          "4294967295")
+    Held<kUnsigned, &S::rhythmValue>(K::kRhythmValue, Io::kErrorRhythmValue, "4294967295")
         .WriteBackNotZero(),
-    Held<kByte, &S::toneCount, &Io::SetToneCount>(K::kToneCount, Io::kErrorToneCount, "255")
-        .HeldAtMost(S::kMaxTones),
-    Indexed<kUnsigned, &S::tones, &Io::SetTone>(K::kTone, K::kToneCount, Io::kErrorTone, "0"),
-    Held<kByte, &S::toneType, &Io::SetToneType>(K::kToneType, Io::kErrorToneType, "255")
+    Held<kByte, &S::toneCount>(K::kToneCount, Io::kErrorToneCount, "255").HeldAtMost(S::kMaxTones),
+    Indexed<kUnsigned, &S::tones>(K::kTone, K::kToneCount, Io::kErrorTone, "0")
+        .Accepting(Limit::NotZero()),
+    Held<kByte, &S::toneType>(K::kToneType, Io::kErrorToneType, "255")
+        .Accepting(Limit::AtMost(3))
         .WriteBackNotZero(),
-    Held<kByte, &S::durationCount, &Io::SetDurationCount>(K::kDurationCount,
-                                                          Io::kErrorDurationCount, "255")
+    Held<kByte, &S::durationCount>(K::kDurationCount, Io::kErrorDurationCount, "255")
         .HeldAtMost(S::kMaxDurations),
-    Indexed<kUnsigned, &S::durations, &Io::SetDuration>(K::kDuration, K::kDurationCount,
-                                                        Io::kErrorDuration, "0"),
-    Held<kByte, &S::durationType, &Io::SetDurationType>(K::kDurationType, Io::kErrorDurationType,
-                                                        "255")
+    Indexed<kUnsigned, &S::durations>(K::kDuration, K::kDurationCount, Io::kErrorDuration, "0")
+        .Accepting(Limit::NotZero()),
+    Held<kByte, &S::durationType>(K::kDurationType, Io::kErrorDurationType, "255")
+        .Accepting(Limit::AtMost(3))
         .WriteBackNotZero(),
 
     // Graphs: a graph's entries beyond the count read as flag off, range type 0 and the
     // auto-scale start 1 to -1. Every file holds the count of graphs of the program that wrote
     // it, six at first: a metric added since gets its graph, as a new file has it.
-    Held<kByte, &S::graphCount, &Io::SetGraphCount>(K::kGraphCount, Io::kErrorGraphCount, "255")
+    Held<kByte, &S::graphCount>(K::kGraphCount, Io::kErrorGraphCount, "255")
         .WriteBackNotZero()
         .HeldAtMost(S::kMaxGraphs)
         .RaisedFrom(S::kFirstGraphCount),
-    Indexed<kBool, &S::graphFlags, &Io::SetGraphFlag>(K::kGraphFlag, K::kGraphCount,
-                                                      Io::kErrorGraphFlag, "false"),
-    Indexed<kByte, &S::graphRangeTypes, &Io::SetGraphRangeType>(K::kGraphRangeType, K::kGraphCount,
-                                                                Io::kErrorGraphRangeType, "0"),
-    Indexed<kFloat, &S::graphRangeUppers, &Io::SetGraphRangeUpper>(
-        K::kGraphRangeUpper, K::kGraphCount, Io::kErrorGraphRangeUpper, "1"),
-    Indexed<kFloat, &S::graphRangeLowers, &Io::SetGraphRangeLower>(
-        K::kGraphRangeLower, K::kGraphCount, Io::kErrorGraphRangeLower, "-1"),
+    Indexed<kBool, &S::graphFlags>(K::kGraphFlag, K::kGraphCount, Io::kErrorGraphFlag, "false"),
+    Indexed<kByte, &S::graphRangeTypes>(K::kGraphRangeType, K::kGraphCount,
+                                        Io::kErrorGraphRangeType, "0")
+        .Accepting(Limit::Between(1, 3)),
+    Indexed<kFloat, &S::graphRangeUppers>(K::kGraphRangeUpper, K::kGraphCount,
+                                          Io::kErrorGraphRangeUpper, "1"),
+    Indexed<kFloat, &S::graphRangeLowers>(K::kGraphRangeLower, K::kGraphCount,
+                                          Io::kErrorGraphRangeLower, "-1"),
 
     // Display: a file without the panel and list settings shows what a new file shows.
-    Held<kBool, &S::showCurrentValues, &Io::SetShowCurrentValues>(
-        K::kShowCurrentValues, Io::kErrorShowCurrentValues, "true"),
-    Held<kSigned, &S::currentValueFontPoint, &Io::SetCurrentValueFontPoint>(
-        K::kCurrentValueFontPoint, Io::kErrorCurrentValueFontPoint, "-1")
+    Held<kBool, &S::showCurrentValues>(K::kShowCurrentValues, Io::kErrorShowCurrentValues, "true"),
+    Held<kSigned, &S::currentValueFontPoint>(K::kCurrentValueFontPoint,
+                                             Io::kErrorCurrentValueFontPoint, "-1")
         .WriteBackAtLeast(4),
-    Held<kBool, &S::showStatistics, &Io::SetShowStatistics>(K::kShowStatistics,
-                                                            Io::kErrorShowStatistics, "true"),
-    Held<kByte, &S::statisticsType, &Io::SetStatisticsType>(K::kStatisticsType,
-                                                            Io::kErrorStatisticsType, "1")
+    Held<kBool, &S::showStatistics>(K::kShowStatistics, Io::kErrorShowStatistics, "true"),
+    Held<kByte, &S::statisticsType>(K::kStatisticsType, Io::kErrorStatisticsType, "1")
+        .Accepting(Limit::AtMost(2))
         .WriteBackNotZero(),
-    Held<kByte, &S::listRowCount, &Io::SetListRowCount>(K::kListRowCount, Io::kErrorListRowCount,
-                                                        "8")
+    Held<kByte, &S::listRowCount>(K::kListRowCount, Io::kErrorListRowCount, "8").WriteBackNotZero(),
+    Held<kByte, &S::listOrderType>(K::kListOrderType, Io::kErrorListOrderType, "1")
+        .Accepting(Limit::AtMost(2))
         .WriteBackNotZero(),
-    Held<kByte, &S::listOrderType, &Io::SetListOrderType>(K::kListOrderType,
-                                                          Io::kErrorListOrderType, "1")
+    Held<kBool, &S::listSortFlag>(K::kListSortFlag, Io::kErrorListSortFlag, "false"),
+    Held<kByte, &S::listSortItem>(K::kListSortItem, Io::kErrorListSortItem, "5")
+        .Accepting(Limit::AtMost(MetricCatalogue::kMetricCount))
         .WriteBackNotZero(),
-    Held<kBool, &S::listSortFlag, &Io::SetListSortFlag>(K::kListSortFlag, Io::kErrorListSortFlag,
-                                                        "false"),
-    Held<kByte, &S::listSortItem, &Io::SetListSortItem>(K::kListSortItem, Io::kErrorListSortItem,
-                                                        "5")
-        .WriteBackNotZero(),
-    Held<kSigned, &S::statisticsFontPoint, &Io::SetStatisticsFontPoint>(
-        K::kStatisticsFontPoint, Io::kErrorStatisticsFontPoint, "-1")
+    Held<kSigned, &S::statisticsFontPoint>(K::kStatisticsFontPoint, Io::kErrorStatisticsFontPoint,
+                                           "-1")
         .WriteBackAtLeast(4),
-    Held<kText, &S::fontName, &Io::SetFontName>(K::kFontName, Io::kErrorFontName, ""),
+    Held<kText, &S::fontName>(K::kFontName, Io::kErrorFontName, "").Accepting(Limit::NotEmpty()),
 };
 
 // The count of an indexed group as the settings hold it, never more than the entries held.
 std::size_t HeldCount(const Row& row, const S& settings) {
     const Row* count = SettingsTable::Find(row.countKey);
     const uint32_t value = std::get<uint32_t>(count->get(settings, 0));
-    return std::min<std::size_t>(value, row.slots);
+    return std::min<std::size_t>(value, row.slotCount);
 }
 
-// Calls visit(row, index) for every row in table order, indexed groups index by index up to the
-// count the settings hold (index 0 for a single setting). A false from visit stops the walk.
-template <typename Visit>
-bool Walk(const S& counts, Visit visit) {
-    const std::span<const Row> rows = SettingsTable::Rows();
-    for (std::size_t first = 0; first < rows.size();) {
-        if (!rows[first].Indexed()) {
-            if (!visit(rows[first], 0u)) {
-                return false;
-            }
-            ++first;
-            continue;
-        }
-        std::size_t end = first + 1;
-        while (end < rows.size() && rows[end].countKey == rows[first].countKey) {
-            ++end;
-        }
-        const std::size_t count = HeldCount(rows[first], counts);
-        for (uint32_t index = 1; index <= count; ++index) {
-            for (std::size_t at = first; at < end; ++at) {
-                if (!visit(rows[at], index)) {
-                    return false;
-                }
-            }
-        }
-        first = end;
-    }
-    return true;
-}
-
-// A count as the file holds it, before the document's limits.
-uint32_t ReadCount(const CSaltaroIniIo& store, std::string_view countKey) {
-    const Row* count = SettingsTable::Find(countKey);
-    const CSaltaroIniIo::Entry* entry = store.Find(countKey);
-    return std::get<uint32_t>(SettingsTable::Parse(
-        count->kind, entry != nullptr ? std::string_view(entry->value) : count->absent));
-}
-
-std::size_t SlotOf(uint32_t index) {
-    return index == 0 ? 0 : index - 1;
-}
-
-std::string FullKey(const Row& row, uint32_t index) {
-    return index == 0 ? std::string(row.key) : K::Indexed(row.key, index);
-}
-
-}  // namespace
-
-bool SettingsTable::WriteBackLimit::Allows(const Value& value) const {
-    if (rule == Rule::kNone || std::holds_alternative<std::string>(value)) {
-        return true;
-    }
-    const double number = std::visit(
+// A number as the limits compare it.
+double NumberOf(const Value& value) {
+    return std::visit(
         [](const auto& held) -> double {
             if constexpr (std::is_same_v<std::remove_cvref_t<decltype(held)>, std::string>) {
                 return 0.0;
@@ -340,6 +249,48 @@ bool SettingsTable::WriteBackLimit::Allows(const Value& value) const {
             }
         },
         value);
+}
+
+bool FormatInto(Kind kind, const Value& value, bool signedNumber, std::string& text) {
+    std::array<char, SettingsTable::kScratchSize> buffer{};
+    bool formatted = false;
+    switch (kind) {
+        case Kind::kByte:
+        case Kind::kUnsigned:
+            formatted = SettingsValueText::FormatUnsigned(std::get<uint32_t>(value), buffer);
+            break;
+        case Kind::kNumber:
+            formatted = signedNumber
+                            ? SettingsValueText::FormatSigned(std::get<int32_t>(value), buffer)
+                            : SettingsValueText::FormatUnsigned(
+                                  static_cast<uint32_t>(std::get<int32_t>(value)), buffer);
+            break;
+        case Kind::kSigned:
+            formatted = SettingsValueText::FormatSigned(std::get<int32_t>(value), buffer);
+            break;
+        case Kind::kFloat:
+            formatted = SettingsValueText::FormatFloat(std::get<float>(value), buffer);
+            break;
+        case Kind::kBool:
+            formatted = SettingsValueText::FormatBool(std::get<bool>(value), buffer);
+            break;
+        case Kind::kText:
+            text = std::get<std::string>(value);
+            return true;
+    }
+    if (formatted) {
+        text = buffer.data();
+    }
+    return formatted;
+}
+
+}  // namespace
+
+bool SettingsTable::Limit::Allows(const Value& value) const {
+    if (const auto* text = std::get_if<std::string>(&value)) {
+        return rule != Rule::kNotEmpty || !text->empty();
+    }
+    const double number = NumberOf(value);
     switch (rule) {
         case Rule::kNotZero:
             return number != 0.0;
@@ -347,7 +298,14 @@ bool SettingsTable::WriteBackLimit::Allows(const Value& value) const {
             return number > bound;
         case Rule::kAtLeast:
             return number >= bound;
+        case Rule::kAtMost:
+            return number <= bound;
+        case Rule::kBetween:
+            return number >= bound && number <= upper;
+        case Rule::kOneOf:
+            return std::find(allowed.begin(), allowed.end(), number) != allowed.end();
         case Rule::kNone:
+        case Rule::kNotEmpty:
             break;
     }
     return true;
@@ -391,89 +349,49 @@ Value SettingsTable::Parse(Kind kind, std::string_view text) {
 }
 
 bool SettingsTable::Format(Kind kind, const Value& value, std::string& text) {
-    std::array<char, CSaltaroIniIo::kScratchSize> buffer{};
-    bool formatted = false;
-    switch (kind) {
-        case Kind::kByte:
-        case Kind::kUnsigned:
-            formatted = SettingsValueText::FormatUnsigned(std::get<uint32_t>(value), buffer);
-            break;
-        case Kind::kNumber:
-        case Kind::kSigned:
-            formatted = SettingsValueText::FormatSigned(std::get<int32_t>(value), buffer);
-            break;
-        case Kind::kFloat:
-            formatted = SettingsValueText::FormatFloat(std::get<float>(value), buffer);
-            break;
-        case Kind::kBool:
-            formatted = SettingsValueText::FormatBool(std::get<bool>(value), buffer);
-            break;
-        case Kind::kText:
-            text = std::get<std::string>(value);
-            return true;
-    }
-    if (formatted) {
-        text = buffer.data();
-    }
-    return formatted;
+    return FormatInto(kind, value, true, text);
 }
 
-void SettingsTable::Load(const CSaltaroIniIo& store, SaltaroSettings& settings) {
-    // Entries beyond an indexed setting's count read as absent; what is never read back keeps
-    // its start value.
-    const SaltaroSettings start;
-    for (const Row& row : kRows) {
-        if (!row.Held() || (row.restored && !row.Indexed())) {
+bool SettingsTable::StoredText(Kind kind, const Value& value, std::string& text) {
+    return FormatInto(kind, value, false, text);
+}
+
+Value SettingsTable::NewFileValue(const Row& row, uint32_t index) {
+    static const SaltaroSettings start;
+    return row.newFileText != nullptr ? Parse(row.kind, row.newFileText)
+                                      : row.get(start, SlotOf(index));
+}
+
+bool SettingsTable::Walk(const S& counts,
+                         const std::function<bool(const Row& row, uint32_t index)>& visit) {
+    const std::span<const Row> rows = Rows();
+    for (std::size_t first = 0; first < rows.size();) {
+        if (!rows[first].Indexed()) {
+            if (!visit(rows[first], 0u)) {
+                return false;
+            }
+            ++first;
             continue;
         }
-        const Value absent = Parse(row.kind, row.absent);
-        for (std::size_t slot = 0; slot < std::max<std::size_t>(row.slots, 1); ++slot) {
-            row.assign(settings, slot, row.restored ? absent : row.get(start, slot));
+        std::size_t end = first + 1;
+        while (end < rows.size() && rows[end].countKey == rows[first].countKey) {
+            ++end;
         }
+        const std::size_t count = HeldCount(rows[first], counts);
+        for (uint32_t index = 1; index <= count; ++index) {
+            for (std::size_t at = first; at < end; ++at) {
+                if (!visit(rows[at], index)) {
+                    return false;
+                }
+            }
+        }
+        first = end;
     }
-    Walk(settings, [&](const Row& row, uint32_t index) {
-        if (!row.Held() || !row.restored) {
-            return true;
-        }
-        const CSaltaroIniIo::Entry* entry = store.Find(FullKey(row, index));
-        if (entry == nullptr && row.Indexed() && index > ReadCount(store, row.countKey)) {
-            row.assign(settings, SlotOf(index), row.get(start, SlotOf(index)));
-            return true;
-        }
-        Value value =
-            Parse(row.kind, entry != nullptr ? std::string_view(entry->value) : row.absent);
-        if (row.heldAtMost != 0) {
-            value = row.HeldCountOf(std::get<uint32_t>(value));
-        }
-        row.assign(settings, SlotOf(index), value);
-        return true;
-    });
+    return true;
 }
 
-void SettingsTable::Put(const SaltaroSettings& settings, CSaltaroIniIo& store,
-                        const std::function<void(int32_t code)>& report) {
-    Walk(settings, [&](const Row& row, uint32_t index) {
-        if (!row.Held()) {
-            return true;
-        }
-        const Value value = row.get(settings, SlotOf(index));
-        int32_t error = 0;
-        if (!row.limit.Allows(value)) {
-            report(row.code);
-        } else if (!row.set(store, index, value, error)) {
-            report(error);
-        }
-        return true;
-    });
-}
-
-bool SettingsTable::PutNewFile(CSaltaroIniIo& store, int32_t& error) {
-    const SaltaroSettings start;
-    return Walk(start, [&](const Row& row, uint32_t index) {
-        const Value value = row.newFileText != nullptr ? Parse(row.kind, row.newFileText)
-                                                       : row.get(start, SlotOf(index));
-        return row.set(store, index, value, error);
-    });
+std::string SettingsTable::FullKey(const Row& row, uint32_t index) {
+    return index == 0 ? std::string(row.key) : K::Indexed(row.key, index);
 }
 
 void SettingsTable::Print(

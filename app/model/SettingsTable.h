@@ -8,14 +8,13 @@
 #include <string_view>
 #include <variant>
 
-class CSaltaroIniIo;
 struct SaltaroSettings;
 
 // Every key of the settings file, in the order a new file lists them, with the member that holds
-// it, how its text is read and written, the count of an indexed setting and the document's own
-// limit before a value is written back. Reading the file into the settings, writing them back,
-// a new file and the command line's printout all walk this one table; the store's validating
-// setters (CSaltaroIniIo) stay the only way a value gets into the file.
+// it, how its text is read and written, the values the store accepts, the count of an indexed
+// setting and the document's own limit before a value is written back. Reading the file into the
+// settings, writing them back, a new file and the command line's printout all walk this one
+// table; the store (CSaltaroIniIo) puts every value through its row's check.
 //
 // Indexed rows that share a count key form a group walked index by index: for each index, every
 // row of the group ("グラフフラグ1", "グラフレンジタイプ1", …, then "グラフフラグ2", …).
@@ -31,22 +30,47 @@ public:
     // int32_t for kNumber and kSigned, float, bool, std::string for kText.
     using Value = std::variant<uint32_t, int32_t, float, bool, std::string>;
 
-    // The document's own test before it writes a value back. A value that fails is reported with
-    // the setting's code and the file keeps its entry.
-    struct WriteBackLimit {
-        enum class Rule { kNone, kNotZero, kAbove, kAtLeast };
+    // The longest value text the store formats, with its terminating zero.
+    static constexpr std::size_t kScratchSize = 128;
+
+    // A test of a value: numbers compare as their value, a text is only tested for being empty.
+    struct Limit {
+        enum class Rule { kNone, kNotZero, kAbove, kAtLeast, kAtMost, kBetween, kOneOf, kNotEmpty };
         Rule rule = Rule::kNone;
-        double bound = 0.0;
+        double bound = 0.0;  // kAbove, kAtLeast, kAtMost; the lower bound of kBetween
+        double upper = 0.0;  // kBetween
+        std::span<const uint32_t> allowed;  // kOneOf
 
         bool Allows(const Value& value) const;
+
+        static constexpr Limit NotZero() { return {Rule::kNotZero, 0.0, 0.0, {}}; }
+        static constexpr Limit Above(double bound) { return {Rule::kAbove, bound, 0.0, {}}; }
+        static constexpr Limit AtLeast(double bound) { return {Rule::kAtLeast, bound, 0.0, {}}; }
+        static constexpr Limit AtMost(double bound) { return {Rule::kAtMost, bound, 0.0, {}}; }
+        static constexpr Limit Between(double lower, double upper) {
+            return {Rule::kBetween, lower, upper, {}};
+        }
+        static constexpr Limit OneOf(std::span<const uint32_t> values) {
+            return {Rule::kOneOf, 0.0, 0.0, values};
+        }
+        static constexpr Limit NotEmpty() { return {Rule::kNotEmpty, 0.0, 0.0, {}}; }
     };
+    // The document's own test before it writes a value back. A value that fails is reported with
+    // the setting's code and the file keeps its entry.
+    using WriteBackLimit = Limit;
 
     struct Row {
         std::string_view key;  // an indexed setting's base key
         Kind kind = Kind::kText;
-        int32_t code = 0;           // the store's code for this key
+        int32_t code = 0;  // the store's code for this key
+        // The values the store accepts; an indexed key's index must also lie between 1 and the
+        // count the store holds (255 while it holds none). A refused value leaves the store as
+        // it was and reports the code.
+        Limit accepts;
+        // Set: what the store writes for any value it accepts.
+        const char* storedText = nullptr;
         std::string_view countKey;  // indexed settings: the key of their count; empty otherwise
-        std::size_t slots = 0;      // indexed settings: how many entries the document holds
+        std::size_t slotCount = 0;  // indexed settings: how many entries the document holds
         std::string_view absent;    // a key missing from the file reads as this text
         WriteBackLimit limit;
         // A count held at most this high after reading (0: held as read).
@@ -59,24 +83,28 @@ public:
         const char* newFileText = nullptr;
         // False: never read back; every start begins with the member's start value.
         bool restored = true;
-        // The member (both nullptr for a key the document does not hold) and the setter.
+        // The member; both nullptr for a key the document does not hold.
         Value (*get)(const SaltaroSettings& settings, std::size_t slot) = nullptr;
         void (*assign)(SaltaroSettings& settings, std::size_t slot, const Value& value) = nullptr;
-        bool (*set)(CSaltaroIniIo& store, uint32_t index, const Value& value,
-                    int32_t& error) = nullptr;
 
         bool Held() const { return get != nullptr; }
         bool Indexed() const { return !countKey.empty(); }
 
+        constexpr Row Accepting(Limit check) const {
+            Row row = *this;
+            row.accepts = check;
+            return row;
+        }
+        constexpr Row AlwaysStored(const char* text) const {
+            Row row = *this;
+            row.storedText = text;
+            return row;
+        }
         constexpr Row WriteBackAtLeast(double bound) const {
-            return WithLimit({WriteBackLimit::Rule::kAtLeast, bound});
+            return WithLimit(Limit::AtLeast(bound));
         }
-        constexpr Row WriteBackNotZero() const {
-            return WithLimit({WriteBackLimit::Rule::kNotZero, 0.0});
-        }
-        constexpr Row WriteBackAbove(double bound) const {
-            return WithLimit({WriteBackLimit::Rule::kAbove, bound});
-        }
+        constexpr Row WriteBackNotZero() const { return WithLimit(Limit::NotZero()); }
+        constexpr Row WriteBackAbove(double bound) const { return WithLimit(Limit::Above(bound)); }
         constexpr Row HeldAtMost(std::size_t most) const {
             Row row = *this;
             row.heldAtMost = most;
@@ -124,16 +152,21 @@ public:
     // The value's text as the printout shows it; false when it does not fit the scratch size.
     static bool Format(Kind kind, const Value& value, std::string& text);
 
-    // Takes every held setting from the store: an entry's text, or its absent text when the key
-    // is missing; the indexed entries beyond the held count read as absent, and those a raised
-    // count gains as a new file's.
-    static void Load(const CSaltaroIniIo& store, SaltaroSettings& settings);
-    // Gives every held setting to its setter, in table order. A value outside its write-back
-    // limit, or refused by the setter, goes to report with its code; the store keeps its entry.
-    static void Put(const SaltaroSettings& settings, CSaltaroIniIo& store,
-                    const std::function<void(int32_t code)>& report);
-    // Puts a new file's entries into the store; stops at the first refusal (error holds its code).
-    static bool PutNewFile(CSaltaroIniIo& store, int32_t& error);
+    // The text a store entry holds for an accepted value: a kNumber as the unsigned reading of
+    // its 32 bits. False when the text does not fit the scratch size.
+    static bool StoredText(Kind kind, const Value& value, std::string& text);
+    // A new file's value of the row at an index.
+    static Value NewFileValue(const Row& row, uint32_t index);
+
+    // Calls visit(row, index) for every row in table order, indexed groups index by index up to
+    // the count counts holds (index 0 for a single setting). A false from visit stops the walk
+    // and is returned.
+    static bool Walk(const SaltaroSettings& counts,
+                     const std::function<bool(const Row& row, uint32_t index)>& visit);
+    // The entry's key of a row at an index ("グラフフラグ3"; the key itself at index 0) and the
+    // member's slot of the index.
+    static std::string FullKey(const Row& row, uint32_t index);
+    static std::size_t SlotOf(uint32_t index) { return index == 0 ? 0 : index - 1; }
     // Every held setting as its full key ("グラフフラグ3") and its text, in table order; a text
     // that cannot be formatted is "?".
     static void Print(

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <functional>
 #include <string>
 #include <vector>
@@ -401,6 +402,46 @@ TEST(CSaltaroIniIo, ErrorTexts) {
         std::string text = "unchanged";
         EXPECT_EQ(CSaltaroIniIo::GetErrorText(c.code, text), c.text != nullptr) << c.code;
         EXPECT_EQ(text, c.text != nullptr ? c.text : "unchanged") << c.code;
+    }
+}
+
+}  // namespace
+
+namespace {
+
+// The one setter refuses what no row stands for: a value of another type than the key's kind,
+// an index on a key that has none, a key the table does not know.
+TEST(CSaltaroIniIo, TheSetterRefusesWhatTheRowDoesNotHold) {
+    using Value = SettingsTable::Value;
+    const struct {
+        const char* name;
+        std::string key;
+        uint32_t index;
+        Value value;
+        bool stored;
+        int32_t code;
+    } cases[] = {
+        {"port as a flag", "ポート番号", 0, Value(true), false, -2011},
+        {"weight as a number", "被験者体重(kg)", 0, Value(uint32_t{62}), false, -2019},
+        {"port with an index", "ポート番号", 1, Value(uint32_t{3}), false, -2011},
+        {"graph flag without an index", "グラフフラグ", 0, Value(true), false, -2040},
+        {"unknown key", "ポート", 0, Value(uint32_t{3}), false, 0},
+        {"port", "ポート番号", 0, Value(uint32_t{3}), true, 0},
+    };
+    for (const auto& c : cases) {
+        CSaltaroIniIo store;
+        int32_t error = 0;
+        ASSERT_TRUE(store.SetDefaults(error));
+        const std::vector<CSaltaroIniIo::Entry> before = store.GetEntries();
+        EXPECT_EQ(store.Set(c.key, c.index, c.value, error), c.stored) << c.name;
+        EXPECT_EQ(error, c.code) << c.name;
+        EXPECT_EQ(store.GetEntries().size(), before.size()) << c.name;
+        if (!c.stored) {
+            EXPECT_TRUE(std::equal(
+                before.begin(), before.end(), store.GetEntries().begin(),
+                [](const auto& a, const auto& b) { return a.key == b.key && a.value == b.value; }))
+                << c.name;
+        }
     }
 }
 

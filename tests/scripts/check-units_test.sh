@@ -10,7 +10,7 @@ work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 failures=0
 
-# A tree with every production folder and the known settings cycle.
+# A tree with every production folder and a store that includes its table, no cycle.
 make_tree() {
     local tree=$1 folder
     rm -rf "$tree"
@@ -19,7 +19,6 @@ make_tree() {
     done
     printf '#include "app/model/SettingsTable.h"\n' >"$tree/app/model/CSaltaroIniIo.cpp"
     printf '#pragma once\n' >"$tree/app/model/CSaltaroIniIo.h"
-    printf '#include "app/model/CSaltaroIniIo.h"\n' >"$tree/app/model/SettingsTable.cpp"
     printf '#pragma once\n' >"$tree/app/model/SettingsTable.h"
 }
 
@@ -37,7 +36,12 @@ expect() {
 }
 
 make_tree "$work/tree"
-expect "the known cycle alone passes" 0 "known: unit cycle app/model/CSaltaroIniIo app/model/SettingsTable"
+expect "a tree without cycles passes" 0 "check-units: no new unit cycle"
+
+make_tree "$work/tree"
+printf '#include "app/model/CSaltaroIniIo.h"\n' >"$work/tree/app/model/SettingsTable.cpp"
+expect "a table that includes its store again" 1 \
+    "FAIL: unit cycle app/model/CSaltaroIniIo app/model/SettingsTable"
 
 make_tree "$work/tree"
 printf '#pragma once\n#include "ui/Panel.h"\n' >"$work/tree/ui/Chart.h"
@@ -56,7 +60,7 @@ make_tree "$work/tree"
 printf '#include "app/model/CSaltaroIniIo.h"\n' >"$work/tree/app/model/SettingsKeys.cpp"
 printf '#include "app/model/SettingsKeys.h"\n' >>"$work/tree/app/model/SettingsTable.cpp"
 touch "$work/tree/app/model/SettingsKeys.h"
-expect "the known cycle grown by a unit" 1 \
+expect "a cycle closed through a third unit" 1 \
     "FAIL: unit cycle app/model/CSaltaroIniIo app/model/SettingsKeys app/model/SettingsTable"
 
 make_tree "$work/tree"

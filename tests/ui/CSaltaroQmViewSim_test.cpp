@@ -11,6 +11,7 @@
 
 #include "ViewTestSupport.h"
 #include "control/CMeasurementController.h"
+#include "tests/support/PumpUntil.h"
 #include "tests/support/SimulatorProcess.h"
 #include "tests/support/TemporaryHome.h"
 
@@ -23,19 +24,6 @@
 namespace {
 
 constexpr int kSimPort = 231;
-
-bool PumpUntil(const std::function<bool()>& done, int timeoutMs) {
-    QElapsedTimer clock;
-    clock.start();
-    while (!done()) {
-        if (clock.elapsed() > timeoutMs) {
-            return false;
-        }
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
-        QThread::msleep(2);
-    }
-    return true;
-}
 
 class ViewWithSimulatorTest : public ::testing::Test {
 protected:

@@ -20,6 +20,7 @@
 #include "device/CMervaldoLib.h"
 #include "device/IThreadMessageSink.h"
 #include "tests/measurement/MicrosecondSeries.h"
+#include "tests/support/PumpUntil.h"
 
 namespace {
 

@@ -63,15 +63,6 @@ std::vector<uint32_t> EdgesOf(const std::vector<std::pair<uint32_t, uint32_t>>& 
     return edges;
 }
 
-bool PumpUntil(const std::function<bool()>& done, int timeoutMs) {
-    QElapsedTimer clock;
-    clock.start();
-    while (!done() && clock.elapsed() < timeoutMs) {
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
-    }
-    return done();
-}
-
 QString SaveRendered(const QImage& image, const QString& name) {
     const QString folder = QStringLiteral(SALTARO_UI_TEST_OUTPUT);
     QDir().mkpath(folder);

@@ -12,6 +12,7 @@
 
 #include "app/model/CSaltaroQmDoc.h"
 #include "app/model/IDocumentShell.h"
+#include "tests/support/PumpUntil.h"
 #include "ui/CSaltaroQmView.h"
 
 class RecordingShell : public IDocumentShell {
@@ -52,8 +53,6 @@ void ReplayEdges(CSaltaroQmView& view, CSaltaroQmDoc& document, const std::vecto
 // flight times in microseconds.
 std::vector<uint32_t> EdgesOf(const std::vector<std::pair<uint32_t, uint32_t>>& jumps);
 
-// Runs the event loop until done() holds or timeoutMs have passed; done() at the end.
-bool PumpUntil(const std::function<bool()>& done, int timeoutMs = 5000);
 
 // Saves a picture for a person to look at; returns the path.
 QString SaveRendered(const QImage& image, const QString& name);

@@ -1,73 +1,8 @@
-#include <algorithm>
-#include <cstdio>
-#include <cstring>
+#include <string>
+#include <vector>
 
-#include "SaltaroVersion.h"
-#include "tools/saltaro-cli/CliCommand.h"
-
-std::vector<CliCommand>& CliCommands() {
-    static std::vector<CliCommand> commands;
-    return commands;
-}
-
-namespace {
-
-void PrintUsage(std::FILE* out) {
-    std::fprintf(out,
-                 "usage: saltaro-cli <command> [arguments]\n"
-                 "       saltaro-cli <command> --help\n"
-                 "       saltaro-cli --version\n\ncommands:\n");
-    auto commands = CliCommands();
-    std::sort(commands.begin(), commands.end(), [](const CliCommand& a, const CliCommand& b) {
-        return std::strcmp(a.name, b.name) < 0;
-    });
-    for (const CliCommand& command : commands) {
-        std::fprintf(out, "  %s\n", command.usage);
-    }
-    std::fprintf(out,
-                 "\nexit codes: 0 done; 1 refused or failed; each command's --help lists its "
-                 "own.\n");
-}
-
-bool AsksForHelp(const std::vector<std::string>& args) {
-    return std::find(args.begin(), args.end(), "--help") != args.end() ||
-           (!args.empty() && args.front() == "-h");
-}
-
-void PrintCommandHelp(const CliCommand& command) {
-    std::printf("usage: saltaro-cli %s\n", command.usage);
-    if (command.help != nullptr) {
-        std::printf("\n%s", command.help);
-    }
-}
-
-}  // namespace
+#include "tools/saltaro-cli/CliMain.h"
 
 int main(int argc, char** argv) {
-    if (argc < 2) {
-        PrintUsage(stderr);
-        return 1;
-    }
-    const std::string name = argv[1];
-    if (name == "--help" || name == "-h" || name == "help") {
-        PrintUsage(stdout);
-        return 0;
-    }
-    if (name == "--version") {
-        std::printf("saltaro-cli %s\n", SALTARO_VERSION);
-        return 0;
-    }
-    for (const CliCommand& command : CliCommands()) {
-        if (name == command.name) {
-            const std::vector<std::string> args(argv + 2, argv + argc);
-            if (AsksForHelp(args)) {
-                PrintCommandHelp(command);
-                return 0;
-            }
-            return command.run(args);
-        }
-    }
-    std::fprintf(stderr, "saltaro-cli: unknown command \"%s\"\n", name.c_str());
-    PrintUsage(stderr);
-    return 1;
+    return CliMain(std::vector<std::string>(argv + 1, argv + argc));
 }

@@ -2,7 +2,8 @@
 
 #include <memory>
 
-class ITimingDevice;
+#include "device/ITimingDevice.h"
+
 class ITtyDevice;
 
 // The timing device the program drives, on the system's serial ports or on the given tty layer

@@ -8,6 +8,7 @@
 
 #include "app/model/CSaltaroQmDoc.h"
 #include "control/CMeasurementController.h"
+#include "device/TimingDeviceFactory.h"
 #include "control/ControllerTexts.h"
 #include "device/CMervaldoLib.h"
 #include "tests/control/ControllerTestHost.h"
@@ -76,7 +77,7 @@ protected:
     RecordingDocumentShell shell;
     CSaltaroQmDoc document{shell};
     ControllerTestHost host;
-    CMeasurementController controller{document, host, host};
+    CMeasurementController controller{document, host, host, MakeTimingDevice()};
 };
 
 TEST_F(ControllerSimulatorTest, CountLimitedMeasurementSavesTheScriptedJumps) {

@@ -267,9 +267,9 @@ void CJumpReport::PaintStatistics(QPainter& painter) const {
         for (int column = 0; column < ReportLayout::kStatisticsColumns; ++column) {
             QString text;
             if (row < kHeadingRows) {
-                text = QString::fromUtf8(HeadingText(row, column));
+                text = QString::fromStdString(HeadingText(row, column));
             } else if (column == 0) {
-                text = QString::fromUtf8(StatisticsRowName(row - kHeadingRows));
+                text = QString::fromStdString(StatisticsRowName(row - kHeadingRows));
             } else {
                 const auto k = static_cast<std::size_t>(column - 1);
                 text = QString::fromStdString(

@@ -51,13 +51,13 @@ void CStatisticsPanel::PaintHeadings(QPainter& painter) const {
     painter.setPen(Qt::black);
     for (int row = 0; row < kHeadingRows; ++row) {
         for (int column = 0; column < kColumnCount; ++column) {
-            DrawCellText(painter, row, column, StatisticsPanelLayout::HeadingText(row, column));
+            DrawCellText(painter, row, column, StatisticsPanelLayout::HeadingText(row, column).c_str());
         }
     }
     if (m_statisticsMode) {
         for (int entry = 0; entry < StatisticsPanelLayout::kStatisticsEntries; ++entry) {
             DrawCellText(painter, kHeadingRows + entry, 0,
-                         StatisticsPanelLayout::StatisticsRowName(entry));
+                         StatisticsPanelLayout::StatisticsRowName(entry).c_str());
         }
     }
 }

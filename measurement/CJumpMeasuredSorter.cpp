@@ -4,6 +4,7 @@
 #include <cmath>
 #include <cstdio>
 #include <iterator>
+#include "platform/UserText.h"
 
 namespace {
 
@@ -13,12 +14,12 @@ struct ErrorEntry {
 };
 
 constexpr ErrorEntry kErrorTable[] = {
-    {CJumpMeasuredSorter::kErrorNoSpace, "領域が不足しています。"},
-    {CJumpMeasuredSorter::kErrorSortItemFormat, "ソート項目の書式が不正です。"},
-    {CJumpMeasuredSorter::kErrorJumpNumberFormat, "№の書式が不正です。"},
-    {CJumpMeasuredSorter::kErrorIndexFormat, "Indexの書式が不正です。"},
-    {CJumpMeasuredSorter::kErrorSortSettings, "ソート情報の書式が不正です。"},
-    {CJumpMeasuredSorter::kErrorTooFewRows, "計測値データ数が１以下です。"},
+    {CJumpMeasuredSorter::kErrorNoSpace, USER_TEXT_NOOP("CJumpMeasuredSorter", "領域が不足しています。")},
+    {CJumpMeasuredSorter::kErrorSortItemFormat, USER_TEXT_NOOP("CJumpMeasuredSorter", "ソート項目の書式が不正です。")},
+    {CJumpMeasuredSorter::kErrorJumpNumberFormat, USER_TEXT_NOOP("CJumpMeasuredSorter", "№の書式が不正です。")},
+    {CJumpMeasuredSorter::kErrorIndexFormat, USER_TEXT_NOOP("CJumpMeasuredSorter", "Indexの書式が不正です。")},
+    {CJumpMeasuredSorter::kErrorSortSettings, USER_TEXT_NOOP("CJumpMeasuredSorter", "ソート情報の書式が不正です。")},
+    {CJumpMeasuredSorter::kErrorTooFewRows, USER_TEXT_NOOP("CJumpMeasuredSorter", "計測値データ数が１以下です。")},
 };
 
 // Rows appended since the last sort are few; beyond this many a full sort is cheaper than
@@ -100,14 +101,15 @@ bool CJumpMeasuredSorter::Sort(std::int32_t& error) {
 }
 
 bool CJumpMeasuredSorter::GetErrorText(std::int32_t code, std::string& text) {
-    const char* message = "GetLastError";
+    std::string message = "GetLastError";
     for (const ErrorEntry& entry : kErrorTable) {
         if (entry.code == code) {
-            message = entry.text;
+            message = UserText("CJumpMeasuredSorter", entry.text);
         }
     }
     char buffer[160];
-    std::snprintf(buffer, sizeof buffer, "Error No. [%d] : %s", static_cast<int>(code), message);
+    std::snprintf(buffer, sizeof buffer, "Error No. [%d] : %s", static_cast<int>(code),
+                  message.c_str());
     text = buffer;
     return true;
 }

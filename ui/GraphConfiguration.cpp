@@ -5,6 +5,7 @@
 #include "measurement/MetricCatalogue.h"
 #include "ui/CJumpGraph.h"
 #include "ui/JumpGraphMath.h"
+#include "platform/UserText.h"
 
 namespace GraphConfiguration {
 
@@ -81,7 +82,7 @@ std::string YLabel(double displayValue) {
 }
 
 std::string XAxisRightLabel(std::uint32_t maximum) {
-    return FormatText("%d (回)", static_cast<int>(maximum));
+    return FormatText(UserText("GraphConfiguration", "%d (回)"), static_cast<int>(maximum));
 }
 
 std::uint32_t XAxisMaximum(std::uint32_t plannedCount, std::uint32_t jumpCount) {

@@ -1,5 +1,7 @@
 #include "app/language/InterfaceLanguage.h"
 
+#include <utility>
+
 std::optional<InterfaceLanguage> InterfaceLanguageChoice::FromName(std::string_view name) {
     if (name == "ja") {
         return InterfaceLanguage::Japanese;
@@ -12,6 +14,39 @@ std::optional<InterfaceLanguage> InterfaceLanguageChoice::FromName(std::string_v
 
 const char* InterfaceLanguageChoice::Name(InterfaceLanguage language) {
     return language == InterfaceLanguage::English ? "en" : "ja";
+}
+
+bool InterfaceLanguageChoice::TakeOption(std::vector<std::string>& arguments,
+                                         std::optional<InterfaceLanguage>& language) {
+    std::vector<std::string> rest = arguments;
+    std::optional<InterfaceLanguage> chosen = language;
+    for (std::size_t k = 0; k < rest.size(); ++k) {
+        const std::string_view argument = rest[k];
+        std::size_t taken = 0;
+        std::optional<InterfaceLanguage> named;
+        if (argument == "--lang") {
+            if (k + 1 < rest.size()) {
+                named = FromName(rest[k + 1]);
+            }
+            taken = 2;
+        } else if (argument.rfind("--lang=", 0) == 0) {
+            named = FromName(argument.substr(7));
+            taken = 1;
+        }
+        if (taken == 0) {
+            continue;
+        }
+        if (!named) {
+            return false;
+        }
+        chosen = named;
+        rest.erase(rest.begin() + static_cast<std::ptrdiff_t>(k),
+                   rest.begin() + static_cast<std::ptrdiff_t>(k + taken));
+        --k;  // wraps, and the loop's step brings it back to the next argument
+    }
+    arguments = std::move(rest);
+    language = chosen;
+    return true;
 }
 
 InterfaceLanguage InterfaceLanguageChoice::FromLocale(const Environment& environment) {

@@ -5,6 +5,7 @@
 #include <map>
 #include <optional>
 #include <string>
+#include <vector>
 
 namespace {
 
@@ -73,6 +74,40 @@ TEST(InterfaceLanguage, OnlyJaAndEnNameALanguage) {
     }
     for (const L language : {L::Japanese, L::English}) {
         EXPECT_EQ(Choice::FromName(Choice::Name(language)), language);
+    }
+}
+
+TEST(InterfaceLanguage, TheOptionIsTakenOutOfACommandLine) {
+    using Arguments = std::vector<std::string>;
+    const struct {
+        Arguments given;
+        bool accepted;
+        Arguments left;
+        std::optional<L> language;
+    } cases[] = {
+        {{"score", "a.csv"}, true, {"score", "a.csv"}, std::nullopt},
+        {{"--lang", "en", "score", "a.csv"}, true, {"score", "a.csv"}, L::English},
+        {{"score", "--lang=ja", "a.csv"}, true, {"score", "a.csv"}, L::Japanese},
+        {{"score", "a.csv", "--lang", "en"}, true, {"score", "a.csv"}, L::English},
+        {{"--lang", "ja", "--lang=en", "ports"}, true, {"ports"}, L::English},  // the last wins
+        {{"score", "--lang"}, false, {"score", "--lang"}, std::nullopt},
+        {{"--lang", "fr", "ports"}, false, {"--lang", "fr", "ports"}, std::nullopt},
+        {{"--lang=", "ports"}, false, {"--lang=", "ports"}, std::nullopt},
+        {{"--language", "en"}, true, {"--language", "en"}, std::nullopt},
+        {{"--lang", "en", "--lang", "fr"}, false, {}, std::nullopt},
+    };
+    for (const auto& c : cases) {
+        Arguments arguments = c.given;
+        std::optional<L> language;
+        const bool accepted = Choice::TakeOption(arguments, language);
+        EXPECT_EQ(accepted, c.accepted) << c.given.size();
+        if (!accepted) {
+            EXPECT_EQ(arguments, c.given);  // a refused command line is left as it was
+            EXPECT_EQ(language, std::nullopt);
+        } else {
+            EXPECT_EQ(arguments, c.left);
+            EXPECT_EQ(language, c.language);
+        }
     }
 }
 

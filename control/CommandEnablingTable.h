@@ -16,9 +16,15 @@ struct CommandEnablingRow {
 };
 
 inline constexpr std::array<CommandEnablingRow, 3> kCommandEnablingTable = {{
-    {kConditionsCommand, USER_TEXT_NOOP("CommandEnablingTable", "条件設定ダイアログ...(&C)"), {true, true, false, true}},
-    {kStartCommand, USER_TEXT_NOOP("CommandEnablingTable", "スタート(&S)   Enter/F1"), {false, true, false, true}},
-    {kStopCommand, USER_TEXT_NOOP("CommandEnablingTable", "ストップ(&E)   Space/F2"), {false, false, true, false}},
+    {kConditionsCommand,
+     USER_TEXT_NOOP("CommandEnablingTable", "条件設定ダイアログ...(&C)"),
+     {true, true, false, true}},
+    {kStartCommand,
+     USER_TEXT_NOOP("CommandEnablingTable", "スタート(&S)   Enter/F1"),
+     {false, true, false, true}},
+    {kStopCommand,
+     USER_TEXT_NOOP("CommandEnablingTable", "ストップ(&E)   Space/F2"),
+     {false, false, true, false}},
 }};
 
 // False for a command outside the table and for a state value outside the four states.

@@ -59,15 +59,17 @@ constexpr std::array<ErrorEntry, 22> kCommQmErrors{{
     {-63, USER_TEXT_NOOP("CCommBasis", "ダミー４")},
     {-64, USER_TEXT_NOOP("CCommBasis", "入力上でブレークを検出しました。[EV_BREAK]")},
     {-65, USER_TEXT_NOOP("CCommBasis", "CTS（ 送信可）信号の状態が変わりました。[EV_CTS]")},
-    {-66, USER_TEXT_NOOP("CCommBasis", "DSR（ データセットレディ）信号の状態が変わりました。[EV_DSR]")},
-    {-67,
-     USER_TEXT_NOOP("CCommBasis",
-                    "回線状態エラーが発生したとき。回線状態エラーには、CE_FRAME、CE_OVERRUN、"
-                    "CE_RXPARITY があります。[EV_ERR]")},
+    {-66,
+     USER_TEXT_NOOP("CCommBasis", "DSR（ データセットレディ）信号の状態が変わりました。[EV_DSR]")},
+    {-67, USER_TEXT_NOOP("CCommBasis",
+                         "回線状態エラーが発生したとき。回線状態エラーには、CE_FRAME、CE_OVERRUN、"
+                         "CE_RXPARITY があります。[EV_ERR]")},
     {-68, USER_TEXT_NOOP("CCommBasis", "呼び出し信号を検出しました。[EV_RING]")},
-    {-69, USER_TEXT_NOOP("CCommBasis", "RLSD(=CD)（ 受信線信号検出）信号の状態が変わりました。[EV_RLSD]")},
+    {-69, USER_TEXT_NOOP("CCommBasis",
+                         "RLSD(=CD)（ 受信線信号検出）信号の状態が変わりました。[EV_RLSD]")},
     {-70, USER_TEXT_NOOP("CCommBasis", "1 文字受信し、入力バッファに入れました。[EV_RXCHAR]")},
-    {-71, USER_TEXT_NOOP("CCommBasis", "イベント文字を受信し、入力バッファに入れました。[EV_RXFLAG]")},
+    {-71,
+     USER_TEXT_NOOP("CCommBasis", "イベント文字を受信し、入力バッファに入れました。[EV_RXFLAG]")},
     {-72, USER_TEXT_NOOP("CCommBasis", "出力バッファの最後の文字を送信しました。[EV_TXEMPTY]")},
 }};
 

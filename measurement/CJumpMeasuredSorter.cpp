@@ -14,12 +14,18 @@ struct ErrorEntry {
 };
 
 constexpr ErrorEntry kErrorTable[] = {
-    {CJumpMeasuredSorter::kErrorNoSpace, USER_TEXT_NOOP("CJumpMeasuredSorter", "領域が不足しています。")},
-    {CJumpMeasuredSorter::kErrorSortItemFormat, USER_TEXT_NOOP("CJumpMeasuredSorter", "ソート項目の書式が不正です。")},
-    {CJumpMeasuredSorter::kErrorJumpNumberFormat, USER_TEXT_NOOP("CJumpMeasuredSorter", "№の書式が不正です。")},
-    {CJumpMeasuredSorter::kErrorIndexFormat, USER_TEXT_NOOP("CJumpMeasuredSorter", "Indexの書式が不正です。")},
-    {CJumpMeasuredSorter::kErrorSortSettings, USER_TEXT_NOOP("CJumpMeasuredSorter", "ソート情報の書式が不正です。")},
-    {CJumpMeasuredSorter::kErrorTooFewRows, USER_TEXT_NOOP("CJumpMeasuredSorter", "計測値データ数が１以下です。")},
+    {CJumpMeasuredSorter::kErrorNoSpace,
+     USER_TEXT_NOOP("CJumpMeasuredSorter", "領域が不足しています。")},
+    {CJumpMeasuredSorter::kErrorSortItemFormat,
+     USER_TEXT_NOOP("CJumpMeasuredSorter", "ソート項目の書式が不正です。")},
+    {CJumpMeasuredSorter::kErrorJumpNumberFormat,
+     USER_TEXT_NOOP("CJumpMeasuredSorter", "№の書式が不正です。")},
+    {CJumpMeasuredSorter::kErrorIndexFormat,
+     USER_TEXT_NOOP("CJumpMeasuredSorter", "Indexの書式が不正です。")},
+    {CJumpMeasuredSorter::kErrorSortSettings,
+     USER_TEXT_NOOP("CJumpMeasuredSorter", "ソート情報の書式が不正です。")},
+    {CJumpMeasuredSorter::kErrorTooFewRows,
+     USER_TEXT_NOOP("CJumpMeasuredSorter", "計測値データ数が１以下です。")},
 };
 
 // Rows appended since the last sort are few; beyond this many a full sort is cheaper than

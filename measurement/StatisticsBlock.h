@@ -25,12 +25,15 @@ struct Row {
 // The standard deviation has been written unscaled since the first result files.
 inline constexpr Row kRows[] = {
     {USER_TEXT_NOOP("StatisticsBlock", "平均"), &JumpStatistics::mean, Unit::kDisplay},
-    {USER_TEXT_NOOP("StatisticsBlock", "標準偏差"), &JumpStatistics::standardDeviation, Unit::kHeld},
+    {USER_TEXT_NOOP("StatisticsBlock", "標準偏差"), &JumpStatistics::standardDeviation,
+     Unit::kHeld},
     {USER_TEXT_NOOP("StatisticsBlock", "最大値"), &JumpStatistics::maximum, Unit::kDisplay},
-    {USER_TEXT_NOOP("StatisticsBlock", "最大値回"), &JumpStatistics::maximumJump, Unit::kJumpNumber},
+    {USER_TEXT_NOOP("StatisticsBlock", "最大値回"), &JumpStatistics::maximumJump,
+     Unit::kJumpNumber},
     {USER_TEXT_NOOP("StatisticsBlock", "最大値時間"), &JumpStatistics::maximumTime, Unit::kHeld},
     {USER_TEXT_NOOP("StatisticsBlock", "最小値"), &JumpStatistics::minimum, Unit::kDisplay},
-    {USER_TEXT_NOOP("StatisticsBlock", "最小値回"), &JumpStatistics::minimumJump, Unit::kJumpNumber},
+    {USER_TEXT_NOOP("StatisticsBlock", "最小値回"), &JumpStatistics::minimumJump,
+     Unit::kJumpNumber},
     {USER_TEXT_NOOP("StatisticsBlock", "最小値時間"), &JumpStatistics::minimumTime, Unit::kHeld},
 };
 

@@ -190,13 +190,16 @@ std::string PosixTty::DescribeError(int errorNumber) {
         case ENOENT:
         case ENODEV:
         case ENXIO:
-            return UserText("PosixTty", "このシリアルポートはありません（装置が接続されていません）。");
+            return UserText("PosixTty",
+                            "このシリアルポートはありません（装置が接続されていません）。");
         case EIO:
-            return UserText("PosixTty", "シリアルポートとの接続が切れました（装置が取り外されました）。");
+            return UserText("PosixTty",
+                            "シリアルポートとの接続が切れました（装置が取り外されました）。");
         case ENOTTY:
             return UserText("PosixTty", "シリアルポートではありません。");
         case EINVAL:
-            return UserText("PosixTty", "このシリアルポートは指定された通信設定に対応していません。");
+            return UserText("PosixTty",
+                            "このシリアルポートは指定された通信設定に対応していません。");
         default:
             return SystemErrorTexts::Japanese(errorNumber);
     }

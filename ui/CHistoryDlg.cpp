@@ -19,10 +19,10 @@
 #include <map>
 
 #include "measurement/MetricCatalogue.h"
+#include "platform/UserText.h"
 #include "ui/CTrendChart.h"
 #include "ui/HistoryFolderReader.h"
 #include "ui/HistoryTableModel.h"
-#include "platform/UserText.h"
 
 namespace {
 

@@ -13,6 +13,7 @@
 #include "measurement/FormatText.h"
 #include "measurement/MetricCatalogue.h"
 #include "measurement/ResultFileText.h"
+#include "platform/UserText.h"
 #include "ui/CJumpGraph.h"
 #include "ui/GraphConfiguration.h"
 #include "ui/JumpGraphMath.h"
@@ -21,7 +22,6 @@
 #include "ui/TitleLineText.h"
 #include "ui/TrialScoreText.h"
 #include "ui/ViewFont.h"
-#include "platform/UserText.h"
 
 namespace {
 
@@ -39,7 +39,8 @@ const char* const kCreator = "SaltaroQm";
 const char* const kStatisticsHeading = USER_TEXT_NOOP("CJumpReport", "統計情報");
 const char* const kListHeading = USER_TEXT_NOOP("CJumpReport", "計測値一覧");
 const char* const kScoreHeading = USER_TEXT_NOOP("CJumpReport", "採点");
-const char* const kStartTimeFormat = USER_TEXT_NOOP("CJumpReport", "計測開始時刻：%02u/%02u/%02u %02u:%02u:%02u");
+const char* const kStartTimeFormat =
+    USER_TEXT_NOOP("CJumpReport", "計測開始時刻：%02u/%02u/%02u %02u:%02u:%02u");
 const char* const kJumpCountFormat = USER_TEXT_NOOP("CJumpReport", "跳躍回数：%u 回");
 const char* const kPageNumberFormat = "%d / %d";
 // The columns of the result file's data lines before the metrics.
@@ -161,9 +162,9 @@ QString CJumpReport::TitleLine() const {
 
 QString CJumpReport::StartTimeText() const {
     const std::uint8_t* t = m_startTime;
-    return QString::fromStdString(FormatText(UserText("CJumpReport", kStartTimeFormat), unsigned{t[0]}, unsigned{t[1]},
-                                             unsigned{t[2]}, unsigned{t[3]}, unsigned{t[4]},
-                                             unsigned{t[5]}));
+    return QString::fromStdString(FormatText(UserText("CJumpReport", kStartTimeFormat),
+                                             unsigned{t[0]}, unsigned{t[1]}, unsigned{t[2]},
+                                             unsigned{t[3]}, unsigned{t[4]}, unsigned{t[5]}));
 }
 
 void CJumpReport::PaintHeader(QPainter& painter) const {
@@ -171,8 +172,8 @@ void CJumpReport::PaintHeader(QPainter& painter) const {
     painter.drawText(ToDevice(ReportLayout::TitleLine()), Qt::AlignCenter | Qt::TextSingleLine,
                      TitleLine());
     painter.setFont(TextFont(kBodyPoints));
-    const QString jumps =
-        QString::fromStdString(FormatText(UserText("CJumpReport", kJumpCountFormat), static_cast<unsigned>(m_jumps.size())));
+    const QString jumps = QString::fromStdString(FormatText(
+        UserText("CJumpReport", kJumpCountFormat), static_cast<unsigned>(m_jumps.size())));
     painter.drawText(ToDevice(ReportLayout::StartTimeLine()), Qt::AlignCenter | Qt::TextSingleLine,
                      StartTimeText() + QStringLiteral("　　") + jumps);
 }
@@ -312,9 +313,9 @@ void CJumpReport::PaintJumpList(QPainter& painter, int page) const {
         const MetricCatalogue::MetricInfo* info =
             metric ? &MetricCatalogue::Info(static_cast<std::size_t>(column - first)) : nullptr;
         DrawCell(painter, ReportLayout::ListCell(page, 0, column),
-                 QString::fromStdString(
-                     metric ? UserText("MetricCatalogue", info->title)
-                            : UserText("CJumpReport", kListTitles[column])), Qt::AlignHCenter);
+                 QString::fromStdString(metric ? UserText("MetricCatalogue", info->title)
+                                               : UserText("CJumpReport", kListTitles[column])),
+                 Qt::AlignHCenter);
         DrawCell(painter, ReportLayout::ListCell(page, 1, column),
                  QString::fromUtf8(metric ? info->fileUnit : kListUnits[column]), Qt::AlignHCenter);
     }

@@ -44,7 +44,8 @@ CScoreRuleDlg::CScoreRuleDlg(const TrialScoreRule& rule, QWidget* parent) : QDia
     form->addRow(tr("最小滞空時間:"), m_minimumFlight);
     form->addRow(tr("上位平均の跳躍数:"), m_bestCount);
     auto* note = new QLabel(
-        tr("条件を満たさない跳躍は採点されず、一覧に残ります。計測結果ファイルは変わりません。"), this);
+        tr("条件を満たさない跳躍は採点されず、一覧に残ります。計測結果ファイルは変わりません。"),
+        this);
     note->setWordWrap(true);
     auto* buttons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel, this);
     connect(buttons, &QDialogButtonBox::accepted, this, &QDialog::accept);

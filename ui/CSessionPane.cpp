@@ -28,7 +28,8 @@ CSessionPane::CSessionPane(QWidget* parent) : QWidget(parent) {
     layout->addWidget(m_heading);
     m_table = new QTableWidget(0, kColumnCount, this);
     m_table->setObjectName("SessionQueue");
-    m_table->setHorizontalHeaderLabels({tr("番号"), tr("氏名"), tr("試技"), tr("各試技のRJ指数"), tr("最高")});
+    m_table->setHorizontalHeaderLabels(
+        {tr("番号"), tr("氏名"), tr("試技"), tr("各試技のRJ指数"), tr("最高")});
     m_table->verticalHeader()->hide();
     m_table->setEditTriggers(QAbstractItemView::NoEditTriggers);
     m_table->setSelectionMode(QAbstractItemView::NoSelection);
@@ -49,17 +50,17 @@ void CSessionPane::Show(const TeamSession& session, bool open) {
         done += entry.trials.size();
     }
     QString heading = QString::fromUtf8(
-        FormatText(tr("セッション：%s\n試技 %zu / %zu").toStdString(), session.Folder().c_str(), done,
-                   entries.size() * static_cast<std::size_t>(session.TrialsPerAthlete())));
+        FormatText(tr("セッション：%s\n試技 %zu / %zu").toStdString(), session.Folder().c_str(),
+                   done, entries.size() * static_cast<std::size_t>(session.TrialsPerAthlete())));
     if (!open) {
         heading += tr("（終了）");
     } else if (session.IsFinished()) {
         heading += tr("（すべての試技が終わりました）");
     } else {
         const Roster::Athlete& athlete = *session.CurrentAthlete();
-        heading +=
-            QString::fromStdString(FormatText(tr("\n次：%d %s 試技%d").toStdString(), athlete.number,
-                                              athlete.name.c_str(), session.CurrentTrialNumber()));
+        heading += QString::fromStdString(FormatText(tr("\n次：%d %s 試技%d").toStdString(),
+                                                     athlete.number, athlete.name.c_str(),
+                                                     session.CurrentTrialNumber()));
     }
     if (const auto best = session.SessionBest()) {
         heading += tr("\n最高 RJ指数：") + RjText(best->first) + " " +

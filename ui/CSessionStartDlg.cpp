@@ -50,9 +50,9 @@ CSessionStartDlg::CSessionStartDlg(const Choice& proposed, const QStringList& gr
     m_roster = new QLineEdit(proposed.rosterFile, this);
     m_roster->setObjectName("SessionRoster");
     form->addRow(tr("名簿："), WithBrowseButton(m_roster, this, [this] {
-                     const QString file =
-                         QFileDialog::getOpenFileName(this, tr("名簿の読み込み"), m_roster->text(),
-                                                      tr("csvファイル (*.csv);;全てのファイル (*)"));
+                     const QString file = QFileDialog::getOpenFileName(
+                         this, tr("名簿の読み込み"), m_roster->text(),
+                         tr("csvファイル (*.csv);;全てのファイル (*)"));
                      if (!file.isEmpty()) {
                          m_roster->setText(file);
                      }

@@ -51,7 +51,8 @@ void CStatisticsPanel::PaintHeadings(QPainter& painter) const {
     painter.setPen(Qt::black);
     for (int row = 0; row < kHeadingRows; ++row) {
         for (int column = 0; column < kColumnCount; ++column) {
-            DrawCellText(painter, row, column, StatisticsPanelLayout::HeadingText(row, column).c_str());
+            DrawCellText(painter, row, column,
+                         StatisticsPanelLayout::HeadingText(row, column).c_str());
         }
     }
     if (m_statisticsMode) {

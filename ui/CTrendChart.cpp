@@ -181,9 +181,9 @@ void CTrendChart::paintEvent(QPaintEvent* /*event*/) {
         MetricCatalogue::Info(score ? MetricCatalogue::kRjIndex : m_metric);
     painter.setPen(Qt::black);
     painter.drawText(QRect(0, 4, width(), kTopMargin - 8), Qt::AlignHCenter | Qt::AlignVCenter,
-                     score
-                         ? tr(kScoreTitle)
-                         : QString::fromStdString(UserText("MetricCatalogue", info.title)) + " " + QString::fromUtf8(info.fileUnit));
+                     score ? tr(kScoreTitle)
+                           : QString::fromStdString(UserText("MetricCatalogue", info.title)) + " " +
+                                 QString::fromUtf8(info.fileUnit));
     if (m_mean.empty()) {
         painter.drawText(plot, Qt::AlignCenter, tr("被験者を選ぶと推移が表示されます"));
         return;

@@ -3,9 +3,9 @@
 #include "app/model/SaltaroSettings.h"
 #include "measurement/FormatText.h"
 #include "measurement/MetricCatalogue.h"
+#include "platform/UserText.h"
 #include "ui/CJumpGraph.h"
 #include "ui/JumpGraphMath.h"
-#include "platform/UserText.h"
 
 namespace GraphConfiguration {
 

@@ -9,9 +9,11 @@ namespace {
 
 constexpr int kLeadingColumns = HistoryTableModel::kFirstMetricColumn;
 const char* const kLeadingTitles[kLeadingColumns] = {
-    QT_TRANSLATE_NOOP("HistoryTableModel", "開始時刻"), QT_TRANSLATE_NOOP("HistoryTableModel", "被験者番号"),
+    QT_TRANSLATE_NOOP("HistoryTableModel", "開始時刻"),
+    QT_TRANSLATE_NOOP("HistoryTableModel", "被験者番号"),
     QT_TRANSLATE_NOOP("HistoryTableModel", "被験者名"),
-    QT_TRANSLATE_NOOP("HistoryTableModel", "試技番号"), QT_TRANSLATE_NOOP("HistoryTableModel", "跳躍数")};
+    QT_TRANSLATE_NOOP("HistoryTableModel", "試技番号"),
+    QT_TRANSLATE_NOOP("HistoryTableModel", "跳躍数")};
 constexpr const char* kFileNameTitle = QT_TRANSLATE_NOOP("HistoryTableModel", "ファイル名");
 
 // Column of a metric's mean or best: which metric, and whether it is the best.

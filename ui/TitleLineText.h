@@ -10,7 +10,7 @@
 // report write it alike.
 inline std::string TitleLineText(std::int32_t subjectNumber, const std::string& subjectName,
                                  float bodyWeight, std::int32_t trialNumber) {
-    return FormatText(UserText("TitleLineText", "番号：%d %s (%.2f kg) 試技番号：%d"), static_cast<int>(subjectNumber),
-                      subjectName.c_str(), static_cast<double>(bodyWeight),
-                      static_cast<int>(trialNumber));
+    return FormatText(UserText("TitleLineText", "番号：%d %s (%.2f kg) 試技番号：%d"),
+                      static_cast<int>(subjectNumber), subjectName.c_str(),
+                      static_cast<double>(bodyWeight), static_cast<int>(trialNumber));
 }

@@ -26,13 +26,13 @@ std::string Value(const std::optional<double>& value) {
 }
 
 std::string RuleLine(const TrialScoreRule& rule) {
-    const std::string skipped =
-        rule.skippedJumps == 0
-            ? std::string()
-            : FormatText(UserText("TrialScoreText", "最初の %u 回を除き、"),
-                         unsigned{rule.skippedJumps});
-    return FormatText(UserText("TrialScoreText", "採点ルール：%s接地時間 %s 秒以上かつ滞空時間 %s "
-                                                 "秒以上の跳躍を採点（上位 %u 回を平均）"),
+    const std::string skipped = rule.skippedJumps == 0
+                                    ? std::string()
+                                    : FormatText(UserText("TrialScoreText", "最初の %u 回を除き、"),
+                                                 unsigned{rule.skippedJumps});
+    return FormatText(UserText("TrialScoreText",
+                               "採点ルール：%s接地時間 %s 秒以上かつ滞空時間 %s "
+                               "秒以上の跳躍を採点（上位 %u 回を平均）"),
                       skipped.c_str(), Fixed3(rule.minimumContact).c_str(),
                       Fixed3(rule.minimumFlight).c_str(), unsigned{rule.bestCount});
 }
@@ -54,8 +54,9 @@ std::string BestLine(const TrialScore& score) {
 }
 
 std::string SummaryLine(const TrialScore& score) {
-    return FormatText(UserText("TrialScoreText", "上位 %u 回平均 RJ指数：%s　疲労 跳躍高：%s　"
-                                                 "RJ指数：%s　変動係数 RJ指数：%s"),
+    return FormatText(UserText("TrialScoreText",
+                               "上位 %u 回平均 RJ指数：%s　疲労 跳躍高：%s　"
+                               "RJ指数：%s　変動係数 RJ指数：%s"),
                       unsigned{score.Rule().bestCount}, Value(score.MeanOfBest()).c_str(),
                       Percent(score.HeightFatigue()).c_str(),
                       Percent(score.RjIndexFatigue()).c_str(),

@@ -58,9 +58,8 @@ InterfaceLanguage InterfaceLanguageChoice::FromLocale(const Environment& environ
         // LANGUAGE is a list in order of preference; its first entry is the wish.
         const std::string_view locale(value);
         const std::string_view first = locale.substr(0, locale.find(':'));
-        const bool english = first.substr(0, 2) == "en" &&
-                             (first.size() == 2 || first[2] == '_' || first[2] == '.' ||
-                              first[2] == '@');
+        const bool english = first.substr(0, 2) == "en" && (first.size() == 2 || first[2] == '_' ||
+                                                            first[2] == '.' || first[2] == '@');
         return english ? InterfaceLanguage::English : InterfaceLanguage::Japanese;
     }
     return InterfaceLanguage::Japanese;

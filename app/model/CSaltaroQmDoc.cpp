@@ -15,54 +15,75 @@ namespace {
 constexpr const char* kNoSettingsFolder =
     "Error: the per-user settings folder cannot be determined (set HOME or XDG_CONFIG_HOME)";
 constexpr const char* kSettingsReadFailedPrefix = USER_TEXT_NOOP("CSaltaroQmDoc", "ファイル\r\n(");
-constexpr const char* kSettingsReadFailedSuffix = USER_TEXT_NOOP("CSaltaroQmDoc", ")\r\nの読込みに失敗しました。");
-constexpr const char* kReadOpenFailedPrefix = USER_TEXT_NOOP("CSaltaroQmDoc", "読込みファイル\r\n(");
-constexpr const char* kOpenFailedSuffix = USER_TEXT_NOOP("CSaltaroQmDoc", ")\r\nがオープンできません。");
-constexpr const char* kDefaultsFailedPrefix = USER_TEXT_NOOP("CSaltaroQmDoc", "ｉｎｉファイル\r\n(");
-constexpr const char* kDefaultsFailedSuffix = USER_TEXT_NOOP("CSaltaroQmDoc", ")\r\nが初期化できません。");
-constexpr const char* kSettingsWriteOpenPrefix = USER_TEXT_NOOP("CSaltaroQmDoc", "書込みファイル\r\n(");
+constexpr const char* kSettingsReadFailedSuffix =
+    USER_TEXT_NOOP("CSaltaroQmDoc", ")\r\nの読込みに失敗しました。");
+constexpr const char* kReadOpenFailedPrefix =
+    USER_TEXT_NOOP("CSaltaroQmDoc", "読込みファイル\r\n(");
+constexpr const char* kOpenFailedSuffix =
+    USER_TEXT_NOOP("CSaltaroQmDoc", ")\r\nがオープンできません。");
+constexpr const char* kDefaultsFailedPrefix =
+    USER_TEXT_NOOP("CSaltaroQmDoc", "ｉｎｉファイル\r\n(");
+constexpr const char* kDefaultsFailedSuffix =
+    USER_TEXT_NOOP("CSaltaroQmDoc", ")\r\nが初期化できません。");
+constexpr const char* kSettingsWriteOpenPrefix =
+    USER_TEXT_NOOP("CSaltaroQmDoc", "書込みファイル\r\n(");
 constexpr const char* kSettingsWriteFailedPrefix = USER_TEXT_NOOP("CSaltaroQmDoc", "ファイル\r\n(");
-constexpr const char* kSettingsWriteFailedSuffix = USER_TEXT_NOOP("CSaltaroQmDoc", ")\r\nの書込みに失敗しました。");
-constexpr const char* kResultWriteOpenPrefix = USER_TEXT_NOOP("CSaltaroQmDoc", "書き込みファイル\r\n(");
+constexpr const char* kSettingsWriteFailedSuffix =
+    USER_TEXT_NOOP("CSaltaroQmDoc", ")\r\nの書込みに失敗しました。");
+constexpr const char* kResultWriteOpenPrefix =
+    USER_TEXT_NOOP("CSaltaroQmDoc", "書き込みファイル\r\n(");
 constexpr const char* kResultWriteFailedPrefix = USER_TEXT_NOOP("CSaltaroQmDoc", "ファイル\r\n(");
-constexpr const char* kResultWriteFailedSuffix = USER_TEXT_NOOP("CSaltaroQmDoc", ")\r\nの書き込みに失敗しました。");
-constexpr const char* kCloseUnsavedQuestion = USER_TEXT_NOOP("CSaltaroQmDoc", "計測結果が保存されていません。終了しますか？");
-constexpr const char* kLoadUnsavedQuestion = USER_TEXT_NOOP("CSaltaroQmDoc", "計測結果が保存されていません。上書きしますか？");
-constexpr const char* kLoadWhileMeasuring =
-    USER_TEXT_NOOP("CSaltaroQmDoc", "計測中は計測結果を読み込めません。計測を停止してから読み込んでください。");
-constexpr const char* kOpenDialogTitle = USER_TEXT_NOOP("CSaltaroQmDoc", "読込み計測結果ファイルの指定");
+constexpr const char* kResultWriteFailedSuffix =
+    USER_TEXT_NOOP("CSaltaroQmDoc", ")\r\nの書き込みに失敗しました。");
+constexpr const char* kCloseUnsavedQuestion =
+    USER_TEXT_NOOP("CSaltaroQmDoc", "計測結果が保存されていません。終了しますか？");
+constexpr const char* kLoadUnsavedQuestion =
+    USER_TEXT_NOOP("CSaltaroQmDoc", "計測結果が保存されていません。上書きしますか？");
+constexpr const char* kLoadWhileMeasuring = USER_TEXT_NOOP(
+    "CSaltaroQmDoc", "計測中は計測結果を読み込めません。計測を停止してから読み込んでください。");
+constexpr const char* kOpenDialogTitle =
+    USER_TEXT_NOOP("CSaltaroQmDoc", "読込み計測結果ファイルの指定");
 constexpr const char* kSaveDialogTitle = USER_TEXT_NOOP("CSaltaroQmDoc", "計測結果ファイルの指定");
-constexpr const char* kResultFilter = USER_TEXT_NOOP("CSaltaroQmDoc", "csvファイル (*.csv)|*.csv|全てのファイル (*.*)|*.*||");
+constexpr const char* kResultFilter =
+    USER_TEXT_NOOP("CSaltaroQmDoc", "csvファイル (*.csv)|*.csv|全てのファイル (*.*)|*.*||");
 constexpr const char* kResultDefaultExtension = "csv";
 // A settings file that exists but could not be read is never written over: the user's settings
 // in it would be lost to the defaults this session runs on.
-constexpr const char* kSettingsKeptCause =
-    USER_TEXT_NOOP("CSaltaroQmDoc", "\r\n設定ファイルはありますが読み込めません。ファイルはそのまま残し、今回は既定の設定で動作しま"
+constexpr const char* kSettingsKeptCause = USER_TEXT_NOOP(
+    "CSaltaroQmDoc",
+    "\r\n設定ファイルはありますが読み込めません。ファイルはそのまま残し、今回は既定の設定で動作しま"
     "す（この設定は保存しません）。");
-constexpr const char* kSettingsNotWritten =
-    USER_TEXT_NOOP("CSaltaroQmDoc", "\r\n起動時に設定ファイルを読み込めなかったため、ファイルはそのまま残しました。");
-constexpr const char* kRecoveryQuestion =
-    USER_TEXT_NOOP("CSaltaroQmDoc", "保存されていない計測結果が残っています。\r\n\r\n被験者名：%s\r\n計測開始時刻：%s\r\n"
+constexpr const char* kSettingsNotWritten = USER_TEXT_NOOP(
+    "CSaltaroQmDoc",
+    "\r\n起動時に設定ファイルを読み込めなかったため、ファイルはそのまま残しました。");
+constexpr const char* kRecoveryQuestion = USER_TEXT_NOOP(
+    "CSaltaroQmDoc",
+    "保存されていない計測結果が残っています。\r\n\r\n被験者名：%s\r\n計測開始時刻：%s\r\n"
     "跳躍回数：%u 回%s\r\n\r\n復元しますか？");
-constexpr const char* kRecoveryTornNote =
-    USER_TEXT_NOOP("CSaltaroQmDoc", "\r\n（ファイルの最後の記録は途中で切れていたため、除きました。）");
-constexpr const char* kRecoveryMovedAside =
-    USER_TEXT_NOOP("CSaltaroQmDoc", "保存されていない計測結果のファイルを読めませんでした。\r\nファイルは次の名前で残しました：\r"
+constexpr const char* kRecoveryTornNote = USER_TEXT_NOOP(
+    "CSaltaroQmDoc", "\r\n（ファイルの最後の記録は途中で切れていたため、除きました。）");
+constexpr const char* kRecoveryMovedAside = USER_TEXT_NOOP(
+    "CSaltaroQmDoc",
+    "保存されていない計測結果のファイルを読めませんでした。\r\nファイルは次の名前で残しました：\r"
     "\n");
-constexpr const char* kRecoveryNotMoved =
-    USER_TEXT_NOOP("CSaltaroQmDoc", "保存されていない計測結果のファイルを読めませんでした。\r\nファイルはそのまま残しました：\r\n");
+constexpr const char* kRecoveryNotMoved = USER_TEXT_NOOP(
+    "CSaltaroQmDoc",
+    "保存されていない計測結果のファイルを読めませんでした。\r\nファイルはそのまま残しました：\r\n");
 // A series dropped unsaved (by the user's answer, or a journal not read whole) is kept aside, and
 // the question says where.
-constexpr const char* kDroppedKeptNote =
-    USER_TEXT_NOOP("CSaltaroQmDoc", "\r\n\r\n（計測結果は次のファイルに残し、saltaro-cli recover --from で取り出せます：\r\n%s）");
+constexpr const char* kDroppedKeptNote = USER_TEXT_NOOP(
+    "CSaltaroQmDoc",
+    "\r\n\r\n（計測結果は次のファイルに残し、saltaro-cli recover --from で取り出せます：\r\n%s）");
 constexpr const char* kRecoveryRefusedNote =
-    USER_TEXT_NOOP("CSaltaroQmDoc", "\r\n\r\n（「いいえ」のときは、次のファイルに残し、"
-    "saltaro-cli recover --from で取り出せます：\r\n%s）");
-constexpr const char* kRecoveryPartNote =
-    USER_TEXT_NOOP("CSaltaroQmDoc", "\r\n（ファイルの途中の記録が壊れていたため、その記録以降は除きました。）");
+    USER_TEXT_NOOP("CSaltaroQmDoc",
+                   "\r\n\r\n（「いいえ」のときは、次のファイルに残し、"
+                   "saltaro-cli recover --from で取り出せます：\r\n%s）");
+constexpr const char* kRecoveryPartNote = USER_TEXT_NOOP(
+    "CSaltaroQmDoc", "\r\n（ファイルの途中の記録が壊れていたため、その記録以降は除きました。）");
 constexpr const char* kRecoveryKeptNote =
-    USER_TEXT_NOOP("CSaltaroQmDoc", "\r\n\r\n（元のファイルは、どちらの答えでも次の名前で残し、"
-    "saltaro-cli recover --from で取り出せます：\r\n%s）");
+    USER_TEXT_NOOP("CSaltaroQmDoc",
+                   "\r\n\r\n（元のファイルは、どちらの答えでも次の名前で残し、"
+                   "saltaro-cli recover --from で取り出せます：\r\n%s）");
 
 }  // namespace
 
@@ -91,11 +112,13 @@ std::string CSaltaroQmDoc::FileMessage(std::string_view prefix, std::string_view
 }
 
 std::string CSaltaroQmDoc::WriteOpenFailedMessage(std::string_view fileName, int32_t code) {
-    return FileMessage(UserText("CSaltaroQmDoc", kResultWriteOpenPrefix), fileName, UserText("CSaltaroQmDoc", kOpenFailedSuffix), code);
+    return FileMessage(UserText("CSaltaroQmDoc", kResultWriteOpenPrefix), fileName,
+                       UserText("CSaltaroQmDoc", kOpenFailedSuffix), code);
 }
 
 std::string CSaltaroQmDoc::WriteFailedMessage(std::string_view fileName, int32_t code) {
-    return FileMessage(UserText("CSaltaroQmDoc", kResultWriteFailedPrefix), fileName, UserText("CSaltaroQmDoc", kResultWriteFailedSuffix), code);
+    return FileMessage(UserText("CSaltaroQmDoc", kResultWriteFailedPrefix), fileName,
+                       UserText("CSaltaroQmDoc", kResultWriteFailedSuffix), code);
 }
 
 // ---- new-document step ----
@@ -135,7 +158,8 @@ bool CSaltaroQmDoc::ReadSettingsFile() {
         const bool read = iniIo.Read(error);
         iniIo.Close();
         if (!read) {
-            ShowError(FileMessage(UserText("CSaltaroQmDoc", kSettingsReadFailedPrefix), kSettingsFileShortName,
+            ShowError(FileMessage(UserText("CSaltaroQmDoc", kSettingsReadFailedPrefix),
+                                  kSettingsFileShortName,
                                   UserText("CSaltaroQmDoc", kSettingsReadFailedSuffix), error));
         }
         return read;
@@ -144,15 +168,18 @@ bool CSaltaroQmDoc::ReadSettingsFile() {
     // (permission, a folder or device in its place, an I/O error) must survive this session.
     const int systemError = iniIo.GetOpenSystemError();
     std::string message =
-        FileMessage(UserText("CSaltaroQmDoc", kReadOpenFailedPrefix), kSettingsFileShortName, UserText("CSaltaroQmDoc", kOpenFailedSuffix), error);
+        FileMessage(UserText("CSaltaroQmDoc", kReadOpenFailedPrefix), kSettingsFileShortName,
+                    UserText("CSaltaroQmDoc", kOpenFailedSuffix), error);
     if (error == CTextFileQm::kErrorOpenForRead && systemError != 0 && systemError != ENOENT) {
         m_keepSettingsFile = true;
-        message += "\r\n(" + SystemErrorTexts::Japanese(systemError) + ")" + UserText("CSaltaroQmDoc", kSettingsKeptCause);
+        message += "\r\n(" + SystemErrorTexts::Japanese(systemError) + ")" +
+                   UserText("CSaltaroQmDoc", kSettingsKeptCause);
     }
     ShowError(message);
     if (!iniIo.SetDefaults(error)) {
-        ShowError(FileMessage(UserText("CSaltaroQmDoc", kDefaultsFailedPrefix), kSettingsFileShortName, UserText("CSaltaroQmDoc", kDefaultsFailedSuffix),
-                              error));
+        ShowError(FileMessage(UserText("CSaltaroQmDoc", kDefaultsFailedPrefix),
+                              kSettingsFileShortName,
+                              UserText("CSaltaroQmDoc", kDefaultsFailedSuffix), error));
         return false;
     }
     return true;
@@ -196,8 +223,10 @@ void CSaltaroQmDoc::ReportSetting(int32_t code) {
 
 void CSaltaroQmDoc::WriteSettingsFile() {
     if (m_keepSettingsFile) {
-        ShowError(FileMessage(UserText("CSaltaroQmDoc", kSettingsWriteFailedPrefix), kSettingsFileShortName,
-                              UserText("CSaltaroQmDoc", kSettingsWriteFailedSuffix), CTextFileQm::kErrorOpenForRead) +
+        ShowError(FileMessage(UserText("CSaltaroQmDoc", kSettingsWriteFailedPrefix),
+                              kSettingsFileShortName,
+                              UserText("CSaltaroQmDoc", kSettingsWriteFailedSuffix),
+                              CTextFileQm::kErrorOpenForRead) +
                   UserText("CSaltaroQmDoc", kSettingsNotWritten));
         return;
     }
@@ -206,14 +235,16 @@ void CSaltaroQmDoc::WriteSettingsFile() {
     const std::string path = GetSettingsPath();
     int32_t error = 0;
     if (path.empty() || !iniIo.Open(path, CTextFileQm::kOpenWrite, error)) {
-        ShowError(FileMessage(UserText("CSaltaroQmDoc", kSettingsWriteOpenPrefix), kSettingsFileShortName, UserText("CSaltaroQmDoc", kOpenFailedSuffix),
+        ShowError(FileMessage(UserText("CSaltaroQmDoc", kSettingsWriteOpenPrefix),
+                              kSettingsFileShortName, UserText("CSaltaroQmDoc", kOpenFailedSuffix),
                               path.empty() ? CTextFileQm::kErrorNoFileName : error));
         return;
     }
     const bool written = iniIo.Write(error) && iniIo.Close(error);
     iniIo.Discard();
     if (!written) {
-        ShowError(FileMessage(UserText("CSaltaroQmDoc", kSettingsWriteFailedPrefix), kSettingsFileShortName,
+        ShowError(FileMessage(UserText("CSaltaroQmDoc", kSettingsWriteFailedPrefix),
+                              kSettingsFileShortName,
                               UserText("CSaltaroQmDoc", kSettingsWriteFailedSuffix), error));
     }
 }
@@ -223,7 +254,8 @@ void CSaltaroQmDoc::WriteSettingsFile() {
 bool CSaltaroQmDoc::ChooseResultFile(bool forSaving, std::string& path) {
     FileDialogRequest request;
     request.mode = forSaving ? FileDialogRequest::Mode::kSave : FileDialogRequest::Mode::kOpen;
-    request.title = forSaving ? UserText("CSaltaroQmDoc", kSaveDialogTitle) : UserText("CSaltaroQmDoc", kOpenDialogTitle);
+    request.title = forSaving ? UserText("CSaltaroQmDoc", kSaveDialogTitle)
+                              : UserText("CSaltaroQmDoc", kOpenDialogTitle);
     request.filter = UserText("CSaltaroQmDoc", kResultFilter);
     request.defaultExtension = kResultDefaultExtension;
     request.kind = FileDialogRequest::Kind::kResultFile;
@@ -251,7 +283,8 @@ void CSaltaroQmDoc::LoadResultsFrom(const std::string& path) {
 
 bool CSaltaroQmDoc::MayReplaceResults() {
     if (!CanReplaceResults()) {
-        m_shell.ShowMessage(UserText("CSaltaroQmDoc", kLoadWhileMeasuring), IDocumentShell::Icon::kWarning);
+        m_shell.ShowMessage(UserText("CSaltaroQmDoc", kLoadWhileMeasuring),
+                            IDocumentShell::Icon::kWarning);
         return false;
     }
     return resultsSaved || AskToDropResults(UserText("CSaltaroQmDoc", kLoadUnsavedQuestion));
@@ -261,7 +294,8 @@ bool CSaltaroQmDoc::AskToDropResults(const std::string& question) {
     m_dropAside = journal.OwnsFile() && record.GetJumpCount() > 0 ? journal.AsideName() : "";
     const bool agreed = m_shell.AskYesNo(
         m_dropAside.empty() ? std::string(question)
-                            : question + FormatText(UserText("CSaltaroQmDoc", kDroppedKeptNote), m_dropAside.c_str()));
+                            : question + FormatText(UserText("CSaltaroQmDoc", kDroppedKeptNote),
+                                                    m_dropAside.c_str()));
     if (!agreed) {
         m_dropAside.clear();
     }
@@ -289,7 +323,8 @@ void CSaltaroQmDoc::ReadAndShowResults(const std::string& path) {
     JumpStatisticsSet statistics{};
     int32_t error = 0;
     if (!loaded.CalcStatistics(statistics, error)) {
-        ShowError(FileMessage(UserText("CSaltaroQmDoc", kSettingsReadFailedPrefix), path, UserText("CSaltaroQmDoc", kSettingsReadFailedSuffix), error));
+        ShowError(FileMessage(UserText("CSaltaroQmDoc", kSettingsReadFailedPrefix), path,
+                              UserText("CSaltaroQmDoc", kSettingsReadFailedSuffix), error));
         return;
     }
     record.SwapRecord(loaded);
@@ -309,19 +344,22 @@ void CSaltaroQmDoc::ReadAndShowResults(const std::string& path) {
     // Shown over the loaded trial: values that are not the file's are never shown unannounced.
     const std::string notice = record.WrittenMismatchNotice();
     if (!notice.empty()) {
-        m_shell.ShowMessage(UserText("CSaltaroQmDoc", kReadOpenFailedPrefix) + path + ")\r\n" + notice,
-                            IDocumentShell::Icon::kWarning);
+        m_shell.ShowMessage(
+            UserText("CSaltaroQmDoc", kReadOpenFailedPrefix) + path + ")\r\n" + notice,
+            IDocumentShell::Icon::kWarning);
     }
 }
 
 bool CSaltaroQmDoc::ReadResultFile(CJumpResultIo& into, const std::string& path) {
     int32_t error = 0;
     if (!into.Open(path, CTextFileQm::kOpenRead, error)) {
-        ShowError(FileMessage(UserText("CSaltaroQmDoc", kReadOpenFailedPrefix), path, UserText("CSaltaroQmDoc", kOpenFailedSuffix), error));
+        ShowError(FileMessage(UserText("CSaltaroQmDoc", kReadOpenFailedPrefix), path,
+                              UserText("CSaltaroQmDoc", kOpenFailedSuffix), error));
         return false;
     }
     if (!into.ReadHeader(error) || !into.Read(error)) {
-        ShowError(FileMessage(UserText("CSaltaroQmDoc", kSettingsReadFailedPrefix), path, UserText("CSaltaroQmDoc", kSettingsReadFailedSuffix), error));
+        ShowError(FileMessage(UserText("CSaltaroQmDoc", kSettingsReadFailedPrefix), path,
+                              UserText("CSaltaroQmDoc", kSettingsReadFailedSuffix), error));
         into.Close();
         return false;
     }
@@ -379,7 +417,8 @@ void CSaltaroQmDoc::OfferRecovery() {
     }
     if (!contents.Readable() && contents.status != MeasurementJournalFormat::Status::kEmpty) {
         const std::string moved = journal.MoveAside();
-        ShowError(moved.empty() ? UserText("CSaltaroQmDoc", kRecoveryNotMoved) + journal.Path() : UserText("CSaltaroQmDoc", kRecoveryMovedAside) + moved);
+        ShowError(moved.empty() ? UserText("CSaltaroQmDoc", kRecoveryNotMoved) + journal.Path()
+                                : UserText("CSaltaroQmDoc", kRecoveryMovedAside) + moved);
         return;
     }
     if (contents.JumpCount() == 0) {
@@ -396,10 +435,13 @@ void CSaltaroQmDoc::OfferRecovery() {
                              : whole ? std::string()
                                      : UserText("CSaltaroQmDoc", kRecoveryPartNote);
     const std::string question =
-        FormatText(UserText("CSaltaroQmDoc", kRecoveryQuestion), contents.header.subjectName.c_str(),
+        FormatText(UserText("CSaltaroQmDoc", kRecoveryQuestion),
+                   contents.header.subjectName.c_str(),
                    CMeasurementJournal::StartTimeText(contents.header).c_str(),
                    contents.JumpCount(), note.c_str()) +
-        FormatText(whole ? UserText("CSaltaroQmDoc", kRecoveryRefusedNote) : UserText("CSaltaroQmDoc", kRecoveryKeptNote), aside.c_str());
+        FormatText(whole ? UserText("CSaltaroQmDoc", kRecoveryRefusedNote)
+                         : UserText("CSaltaroQmDoc", kRecoveryKeptNote),
+                   aside.c_str());
     if (!m_shell.AskYesNo(question)) {
         journal.MoveAside(aside);
         return;

@@ -192,7 +192,8 @@ bool RosterReader::Parse(std::string_view bytes, Roster& roster, std::string& me
     std::vector<CsvRecord> records;
     std::size_t openLine = 0;
     if (!SplitRecords(ToUtf8(bytes), records, openLine)) {
-        message = LinePrefix(openLine) + UserText("RosterReader", "引用符（\"）が閉じられていません。");
+        message =
+            LinePrefix(openLine) + UserText("RosterReader", "引用符（\"）が閉じられていません。");
         return false;
     }
     std::erase_if(records, IsBlank);
@@ -208,8 +209,9 @@ bool RosterReader::Parse(std::string_view bytes, Roster& roster, std::string& me
     std::vector<std::string> problems;
     for (const char* name : {kNumberColumn, kNameColumn, kWeightColumn}) {
         if (!columns.contains(name)) {
-            problems.push_back(LinePrefix(header.line) +
-                               FormatText(UserText("RosterReader", "「%s」の列がありません。"), name));
+            problems.push_back(
+                LinePrefix(header.line) +
+                FormatText(UserText("RosterReader", "「%s」の列がありません。"), name));
         }
     }
     if (!problems.empty()) {
@@ -230,15 +232,17 @@ bool RosterReader::Parse(std::string_view bytes, Roster& roster, std::string& me
         const std::optional<int64_t> number = WholeNumber(numberText);
         std::string failure = SubjectFields::CheckNumber(number.value_or(0));
         if (!failure.empty()) {
-            problems.push_back(prefix + failure +
-                               FormatText(UserText("RosterReader", "（番号「%s」）"), numberText.c_str()));
+            problems.push_back(
+                prefix + failure +
+                FormatText(UserText("RosterReader", "（番号「%s」）"), numberText.c_str()));
         } else {
             athlete.number = static_cast<int32_t>(*number);
             const auto [earlier, fresh] = lineOfNumber.emplace(athlete.number, record->line);
             if (!fresh) {
                 problems.push_back(
-                    prefix + FormatText(UserText("RosterReader", "番号 %s は %zu行目と重なっています。"),
-                                        numberText.c_str(), earlier->second));
+                    prefix +
+                    FormatText(UserText("RosterReader", "番号 %s は %zu行目と重なっています。"),
+                               numberText.c_str(), earlier->second));
             }
         }
         athlete.name = cell(columns[kNameColumn]);
@@ -248,8 +252,9 @@ bool RosterReader::Parse(std::string_view bytes, Roster& roster, std::string& me
         const std::string weightText = cell(columns[kWeightColumn]);
         const std::optional<double> weight = Decimal(weightText);
         if (failure = SubjectFields::CheckWeight(weight.value_or(0.0)); !failure.empty()) {
-            problems.push_back(prefix + failure +
-                               FormatText(UserText("RosterReader", "（体重(kg)「%s」）"), weightText.c_str()));
+            problems.push_back(
+                prefix + failure +
+                FormatText(UserText("RosterReader", "（体重(kg)「%s」）"), weightText.c_str()));
         } else {
             athlete.weight = static_cast<float>(*weight);
         }
@@ -275,30 +280,38 @@ bool RosterReader::ReadFile(const std::string& path, Roster& roster, std::string
     // A FIFO or a device would block the window or never end.
     struct stat status {};
     if (::stat(path.c_str(), &status) == 0 && !S_ISREG(status.st_mode)) {
-        message = text(UserText("RosterReader", "名簿ファイル\r\n(%s)\r\nはファイルではありません。").c_str());
+        message = text(
+            UserText("RosterReader", "名簿ファイル\r\n(%s)\r\nはファイルではありません。").c_str());
         return false;
     }
     std::ifstream file(path, std::ios::binary);
     if (!file) {
-        message = FormatText(UserText("RosterReader", "名簿ファイル\r\n(%s)\r\nがオープンできません。（%s）"), path.c_str(),
-                             std::strerror(errno));
+        message = FormatText(
+            UserText("RosterReader", "名簿ファイル\r\n(%s)\r\nがオープンできません。（%s）"),
+            path.c_str(), std::strerror(errno));
         return false;
     }
     std::string bytes;
     bytes.resize(kMaxFileBytes + 1);
     file.read(bytes.data(), static_cast<std::streamsize>(bytes.size()));
     if (file.bad()) {
-        message = text(UserText("RosterReader", "名簿ファイル\r\n(%s)\r\nの読込みに失敗しました。").c_str());
+        message = text(
+            UserText("RosterReader", "名簿ファイル\r\n(%s)\r\nの読込みに失敗しました。").c_str());
         return false;
     }
     bytes.resize(static_cast<std::size_t>(file.gcount()));
     if (bytes.size() > kMaxFileBytes) {
-        message = text(UserText("RosterReader", "名簿ファイル\r\n(%s)\r\nは名簿として大きすぎます。").c_str());
+        message = text(
+            UserText("RosterReader", "名簿ファイル\r\n(%s)\r\nは名簿として大きすぎます。").c_str());
         return false;
     }
     std::string problems;
     if (!Parse(bytes, roster, problems)) {
-        message = text(UserText("RosterReader", "名簿ファイル\r\n(%s)\r\nを読み込めません。次の行を直してください。\r\n").c_str()) + problems;
+        message =
+            text(UserText("RosterReader",
+                          "名簿ファイル\r\n(%s)\r\nを読み込めません。次の行を直してください。\r\n")
+                     .c_str()) +
+            problems;
         return false;
     }
     return true;

@@ -11,7 +11,8 @@
 namespace {
 
 constexpr const char* kDialogTitle = USER_TEXT_NOOP("SaveReportCommand", "レポートファイルの指定");
-constexpr const char* kFilter = USER_TEXT_NOOP("SaveReportCommand", "PDFファイル (*.pdf)|*.pdf|全てのファイル (*.*)|*.*||");
+constexpr const char* kFilter =
+    USER_TEXT_NOOP("SaveReportCommand", "PDFファイル (*.pdf)|*.pdf|全てのファイル (*.*)|*.*||");
 constexpr const char* kDefaultExtension = "pdf";
 
 }  // namespace

@@ -39,8 +39,9 @@ std::string SubjectFields::CheckName(const std::string& name) {
     // The name goes into the CP932 settings and result files and must come back as typed.
     const std::size_t bad = Cp932Text::FindUnencodable(name);
     if (bad != std::string::npos) {
-        return FormatText(UserText("SubjectFields", "被験者名に保存できない文字「%s」が含まれています。"
-                                                    "別の文字に置き換えてください。"),
+        return FormatText(UserText("SubjectFields",
+                                   "被験者名に保存できない文字「%s」が含まれています。"
+                                   "別の文字に置き換えてください。"),
                           CharacterAt(name, bad).c_str());
     }
     if (name.find_first_of("\r\n") != std::string::npos) {

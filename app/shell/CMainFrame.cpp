@@ -111,7 +111,8 @@ void CMainFrame::CreateActions() {
             m_document.SaveResults();
         }
     });
-    connect(AddCommand(kSaveReport, tr("レポートの保存(&P)..."), tr("計測結果のレポートをPDFで保存")),
+    connect(AddCommand(kSaveReport, tr("レポートの保存(&P)..."),
+                       tr("計測結果のレポートをPDFで保存")),
             &QAction::triggered, this, [this] {
                 SaveReportCommand::Run(m_document, [this](std::string& pdf) {
                     return CJumpReport(m_document.record, m_document.settings,
@@ -119,14 +120,14 @@ void CMainFrame::CreateActions() {
                         .RenderPdf(pdf);
                 });
             });
-    connect(AddCommand(kHistory, tr("履歴(&H)..."), tr("被験者ごとの試技の推移")), &QAction::triggered,
-            this, &CMainFrame::OnHistory);
+    connect(AddCommand(kHistory, tr("履歴(&H)..."), tr("被験者ごとの試技の推移")),
+            &QAction::triggered, this, &CMainFrame::OnHistory);
     connect(AddCommand(kScoreRule, tr("採点ルール(&K)..."), tr("採点する跳躍と上位平均の跳躍数")),
             &QAction::triggered, this, &CMainFrame::OnScoreRule);
     connect(AddCommand(kExit, tr("アプリケーションの終了(&X)")), &QAction::triggered, this,
             &QWidget::close);
-    QAction* conditions =
-        AddCommand(kConditionsCommand, CommandMenuText(kConditionsCommand), tr("条件設定ダイアログを表示"));
+    QAction* conditions = AddCommand(kConditionsCommand, CommandMenuText(kConditionsCommand),
+                                     tr("条件設定ダイアログを表示"));
     conditions->setIcon(QIcon(":/icons/conditions.xpm"));
     connect(conditions, &QAction::triggered, this, [this] { m_view->Controller().OnConditions(); });
     for (const auto& [id, prompt, icon] :

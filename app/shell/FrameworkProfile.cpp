@@ -126,7 +126,8 @@ void FrameworkProfile::SetLastFolder(FileDialogRequest::Kind kind, const QString
 }
 
 std::optional<InterfaceLanguage> FrameworkProfile::Language() const {
-    return InterfaceLanguageChoice::FromName(m_settings.value(kLanguageKey).toString().toStdString());
+    return InterfaceLanguageChoice::FromName(
+        m_settings.value(kLanguageKey).toString().toStdString());
 }
 
 void FrameworkProfile::SetLanguage(InterfaceLanguage language) {

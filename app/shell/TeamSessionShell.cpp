@@ -37,12 +37,12 @@ TeamSessionShell::TeamSessionShell(CSaltaroQmDoc& document, FrameworkProfile& pr
             &TeamSessionShell::OnStartSession);
     connect(AddCommand(kRedoTrial, tr("最後の試技をやり直す"), QKeySequence(Qt::CTRL | Qt::Key_Z)),
             &QAction::triggered, this, &TeamSessionShell::OnRedo);
-    connect(
-        AddCommand(kSkipAthlete, tr("次の選手へ（スキップ）"), QKeySequence(Qt::CTRL | Qt::Key_Right)),
-        &QAction::triggered, this, [this] {
-            m_run.Skip();
-            Refresh();
-        });
+    connect(AddCommand(kSkipAthlete, tr("次の選手へ（スキップ）"),
+                       QKeySequence(Qt::CTRL | Qt::Key_Right)),
+            &QAction::triggered, this, [this] {
+                m_run.Skip();
+                Refresh();
+            });
     connect(AddCommand(kPreviousAthlete, tr("前の選手へ"), QKeySequence(Qt::CTRL | Qt::Key_Left)),
             &QAction::triggered, this, [this] {
                 m_run.Back();
@@ -196,7 +196,8 @@ void TeamSessionShell::OnSeriesEnded() {
         case TeamSessionRun::Outcome::kSaved:
             break;
     }
-    Refresh(tr("保存しました：") + QFileInfo(QString::fromStdString(m_run.LastSavedPath())).fileName());
+    Refresh(tr("保存しました：") +
+            QFileInfo(QString::fromStdString(m_run.LastSavedPath())).fileName());
 }
 
 void TeamSessionShell::OnRedo() {

@@ -136,6 +136,61 @@
     </message>
 </context>
 <context>
+    <name>CCommDlg</name>
+    <message>
+        <source>のグラフレンジが正しくありません。</source>
+        <translation type="vanished">: the graph range is not valid.</translation>
+    </message>
+    <message>
+        <source>被験者名が長すぎます（%zu バイトまで）。</source>
+        <translation type="vanished">The subject name is too long (at most %zu bytes).</translation>
+    </message>
+    <message>
+        <source>被験者試技番号が正しくありません。</source>
+        <translation type="vanished">The trial number is not valid.</translation>
+    </message>
+    <message>
+        <source>測定回数が正しくありません。</source>
+        <translation type="vanished">The number of jumps is not valid.</translation>
+    </message>
+    <message>
+        <source>測定時間(sec)が正しくありません。</source>
+        <translation type="vanished">The measuring time (sec) is not valid.</translation>
+    </message>
+    <message>
+        <source>リズム値が正しくありません。</source>
+        <translation type="vanished">The rhythm is not valid.</translation>
+    </message>
+    <message>
+        <source>メトロノームのリズムが継続時間の倍以下なのでリズムを遅くするか、継続時間を短くして下さい。</source>
+        <translation type="vanished">The metronome's rhythm is at most twice the tone's length: make the rhythm slower or the tone shorter.</translation>
+    </message>
+    <message>
+        <source>現在値のフォントサイズが正しくありません。</source>
+        <translation type="vanished">The font size of the current values is not valid.</translation>
+    </message>
+    <message>
+        <source>グラフも現在値も表示対象になっていません。</source>
+        <translation type="vanished">Neither graphs nor current values are chosen to be shown.</translation>
+    </message>
+    <message>
+        <source>計測値情報時の一覧表示数が正しくありません。</source>
+        <translation type="vanished">The number of rows of the jump list is not valid.</translation>
+    </message>
+    <message>
+        <source>計測値情報時のソート項目が選ばれていません。</source>
+        <translation type="vanished">No sort item is chosen for the jump list.</translation>
+    </message>
+    <message>
+        <source>統計情報のフォントサイズが正しくありません。</source>
+        <translation type="vanished">The font size of the statistics is not valid.</translation>
+    </message>
+    <message>
+        <source>装置が未接続です。装置を接続してからＯＫボタンを押してください</source>
+        <translation type="vanished">The device is not connected. Connect it, then press OK</translation>
+    </message>
+</context>
+<context>
     <name>CHistoryDlg</name>
     <message>
         <source>履歴フォルダの指定</source>
@@ -253,6 +308,81 @@
     </message>
 </context>
 <context>
+    <name>CJumpResultIo</name>
+    <message>
+        <source>領域が不足しています。</source>
+        <translation type="vanished">Not enough memory.</translation>
+    </message>
+    <message>
+        <source>計測開始時刻が不正です。</source>
+        <translation type="vanished">The start time is not valid.</translation>
+    </message>
+    <message>
+        <source>被験者番号が不正です。</source>
+        <translation type="vanished">The subject number is not valid.</translation>
+    </message>
+    <message>
+        <source>設定文字列が文字長０です。</source>
+        <translation type="vanished">The text is empty.</translation>
+    </message>
+    <message>
+        <source>被験者体重(kg)が不正です。</source>
+        <translation type="vanished">The body weight (kg) is not valid.</translation>
+    </message>
+    <message>
+        <source>被験者試技番号が不正です。</source>
+        <translation type="vanished">The trial number is not valid.</translation>
+    </message>
+    <message>
+        <source>計測時間(μs)配列の予約に失敗しました。</source>
+        <translation type="vanished">Reserving the measured times (μs) failed.</translation>
+    </message>
+    <message>
+        <source>計測時間(μs)の取得に失敗しました。</source>
+        <translation type="vanished">Reading the measured times (μs) failed.</translation>
+    </message>
+    <message>
+        <source>係数計算に失敗しました。</source>
+        <translation type="vanished">Computing the metrics failed.</translation>
+    </message>
+    <message>
+        <source>統計情報計算に失敗しました。</source>
+        <translation type="vanished">Computing the statistics failed.</translation>
+    </message>
+    <message>
+        <source>データ番号が不正です。</source>
+        <translation type="vanished">The data number is not valid.</translation>
+    </message>
+    <message>
+        <source>計測開始時刻行の書式が不正です。</source>
+        <translation type="vanished">The start time line is malformed.</translation>
+    </message>
+    <message>
+        <source>被験者番号行の書式が不正です。</source>
+        <translation type="vanished">The subject number line is malformed.</translation>
+    </message>
+    <message>
+        <source>被験者名行の書式が不正です。</source>
+        <translation type="vanished">The subject name line is malformed.</translation>
+    </message>
+    <message>
+        <source>被験者体重(kg)行の書式が不正です。</source>
+        <translation type="vanished">The body weight (kg) line is malformed.</translation>
+    </message>
+    <message>
+        <source>被験者試技番号行の書式が不正です。</source>
+        <translation type="vanished">The trial number line is malformed.</translation>
+    </message>
+    <message>
+        <source>データ数行の書式が不正です。</source>
+        <translation type="vanished">The data count line is malformed.</translation>
+    </message>
+    <message>
+        <source>計測データ行の書式が不正です。</source>
+        <translation type="vanished">A data line is malformed.</translation>
+    </message>
+</context>
+<context>
     <name>CMainFrame</name>
     <message>
         <source>計測結果の読み込み(&amp;R)...</source>
@@ -353,6 +483,13 @@
     <message>
         <source>レディ</source>
         <translation>Ready</translation>
+    </message>
+</context>
+<context>
+    <name>CSaltaroIniIo</name>
+    <message>
+        <source>の書式が不正です。</source>
+        <translation type="vanished"> is malformed.</translation>
     </message>
 </context>
 <context>
@@ -529,6 +666,25 @@ It was left as it is:<byte value="xd"/>
     </message>
 </context>
 <context>
+    <name>CSaltaroQmView</name>
+    <message>
+        <source>Graph クラスのCreateに失敗しました。</source>
+        <translation type="vanished">Creating a Graph failed.</translation>
+    </message>
+    <message>
+        <source>Graph クラスのSetFgColorに失敗しました。</source>
+        <translation type="vanished">Setting a Graph's colour failed.</translation>
+    </message>
+    <message>
+        <source>%d 回</source>
+        <translation type="vanished">%d jumps</translation>
+    </message>
+    <message>
+        <source>%.1f 秒</source>
+        <translation type="vanished">%.1f s</translation>
+    </message>
+</context>
+<context>
     <name>CScoreRuleDlg</name>
     <message>
         <source> 秒</source>
@@ -660,6 +816,61 @@ Best RJ index: </translation>
     </message>
 </context>
 <context>
+    <name>CTextFileQm</name>
+    <message>
+        <source>バージョン情報が不正です。</source>
+        <translation type="vanished">The version line is not valid.</translation>
+    </message>
+    <message>
+        <source>コメント行の先頭文字が不正です。</source>
+        <translation type="vanished">A comment line starts with a wrong character.</translation>
+    </message>
+    <message>
+        <source>ファイル名が指定されていません。</source>
+        <translation type="vanished">No file name was given.</translation>
+    </message>
+    <message>
+        <source>ファイルはオープン済みです。</source>
+        <translation type="vanished">The file is already open.</translation>
+    </message>
+    <message>
+        <source>読み込みファイルのオープンに失敗しました。</source>
+        <translation type="vanished">The file to read could not be opened.</translation>
+    </message>
+    <message>
+        <source>書き込みファイルのオープンに失敗しました。</source>
+        <translation type="vanished">The file to write could not be opened.</translation>
+    </message>
+    <message>
+        <source>ファイルがオープンしていません。</source>
+        <translation type="vanished">The file is not open.</translation>
+    </message>
+    <message>
+        <source>位置移動の指定が不正です。</source>
+        <translation type="vanished">The position to move to is not valid.</translation>
+    </message>
+    <message>
+        <source>ファイルは書き込みモードでオープンしています。</source>
+        <translation type="vanished">The file is open for writing.</translation>
+    </message>
+    <message>
+        <source>バージョン情報の書式が不正です。</source>
+        <translation type="vanished">The version line is malformed.</translation>
+    </message>
+    <message>
+        <source>ファイルは読み込みモードでオープンしています。</source>
+        <translation type="vanished">The file is open for reading.</translation>
+    </message>
+    <message>
+        <source>連続コメント行の上限値を超えました。</source>
+        <translation type="vanished">Too many comment lines in a row.</translation>
+    </message>
+    <message>
+        <source>行の長さが上限を超えました。</source>
+        <translation type="vanished">A line is longer than allowed.</translation>
+    </message>
+</context>
+<context>
     <name>CTrendChart</name>
     <message>
         <source>被験者を選ぶと推移が表示されます</source>
@@ -684,6 +895,137 @@ Best RJ index: </translation>
     <message>
         <source>採点 ＲＪ指数</source>
         <translation>Scored RJ index</translation>
+    </message>
+</context>
+<context>
+    <name>CommDlgControlTable</name>
+    <message>
+        <source>条件設定ダイアログ</source>
+        <translation type="vanished">Measurement Conditions</translation>
+    </message>
+    <message>
+        <source>Commポート：</source>
+        <translation type="vanished">Port:</translation>
+    </message>
+    <message>
+        <source>被験者番号：</source>
+        <translation type="vanished">Subject no.:</translation>
+    </message>
+    <message>
+        <source>被験者名：</source>
+        <translation type="vanished">Name:</translation>
+    </message>
+    <message>
+        <source>被験者体重(kg)：</source>
+        <translation type="vanished">Weight (kg):</translation>
+    </message>
+    <message>
+        <source>試技番号：</source>
+        <translation type="vanished">Trial:</translation>
+    </message>
+    <message>
+        <source>測定タイプ</source>
+        <translation type="vanished">Measure by</translation>
+    </message>
+    <message>
+        <source>測定回数：</source>
+        <translation type="vanished">Jumps:</translation>
+    </message>
+    <message>
+        <source>測定時間(sec)：</source>
+        <translation type="vanished">Time (sec):</translation>
+    </message>
+    <message>
+        <source>現在値の表示：</source>
+        <translation type="vanished">Current values:</translation>
+    </message>
+    <message>
+        <source>フォントサイズ：</source>
+        <translation type="vanished">Font size:</translation>
+    </message>
+    <message>
+        <source>一覧情報の表示：</source>
+        <translation type="vanished">Table:</translation>
+    </message>
+    <message>
+        <source>統計情報</source>
+        <translation type="vanished">Statistics</translation>
+    </message>
+    <message>
+        <source>計測値情報</source>
+        <translation type="vanished">Jump list</translation>
+    </message>
+    <message>
+        <source>一覧表示数：</source>
+        <translation type="vanished">Rows:</translation>
+    </message>
+    <message>
+        <source>昇順</source>
+        <translation type="vanished">Ascending</translation>
+    </message>
+    <message>
+        <source>降順</source>
+        <translation type="vanished">Descending</translation>
+    </message>
+    <message>
+        <source>ソート：</source>
+        <translation type="vanished">Sort:</translation>
+    </message>
+    <message>
+        <source>スタートブザー</source>
+        <translation type="vanished">Start beep</translation>
+    </message>
+    <message>
+        <source>メトロノーム</source>
+        <translation type="vanished">Metronome</translation>
+    </message>
+    <message>
+        <source>リズム：</source>
+        <translation type="vanished">Rhythm:</translation>
+    </message>
+    <message>
+        <source>音の高さ</source>
+        <translation type="vanished">Pitch</translation>
+    </message>
+    <message>
+        <source>低</source>
+        <translation type="vanished">Low</translation>
+    </message>
+    <message>
+        <source>中</source>
+        <translation type="vanished">Mid</translation>
+    </message>
+    <message>
+        <source>高</source>
+        <translation type="vanished">High</translation>
+    </message>
+    <message>
+        <source>継続時間</source>
+        <translation type="vanished">Length</translation>
+    </message>
+    <message>
+        <source>短</source>
+        <translation type="vanished">Short</translation>
+    </message>
+    <message>
+        <source>長</source>
+        <translation type="vanished">Long</translation>
+    </message>
+    <message>
+        <source>キャンセル</source>
+        <translation type="vanished">Cancel</translation>
+    </message>
+    <message>
+        <source>のグラフレンジ：</source>
+        <translation type="vanished"> graph range:</translation>
+    </message>
+    <message>
+        <source>オートスケール</source>
+        <translation type="vanished">Auto</translation>
+    </message>
+    <message>
+        <source>マニュアル</source>
+        <translation type="vanished">Manual</translation>
     </message>
 </context>
 <context>

@@ -35,8 +35,8 @@ TEST(InterfaceLanguage, TheFirstSetLocaleVariableDecides) {
         {{{"LANG", "C"}}, L::Japanese},
         {{{"LANG", "C.UTF-8"}}, L::Japanese},
         {{{"LANG", "POSIX"}}, L::Japanese},
-        {{{"LANG", "eng"}}, L::Japanese},     // not "en" followed by a separator
-        {{{"LANG", "en-US"}}, L::Japanese},   // not a POSIX locale name
+        {{{"LANG", "eng"}}, L::Japanese},    // not "en" followed by a separator
+        {{{"LANG", "en-US"}}, L::Japanese},  // not a POSIX locale name
         {{{"LC_ALL", "en_US.UTF-8"}, {"LANG", "ja_JP.UTF-8"}}, L::English},
         {{{"LC_ALL", "ja_JP.UTF-8"}, {"LANG", "en_US.UTF-8"}}, L::Japanese},
         {{{"LC_MESSAGES", "en_US.UTF-8"}, {"LANG", "ja_JP.UTF-8"}}, L::English},

@@ -36,8 +36,8 @@ TEST(ProgramCatalogue, EnglishReachesTheToolkitFreeTextsAndJapaneseKeepsTheSourc
     EXPECT_EQ(SystemErrorTexts::Japanese(ENOSPC), "ディスクに空きがありません");
 }
 
-// What a first start, a saved series and the close leave on disk, and what the user was told, in one
-// interface language.
+// What a first start, a saved series and the close leave on disk, and what the user was told, in
+// one interface language.
 struct FilesOfARun {
     std::string settings;
     std::string results;

@@ -16,6 +16,7 @@
 #include <QTest>
 #include <cstdlib>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -23,6 +24,7 @@
 #include "app/model/CSaltaroQmDoc.h"
 #include "app/shell/CMainFrame.h"
 #include "app/shell/CSaltaroQmApp.h"
+#include "app/shell/FrameworkProfile.h"
 #include "control/CMeasurementController.h"
 #include "tests/shell/EndToEnd.h"
 #include "tests/support/FileBytes.h"
@@ -36,7 +38,8 @@ using E = EndToEnd;
 constexpr int kStepTimeoutMs = 20000;
 
 // Times that are not whole milliseconds, as the device measures them.
-const ScriptedSeries kSeries{250000, 350000, {{210437, 430211}, {185913, 415588}, {230276, 395649}}};
+const ScriptedSeries kSeries{
+    250000, 350000, {{210437, 430211}, {185913, 415588}, {230276, 395649}}};
 
 bool HasJapanese(const QString& text) {
     static const QRegularExpression japanese("[\\x{3041}-\\x{30ff}\\x{3400}-\\x{9fff}]");
@@ -70,6 +73,7 @@ public:
     QString windowTitle;
     QStringList menus;
     QString languageNotice;
+    std::optional<InterfaceLanguage> rememberedLanguage;
     QString fileDialogAccept;
     std::string savedBytes;
     std::string savedFirstLine;
@@ -95,7 +99,9 @@ void EnglishSession::Script() {
         });
     m_driver.Add(
         "the conditions dialog opens", [] { return E::ActiveModal<CCommDlg>() != nullptr; },
-        [] { E::FillConditions({"4", "English", "58.25", "1", 3}); });
+        [] {
+            E::FillConditions({"4", "English", "58.25", "1", 3});
+        });
     m_driver.Add(
         "OK found the simulated device",
         [this] {
@@ -145,6 +151,7 @@ void EnglishSession::Script() {
         [] { return E::ActiveModal<QMessageBox>() != nullptr; },
         [this] {
             languageNotice = E::ActiveModal<QMessageBox>()->text();
+            rememberedLanguage = FrameworkProfile().Language();
             E::Press(QMessageBox::Ok);
             Frame().close();
         });
@@ -161,16 +168,17 @@ TEST(SaltaroQmEnglishEndToEnd, TheWindowSpeaksEnglishAndWritesTheJapaneseProgram
     simulator->Stop();
     ASSERT_TRUE(finished);
 
-    EXPECT_TRUE(session.firstMessage.startsWith("The file to read")) <<
-        session.firstMessage.toStdString();
-    EXPECT_TRUE(session.firstMessage.endsWith("cannot be opened.[-1005]")) <<
-        session.firstMessage.toStdString();
+    EXPECT_TRUE(session.firstMessage.startsWith("The file to read"))
+        << session.firstMessage.toStdString();
+    EXPECT_TRUE(session.firstMessage.endsWith("cannot be opened.[-1005]"))
+        << session.firstMessage.toStdString();
     EXPECT_EQ(session.firstMessageTitle, "SaltaroQm");
     EXPECT_EQ(session.firstMessageButton.remove('&'), "OK");
     EXPECT_EQ(session.windowTitle, "Brindell - SaltaroQm");
     EXPECT_EQ(session.menus, (QStringList{"&File", "&Settings", "S&ession", "&View", "&Help"}));
     EXPECT_EQ(session.fileDialogAccept.remove('&'), "Save");
     EXPECT_EQ(session.languageNotice, "The language changes at the next start.");
+    EXPECT_EQ(session.rememberedLanguage, InterfaceLanguage::Japanese);
     for (const QString& text : {session.firstMessage, session.windowTitle, session.languageNotice,
                                 session.fileDialogAccept}) {
         EXPECT_FALSE(HasJapanese(text)) << text.toStdString();
@@ -178,8 +186,7 @@ TEST(SaltaroQmEnglishEndToEnd, TheWindowSpeaksEnglishAndWritesTheJapaneseProgram
 
     // The file is a format: its bytes are those of the Japanese window's file of the same series
     // (the start line holds the wall clock and is taken from the file).
-    std::vector<std::string> expected =
-        ExpectedResultFile::Lines(kSeries, 4, "English", 58.25f, 1);
+    std::vector<std::string> expected = ExpectedResultFile::Lines(kSeries, 4, "English", 58.25f, 1);
     ASSERT_GT(expected.size(), 1u);
     expected[1] = session.savedFirstLine;
     EXPECT_EQ(session.savedBytes, FileBytes(expected));

@@ -13,14 +13,21 @@
 
 namespace {
 
-constexpr char kSubjectNumberMessage[] = USER_TEXT_NOOP("RecordOptions", "被験者番号が正しくありません。");
-constexpr char kSubjectNameMessage[] = USER_TEXT_NOOP("RecordOptions", "被験者名が正しくありません。");
-constexpr char kWeightMessage[] = USER_TEXT_NOOP("RecordOptions", "被験者体重(kg)が正しくありません。");
-constexpr char kTrialMessage[] = USER_TEXT_NOOP("RecordOptions", "被験者試技番号が正しくありません。");
+constexpr char kSubjectNumberMessage[] =
+    USER_TEXT_NOOP("RecordOptions", "被験者番号が正しくありません。");
+constexpr char kSubjectNameMessage[] =
+    USER_TEXT_NOOP("RecordOptions", "被験者名が正しくありません。");
+constexpr char kWeightMessage[] =
+    USER_TEXT_NOOP("RecordOptions", "被験者体重(kg)が正しくありません。");
+constexpr char kTrialMessage[] =
+    USER_TEXT_NOOP("RecordOptions", "被験者試技番号が正しくありません。");
 constexpr char kCountMessage[] = USER_TEXT_NOOP("RecordOptions", "測定回数が正しくありません。");
-constexpr char kTimeMessage[] = USER_TEXT_NOOP("RecordOptions", "測定時間(sec)が正しくありません。");
-constexpr char kSubjectNameTooLong[] = USER_TEXT_NOOP("RecordOptions", "被験者名が長すぎます（%zu バイトまで）。");
-constexpr char kUnencodableName[] = USER_TEXT_NOOP("RecordOptions", "被験者名にShift_JIS(CP932)で表せない文字があります。");
+constexpr char kTimeMessage[] =
+    USER_TEXT_NOOP("RecordOptions", "測定時間(sec)が正しくありません。");
+constexpr char kSubjectNameTooLong[] =
+    USER_TEXT_NOOP("RecordOptions", "被験者名が長すぎます（%zu バイトまで）。");
+constexpr char kUnencodableName[] =
+    USER_TEXT_NOOP("RecordOptions", "被験者名にShift_JIS(CP932)で表せない文字があります。");
 
 // A whole decimal integer from min up to max; anything else (also trailing characters) fails.
 bool ParseInteger(const std::string& text, long long min, long long max, long long& value) {
@@ -68,7 +75,8 @@ bool CheckSubject(SaltaroSettings& settings, std::string& message) {
         return false;
     }
     if (!CJumpResultIo::SubjectNameFits(settings.subjectName)) {
-        message = FormatText(UserText("RecordOptions", kSubjectNameTooLong), CJumpResultIo::kMaxSubjectNameBytes);
+        message = FormatText(UserText("RecordOptions", kSubjectNameTooLong),
+                             CJumpResultIo::kMaxSubjectNameBytes);
         return false;
     }
     if (!(settings.subjectWeight > 0.0f)) {

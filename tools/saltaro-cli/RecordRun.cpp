@@ -7,14 +7,15 @@
 #include "control/CMeasurementController.h"
 #include "device/CMervaldoLib.h"
 #include "device/DeviceDiscovery.h"
+#include "platform/UserText.h"
 #include "tools/saltaro-cli/OutputFileCheck.h"
 #include "tools/saltaro-cli/RecordInterrupt.h"
 #include "tools/saltaro-cli/TerminalSafeText.h"
-#include "platform/UserText.h"
 
 namespace {
 
-constexpr char kDeviceNotFound[] = USER_TEXT_NOOP("RecordRun", "装置が未接続です。装置を接続してからＯＫボタンを押してください");
+constexpr char kDeviceNotFound[] =
+    USER_TEXT_NOOP("RecordRun", "装置が未接続です。装置を接続してからＯＫボタンを押してください");
 
 // The port of the device: the one named, if it answers, or the first the search finds.
 bool LocateDevice(const RecordOptions& options, IDeviceLink& device, SaltaroSettings& settings) {

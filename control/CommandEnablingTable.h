@@ -5,6 +5,7 @@
 
 #include "app/model/CommandIds.h"
 #include "control/ControllerState.h"
+#include "platform/UserText.h"
 
 // Which measurement command is available in which controller state. The window enables its menu
 // items, toolbar buttons and keys from this table; the controller refuses what it disables.
@@ -15,9 +16,15 @@ struct CommandEnablingRow {
 };
 
 inline constexpr std::array<CommandEnablingRow, 3> kCommandEnablingTable = {{
-    {kConditionsCommand, "条件設定ダイアログ...(&C)", {true, true, false, true}},
-    {kStartCommand, "スタート(&S)   Enter/F1", {false, true, false, true}},
-    {kStopCommand, "ストップ(&E)   Space/F2", {false, false, true, false}},
+    {kConditionsCommand,
+     USER_TEXT_NOOP("CommandEnablingTable", "条件設定ダイアログ...(&C)"),
+     {true, true, false, true}},
+    {kStartCommand,
+     USER_TEXT_NOOP("CommandEnablingTable", "スタート(&S)   Enter/F1"),
+     {false, true, false, true}},
+    {kStopCommand,
+     USER_TEXT_NOOP("CommandEnablingTable", "ストップ(&E)   Space/F2"),
+     {false, false, true, false}},
 }};
 
 // False for a command outside the table and for a state value outside the four states.

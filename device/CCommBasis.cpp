@@ -12,6 +12,7 @@
 #include "platform/ErrorNumberText.h"
 #include "platform/PosixTty.h"
 #include "platform/SerialPortPaths.h"
+#include "platform/UserText.h"
 
 namespace {
 
@@ -32,56 +33,59 @@ struct ErrorEntry {
 };
 
 constexpr std::array<ErrorEntry, 9> kCommBasisErrors{{
-    {0, "エラーはありません。"},
-    {-1, "ボーレートの設定値が正しくありません。"},
-    {-2, "パリティチェック方法の設定値が正しくありません。"},
-    {-3, "転送バイト当りの受信ビットが正しくありません。"},
-    {-4, "ストップビット数の設定値が正しくありません。"},
-    {-5, "RTS フロー制御の設定値が正しくありません。"},
-    {-6, "DTR フロー制御の設定値が正しくありません。"},
-    {-7, "ポート番号の設定値が正しくありません。"},
-    {-8, "ハンドルの値が正しくありません。"},
+    {0, USER_TEXT_NOOP("CCommBasis", "エラーはありません。")},
+    {-1, USER_TEXT_NOOP("CCommBasis", "ボーレートの設定値が正しくありません。")},
+    {-2, USER_TEXT_NOOP("CCommBasis", "パリティチェック方法の設定値が正しくありません。")},
+    {-3, USER_TEXT_NOOP("CCommBasis", "転送バイト当りの受信ビットが正しくありません。")},
+    {-4, USER_TEXT_NOOP("CCommBasis", "ストップビット数の設定値が正しくありません。")},
+    {-5, USER_TEXT_NOOP("CCommBasis", "RTS フロー制御の設定値が正しくありません。")},
+    {-6, USER_TEXT_NOOP("CCommBasis", "DTR フロー制御の設定値が正しくありません。")},
+    {-7, USER_TEXT_NOOP("CCommBasis", "ポート番号の設定値が正しくありません。")},
+    {-8, USER_TEXT_NOOP("CCommBasis", "ハンドルの値が正しくありません。")},
 }};
 
 constexpr std::array<ErrorEntry, 22> kCommQmErrors{{
-    {-51, "ポート番号が１～９６の範囲外です。"},
-    {-52, "指定ポートは既にオープンされています。"},
-    {-53, "タイムアウト時間(msec) の設定値が正しくありません。"},
-    {-54, "指定ポートはオープンされていません。"},
-    {-55, "１文字指定読み込みで文字長が０でした。"},
-    {-56, "読み込み領域が足りなくなりました。"},
-    {-57, "ダミー０"},
-    {-58, "イベントハンドルを生成できませんでした。"},
-    {-59, "タイムアウトが発生しました。"},
-    {-60, "ダミー１"},
-    {-61, "ダミー２"},
-    {-62, "ダミー３"},
-    {-63, "ダミー４"},
-    {-64, "入力上でブレークを検出しました。[EV_BREAK]"},
-    {-65, "CTS（ 送信可）信号の状態が変わりました。[EV_CTS]"},
-    {-66, "DSR（ データセットレディ）信号の状態が変わりました。[EV_DSR]"},
-    {-67,
-     "回線状態エラーが発生したとき。回線状態エラーには、CE_FRAME、CE_OVERRUN、CE_RXPARITY "
-     "があります。[EV_ERR]"},
-    {-68, "呼び出し信号を検出しました。[EV_RING]"},
-    {-69, "RLSD(=CD)（ 受信線信号検出）信号の状態が変わりました。[EV_RLSD]"},
-    {-70, "1 文字受信し、入力バッファに入れました。[EV_RXCHAR]"},
-    {-71, "イベント文字を受信し、入力バッファに入れました。[EV_RXFLAG]"},
-    {-72, "出力バッファの最後の文字を送信しました。[EV_TXEMPTY]"},
+    {-51, USER_TEXT_NOOP("CCommBasis", "ポート番号が１～９６の範囲外です。")},
+    {-52, USER_TEXT_NOOP("CCommBasis", "指定ポートは既にオープンされています。")},
+    {-53, USER_TEXT_NOOP("CCommBasis", "タイムアウト時間(msec) の設定値が正しくありません。")},
+    {-54, USER_TEXT_NOOP("CCommBasis", "指定ポートはオープンされていません。")},
+    {-55, USER_TEXT_NOOP("CCommBasis", "１文字指定読み込みで文字長が０でした。")},
+    {-56, USER_TEXT_NOOP("CCommBasis", "読み込み領域が足りなくなりました。")},
+    {-57, USER_TEXT_NOOP("CCommBasis", "ダミー０")},
+    {-58, USER_TEXT_NOOP("CCommBasis", "イベントハンドルを生成できませんでした。")},
+    {-59, USER_TEXT_NOOP("CCommBasis", "タイムアウトが発生しました。")},
+    {-60, USER_TEXT_NOOP("CCommBasis", "ダミー１")},
+    {-61, USER_TEXT_NOOP("CCommBasis", "ダミー２")},
+    {-62, USER_TEXT_NOOP("CCommBasis", "ダミー３")},
+    {-63, USER_TEXT_NOOP("CCommBasis", "ダミー４")},
+    {-64, USER_TEXT_NOOP("CCommBasis", "入力上でブレークを検出しました。[EV_BREAK]")},
+    {-65, USER_TEXT_NOOP("CCommBasis", "CTS（ 送信可）信号の状態が変わりました。[EV_CTS]")},
+    {-66,
+     USER_TEXT_NOOP("CCommBasis", "DSR（ データセットレディ）信号の状態が変わりました。[EV_DSR]")},
+    {-67, USER_TEXT_NOOP("CCommBasis",
+                         "回線状態エラーが発生したとき。回線状態エラーには、CE_FRAME、CE_OVERRUN、"
+                         "CE_RXPARITY があります。[EV_ERR]")},
+    {-68, USER_TEXT_NOOP("CCommBasis", "呼び出し信号を検出しました。[EV_RING]")},
+    {-69, USER_TEXT_NOOP("CCommBasis",
+                         "RLSD(=CD)（ 受信線信号検出）信号の状態が変わりました。[EV_RLSD]")},
+    {-70, USER_TEXT_NOOP("CCommBasis", "1 文字受信し、入力バッファに入れました。[EV_RXCHAR]")},
+    {-71,
+     USER_TEXT_NOOP("CCommBasis", "イベント文字を受信し、入力バッファに入れました。[EV_RXFLAG]")},
+    {-72, USER_TEXT_NOOP("CCommBasis", "出力バッファの最後の文字を送信しました。[EV_TXEMPTY]")},
 }};
 
 template <std::size_t N>
-std::optional<const char*> FindText(const std::array<ErrorEntry, N>& table, int code) {
+std::optional<std::string> FindText(const std::array<ErrorEntry, N>& table, int code) {
     for (const ErrorEntry& entry : table) {
         if (entry.code == code) {
-            return entry.text;
+            return UserText("CCommBasis", entry.text);
         }
     }
     return std::nullopt;
 }
 
-std::optional<const char*> TableText(int code) {
-    if (const std::optional<const char*> text = FindText(kCommBasisErrors, code)) {
+std::optional<std::string> TableText(int code) {
+    if (std::optional<std::string> text = FindText(kCommBasisErrors, code)) {
         return text;
     }
     return FindText(kCommQmErrors, code);
@@ -109,7 +113,7 @@ bool CCommBasis::GetCommErrorText(int code, std::string& text) {
         text = ErrorNumberText::WithText(code, "GetLastError");
         return true;
     }
-    const std::optional<const char*> entry = TableText(code);
+    const std::optional<std::string> entry = TableText(code);
     if (!entry) {
         return false;
     }
@@ -126,8 +130,8 @@ bool CCommBasis::GetSystemErrorText(int code, std::string& text) {
 }
 
 std::string CCommBasis::FormatErrorText(int code) {
-    const std::optional<const char*> entry = TableText(code);
-    return ErrorNumberText::WithText(code, entry ? *entry : "");
+    const std::optional<std::string> entry = TableText(code);
+    return ErrorNumberText::WithText(code, entry.value_or(""));
 }
 
 bool CCommBasis::WriteLog(const std::string& className, const std::string& operation,

@@ -6,6 +6,7 @@
 #include <iterator>
 
 #include "platform/ErrorNumberText.h"
+#include "platform/UserText.h"
 
 namespace {
 
@@ -15,12 +16,18 @@ struct ErrorEntry {
 };
 
 constexpr ErrorEntry kErrorTable[] = {
-    {CJumpMeasuredSorter::kErrorNoSpace, "領域が不足しています。"},
-    {CJumpMeasuredSorter::kErrorSortItemFormat, "ソート項目の書式が不正です。"},
-    {CJumpMeasuredSorter::kErrorJumpNumberFormat, "№の書式が不正です。"},
-    {CJumpMeasuredSorter::kErrorIndexFormat, "Indexの書式が不正です。"},
-    {CJumpMeasuredSorter::kErrorSortSettings, "ソート情報の書式が不正です。"},
-    {CJumpMeasuredSorter::kErrorTooFewRows, "計測値データ数が１以下です。"},
+    {CJumpMeasuredSorter::kErrorNoSpace,
+     USER_TEXT_NOOP("CJumpMeasuredSorter", "領域が不足しています。")},
+    {CJumpMeasuredSorter::kErrorSortItemFormat,
+     USER_TEXT_NOOP("CJumpMeasuredSorter", "ソート項目の書式が不正です。")},
+    {CJumpMeasuredSorter::kErrorJumpNumberFormat,
+     USER_TEXT_NOOP("CJumpMeasuredSorter", "№の書式が不正です。")},
+    {CJumpMeasuredSorter::kErrorIndexFormat,
+     USER_TEXT_NOOP("CJumpMeasuredSorter", "Indexの書式が不正です。")},
+    {CJumpMeasuredSorter::kErrorSortSettings,
+     USER_TEXT_NOOP("CJumpMeasuredSorter", "ソート情報の書式が不正です。")},
+    {CJumpMeasuredSorter::kErrorTooFewRows,
+     USER_TEXT_NOOP("CJumpMeasuredSorter", "計測値データ数が１以下です。")},
 };
 
 // Rows appended since the last sort are few; beyond this many a full sort is cheaper than
@@ -102,10 +109,10 @@ bool CJumpMeasuredSorter::Sort(std::int32_t& error) {
 }
 
 bool CJumpMeasuredSorter::GetErrorText(std::int32_t code, std::string& text) {
-    const char* message = "GetLastError";
+    std::string message = "GetLastError";
     for (const ErrorEntry& entry : kErrorTable) {
         if (entry.code == code) {
-            message = entry.text;
+            message = UserText("CJumpMeasuredSorter", entry.text);
         }
     }
     text = ErrorNumberText::WithText(code, message);

@@ -15,3 +15,10 @@ std::string FormatText(const char* format, Args... args) {
     text.resize(static_cast<std::size_t>(length));
     return text;
 }
+
+// The same from a translated format (UserText), whose placeholders the catalogue check keeps
+// equal to the source's.
+template <typename... Args>
+std::string FormatText(const std::string& format, Args... args) {
+    return FormatText(format.c_str(), args...);
+}

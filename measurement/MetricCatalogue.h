@@ -4,6 +4,7 @@
 #include <cstddef>
 
 #include "measurement/MetricValues.h"
+#include "platform/UserText.h"
 
 // Everything the program knows about each of the six jump metrics, in the program's metric order
 // (contact time, flight time, ratio, height, RJ index, power). Graphs, statistics, table columns,
@@ -46,17 +47,23 @@ struct MetricInfo {
 // lower is better, value, per-jump line.
 // clang-format off
 inline constexpr PerMetric<MetricInfo> kMetrics = {{
-    {"接地時間", "接地時間", "(sec)", 1.0, 1.0f, "contact time", " s", true,
+    {USER_TEXT_NOOP("MetricCatalogue", "接地時間"), USER_TEXT_NOOP("MetricCatalogue", "接地時間"),
+     "(sec)", 1.0, 1.0f, "contact time", " s", true,
      &MetricValues::contactTime, {"contact", " s", 3}},
-    {"滞空時間", "滞空時間", "(sec)", 1.0, 1.0f, "flight time", " s", false,
+    {USER_TEXT_NOOP("MetricCatalogue", "滞空時間"), USER_TEXT_NOOP("MetricCatalogue", "滞空時間"),
+     "(sec)", 1.0, 1.0f, "flight time", " s", false,
      &MetricValues::flightTime, {"flight", " s", 3}},
-    {"接地滞空比", "接地滞空比", "(%)", 100.0, 10.0f, "ratio", " %", true,
+    {USER_TEXT_NOOP("MetricCatalogue", "接地滞空比"), USER_TEXT_NOOP("MetricCatalogue", "接地滞空比"),
+     "(%)", 100.0, 10.0f, "ratio", " %", true,
      &MetricValues::ratio, {"ratio", " %", 1}},
-    {"跳躍高", "跳躍高", "(cm)", 100.0, 10.0f, "height", " cm", false,
+    {USER_TEXT_NOOP("MetricCatalogue", "跳躍高"), USER_TEXT_NOOP("MetricCatalogue", "跳躍高"),
+     "(cm)", 100.0, 10.0f, "height", " cm", false,
      &MetricValues::height, {"height", " cm", 1}},
-    {"ＲＪ指数", "RJ指数", "", 1.0, 1.0f, "RJ index", " m/s", false,
+    {USER_TEXT_NOOP("MetricCatalogue", "ＲＪ指数"), USER_TEXT_NOOP("MetricCatalogue", "RJ指数"),
+     "", 1.0, 1.0f, "RJ index", " m/s", false,
      &MetricValues::rjIndex, {"RJ index", "", 3}},
-    {"パワー", "パワー", "(W)", 1.0, 100.0f, "power", " W", false,
+    {USER_TEXT_NOOP("MetricCatalogue", "パワー"), USER_TEXT_NOOP("MetricCatalogue", "パワー"),
+     "(W)", 1.0, 100.0f, "power", " W", false,
      &MetricValues::power, {"power", " W", 1}},
 }};
 // clang-format on

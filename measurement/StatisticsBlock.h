@@ -6,6 +6,7 @@
 
 #include "measurement/JumpStatistics.h"
 #include "measurement/MetricCatalogue.h"
+#include "platform/UserText.h"
 
 // The rows of the statistics block, in the order the result file, the statistics panel and the
 // report show them: the row's label, the statistic it shows and in which units.
@@ -23,14 +24,17 @@ struct Row {
 
 // The standard deviation has been written unscaled since the first result files.
 inline constexpr Row kRows[] = {
-    {"平均", &JumpStatistics::mean, Unit::kDisplay},
-    {"標準偏差", &JumpStatistics::standardDeviation, Unit::kHeld},
-    {"最大値", &JumpStatistics::maximum, Unit::kDisplay},
-    {"最大値回", &JumpStatistics::maximumJump, Unit::kJumpNumber},
-    {"最大値時間", &JumpStatistics::maximumTime, Unit::kHeld},
-    {"最小値", &JumpStatistics::minimum, Unit::kDisplay},
-    {"最小値回", &JumpStatistics::minimumJump, Unit::kJumpNumber},
-    {"最小値時間", &JumpStatistics::minimumTime, Unit::kHeld},
+    {USER_TEXT_NOOP("StatisticsBlock", "平均"), &JumpStatistics::mean, Unit::kDisplay},
+    {USER_TEXT_NOOP("StatisticsBlock", "標準偏差"), &JumpStatistics::standardDeviation,
+     Unit::kHeld},
+    {USER_TEXT_NOOP("StatisticsBlock", "最大値"), &JumpStatistics::maximum, Unit::kDisplay},
+    {USER_TEXT_NOOP("StatisticsBlock", "最大値回"), &JumpStatistics::maximumJump,
+     Unit::kJumpNumber},
+    {USER_TEXT_NOOP("StatisticsBlock", "最大値時間"), &JumpStatistics::maximumTime, Unit::kHeld},
+    {USER_TEXT_NOOP("StatisticsBlock", "最小値"), &JumpStatistics::minimum, Unit::kDisplay},
+    {USER_TEXT_NOOP("StatisticsBlock", "最小値回"), &JumpStatistics::minimumJump,
+     Unit::kJumpNumber},
+    {USER_TEXT_NOOP("StatisticsBlock", "最小値時間"), &JumpStatistics::minimumTime, Unit::kHeld},
 };
 
 inline constexpr std::size_t kRowCount = std::size(kRows);

@@ -6,6 +6,7 @@
 
 #include "measurement/FormatText.h"
 #include "measurement/ResultFileText.h"
+#include "platform/UserText.h"
 
 namespace WrittenMetricsCheck {
 
@@ -42,15 +43,18 @@ struct Extreme {
 };
 
 constexpr Extreme kExtremes[] = {
-    {"最大値", &JumpStatistics::maximum, &JumpStatistics::maximumJump, &JumpStatistics::maximumTime,
-     true},
-    {"最小値", &JumpStatistics::minimum, &JumpStatistics::minimumJump, &JumpStatistics::minimumTime,
-     false},
+    {USER_TEXT_NOOP("WrittenMetricsCheck", "最大値"), &JumpStatistics::maximum,
+     &JumpStatistics::maximumJump, &JumpStatistics::maximumTime, true},
+    {USER_TEXT_NOOP("WrittenMetricsCheck", "最小値"), &JumpStatistics::minimum,
+     &JumpStatistics::minimumJump, &JumpStatistics::minimumTime, false},
 };
 
 std::string StatisticMismatch(const char* statistic, std::size_t metric, double written) {
-    return FormatText("統計情報の%s（%s）%s が計測データと合わない", statistic,
-                      MetricCatalogue::Info(metric).title, ResultFileText::Fixed3(written).c_str());
+    return FormatText(
+        UserText("WrittenMetricsCheck", "統計情報の%s（%s）%s が計測データと合わない"),
+        UserText("WrittenMetricsCheck", statistic).c_str(),
+        UserText("MetricCatalogue", MetricCatalogue::Info(metric).title).c_str(),
+        ResultFileText::Fixed3(written).c_str());
 }
 
 }  // namespace
@@ -112,7 +116,8 @@ bool FitStatistics(const std::vector<JumpMetrics>& jumps, const JumpStatisticsSe
             for (double value : {s.mean, s.standardDeviation, s.maximum, s.maximumJump,
                                  s.maximumTime, s.minimum, s.minimumJump, s.minimumTime}) {
                 if (!SamePrint(value, 0.0)) {
-                    mismatch = StatisticMismatch("値", i, value);
+                    mismatch =
+                        StatisticMismatch(USER_TEXT_NOOP("WrittenMetricsCheck", "値"), i, value);
                     return false;
                 }
             }
@@ -133,7 +138,8 @@ bool FitStatistics(const std::vector<JumpMetrics>& jumps, const JumpStatisticsSe
         const double mean = sum / n;
         // Each jump and the mean itself are rounded to the last decimal.
         if (!Near(written.mean * scale, mean * scale, 2 * kHalfDecimal)) {
-            mismatch = StatisticMismatch("平均", i, written.mean * scale);
+            mismatch = StatisticMismatch(USER_TEXT_NOOP("WrittenMetricsCheck", "平均"), i,
+                                         written.mean * scale);
             return false;
         }
         double squares = 0.0;
@@ -145,7 +151,8 @@ bool FitStatistics(const std::vector<JumpMetrics>& jumps, const JumpStatisticsSe
         // written unscaled.
         const double deviation = std::sqrt(squares / n);
         if (!Near(written.standardDeviation, deviation, kHalfDecimal + kHalfDecimal / scale)) {
-            mismatch = StatisticMismatch("標準偏差", i, written.standardDeviation);
+            mismatch = StatisticMismatch(USER_TEXT_NOOP("WrittenMetricsCheck", "標準偏差"), i,
+                                         written.standardDeviation);
             return false;
         }
         s.mean = written.mean;
@@ -167,8 +174,10 @@ bool FitStatistics(const std::vector<JumpMetrics>& jumps, const JumpStatisticsSe
                 return false;
             }
             if (!SamePrint(written.*extreme.time, jumps[k - 1].landingTime)) {
-                mismatch = StatisticMismatch(extreme.highest ? "最大値時間" : "最小値時間", i,
-                                             written.*extreme.time);
+                mismatch = StatisticMismatch(
+                    extreme.highest ? USER_TEXT_NOOP("WrittenMetricsCheck", "最大値時間")
+                                    : USER_TEXT_NOOP("WrittenMetricsCheck", "最小値時間"),
+                    i, written.*extreme.time);
                 return false;
             }
             // The jump's own value and landing time, so that the extreme is that jump's.

@@ -14,6 +14,7 @@
 
 #include "platform/SystemErrorTexts.h"
 #include "platform/TermiosMapping.h"
+#include "platform/UserText.h"
 
 namespace {
 
@@ -181,20 +182,24 @@ std::string PosixTty::DescribeError(int errorNumber) {
     switch (errorNumber) {
         case EACCES:
         case EPERM:
-            return "このシリアルポートを開く権限がありません。ユーザーを dialout グループに加え、"
-                   "ログインし直してください。";
+            return UserText("PosixTty",
+                            "このシリアルポートを開く権限がありません。ユーザーを dialout "
+                            "グループに加え、ログインし直してください。");
         case EBUSY:
-            return "このシリアルポートは他のプログラムが使用中です。";
+            return UserText("PosixTty", "このシリアルポートは他のプログラムが使用中です。");
         case ENOENT:
         case ENODEV:
         case ENXIO:
-            return "このシリアルポートはありません（装置が接続されていません）。";
+            return UserText("PosixTty",
+                            "このシリアルポートはありません（装置が接続されていません）。");
         case EIO:
-            return "シリアルポートとの接続が切れました（装置が取り外されました）。";
+            return UserText("PosixTty",
+                            "シリアルポートとの接続が切れました（装置が取り外されました）。");
         case ENOTTY:
-            return "シリアルポートではありません。";
+            return UserText("PosixTty", "シリアルポートではありません。");
         case EINVAL:
-            return "このシリアルポートは指定された通信設定に対応していません。";
+            return UserText("PosixTty",
+                            "このシリアルポートは指定された通信設定に対応していません。");
         default:
             return SystemErrorTexts::Japanese(errorNumber);
     }

@@ -2,6 +2,7 @@
 
 #include <cerrno>
 #include <cstring>
+#include "platform/UserText.h"
 
 namespace {
 
@@ -11,37 +12,37 @@ struct ErrorText {
 };
 
 constexpr ErrorText kTexts[] = {
-    {EPERM, "操作が許可されていません"},
-    {ENOENT, "ファイルまたはフォルダがありません"},
-    {EINTR, "割り込みで中断されました"},
-    {EIO, "入出力エラーです"},
-    {ENXIO, "デバイスがありません"},
-    {EBADF, "ファイルが正しく開かれていません"},
-    {EAGAIN, "一時的に使用できません"},
-    {ENOMEM, "メモリが足りません"},
-    {EACCES, "アクセスが拒否されました"},
-    {EBUSY, "使用中です"},
-    {EEXIST, "既にあります"},
-    {ENODEV, "デバイスがありません"},
-    {ENOTDIR, "フォルダではありません"},
-    {EISDIR, "フォルダです"},
-    {EINVAL, "引数が正しくありません"},
-    {ENFILE, "開いているファイルが多すぎます"},
-    {EMFILE, "開いているファイルが多すぎます"},
-    {ENOTTY, "端末ではありません"},
-    {ETXTBSY, "ファイルは使用中です"},
-    {EFBIG, "ファイルが大きすぎます"},
-    {ENOSPC, "ディスクに空きがありません"},
-    {EROFS, "読み取り専用のファイルシステムです"},
-    {EMLINK, "リンクが多すぎます"},
-    {ENAMETOOLONG, "名前が長すぎます"},
-    {ENOLCK, "ロックできません"},
-    {ENOTEMPTY, "フォルダが空ではありません"},
-    {ELOOP, "シンボリックリンクの階層が多すぎます"},
-    {EILSEQ, "変換できない文字があります"},
-    {EDQUOT, "ディスクの使用量の上限に達しました"},
-    {ETIMEDOUT, "時間切れです"},
-    {ESTALE, "ファイルのハンドルが古くなっています"},
+    {EPERM, USER_TEXT_NOOP("SystemErrorTexts", "操作が許可されていません")},
+    {ENOENT, USER_TEXT_NOOP("SystemErrorTexts", "ファイルまたはフォルダがありません")},
+    {EINTR, USER_TEXT_NOOP("SystemErrorTexts", "割り込みで中断されました")},
+    {EIO, USER_TEXT_NOOP("SystemErrorTexts", "入出力エラーです")},
+    {ENXIO, USER_TEXT_NOOP("SystemErrorTexts", "デバイスがありません")},
+    {EBADF, USER_TEXT_NOOP("SystemErrorTexts", "ファイルが正しく開かれていません")},
+    {EAGAIN, USER_TEXT_NOOP("SystemErrorTexts", "一時的に使用できません")},
+    {ENOMEM, USER_TEXT_NOOP("SystemErrorTexts", "メモリが足りません")},
+    {EACCES, USER_TEXT_NOOP("SystemErrorTexts", "アクセスが拒否されました")},
+    {EBUSY, USER_TEXT_NOOP("SystemErrorTexts", "使用中です")},
+    {EEXIST, USER_TEXT_NOOP("SystemErrorTexts", "既にあります")},
+    {ENODEV, USER_TEXT_NOOP("SystemErrorTexts", "デバイスがありません")},
+    {ENOTDIR, USER_TEXT_NOOP("SystemErrorTexts", "フォルダではありません")},
+    {EISDIR, USER_TEXT_NOOP("SystemErrorTexts", "フォルダです")},
+    {EINVAL, USER_TEXT_NOOP("SystemErrorTexts", "引数が正しくありません")},
+    {ENFILE, USER_TEXT_NOOP("SystemErrorTexts", "開いているファイルが多すぎます")},
+    {EMFILE, USER_TEXT_NOOP("SystemErrorTexts", "開いているファイルが多すぎます")},
+    {ENOTTY, USER_TEXT_NOOP("SystemErrorTexts", "端末ではありません")},
+    {ETXTBSY, USER_TEXT_NOOP("SystemErrorTexts", "ファイルは使用中です")},
+    {EFBIG, USER_TEXT_NOOP("SystemErrorTexts", "ファイルが大きすぎます")},
+    {ENOSPC, USER_TEXT_NOOP("SystemErrorTexts", "ディスクに空きがありません")},
+    {EROFS, USER_TEXT_NOOP("SystemErrorTexts", "読み取り専用のファイルシステムです")},
+    {EMLINK, USER_TEXT_NOOP("SystemErrorTexts", "リンクが多すぎます")},
+    {ENAMETOOLONG, USER_TEXT_NOOP("SystemErrorTexts", "名前が長すぎます")},
+    {ENOLCK, USER_TEXT_NOOP("SystemErrorTexts", "ロックできません")},
+    {ENOTEMPTY, USER_TEXT_NOOP("SystemErrorTexts", "フォルダが空ではありません")},
+    {ELOOP, USER_TEXT_NOOP("SystemErrorTexts", "シンボリックリンクの階層が多すぎます")},
+    {EILSEQ, USER_TEXT_NOOP("SystemErrorTexts", "変換できない文字があります")},
+    {EDQUOT, USER_TEXT_NOOP("SystemErrorTexts", "ディスクの使用量の上限に達しました")},
+    {ETIMEDOUT, USER_TEXT_NOOP("SystemErrorTexts", "時間切れです")},
+    {ESTALE, USER_TEXT_NOOP("SystemErrorTexts", "ファイルのハンドルが古くなっています")},
 };
 
 }  // namespace
@@ -49,7 +50,7 @@ constexpr ErrorText kTexts[] = {
 std::string SystemErrorTexts::Japanese(int errorNumber) {
     for (const ErrorText& entry : kTexts) {
         if (entry.errorNumber == errorNumber) {
-            return entry.text;
+            return UserText("SystemErrorTexts", entry.text);
         }
     }
     char buffer[256] = {};

@@ -19,6 +19,7 @@
 #include <map>
 
 #include "measurement/MetricCatalogue.h"
+#include "platform/UserText.h"
 #include "ui/CTrendChart.h"
 #include "ui/HistoryFolderReader.h"
 #include "ui/HistoryTableModel.h"
@@ -26,7 +27,7 @@
 namespace {
 
 QString AskForFolder(QWidget* parent, const QString& start) {
-    return QFileDialog::getExistingDirectory(parent, "履歴フォルダの指定", start);
+    return QFileDialog::getExistingDirectory(parent, CHistoryDlg::tr("履歴フォルダの指定"), start);
 }
 
 }  // namespace
@@ -34,7 +35,7 @@ QString AskForFolder(QWidget* parent, const QString& start) {
 CHistoryDlg::CHistoryDlg(QWidget* parent)
     : QDialog(parent), m_chooseFolder(&AskForFolder), m_history(std::make_shared<TrialHistory>()) {
     setObjectName("HistoryDialog");
-    setWindowTitle(QString::fromUtf8(kTitle));
+    setWindowTitle(tr(kTitle));
     m_reader = new HistoryFolderReader(this);
     m_model = new HistoryTableModel(this);
     m_filter = new QSortFilterProxyModel(this);
@@ -57,9 +58,9 @@ void CHistoryDlg::BuildLayout() {
     auto* folderRow = new QHBoxLayout;
     m_folder = new QLineEdit(this);
     m_folder->setReadOnly(true);
-    m_chooseButton = new QPushButton("フォルダの選択(&F)...", this);
-    m_reloadButton = new QPushButton("再読み込み(&R)", this);
-    folderRow->addWidget(new QLabel("フォルダ:", this));
+    m_chooseButton = new QPushButton(tr("フォルダの選択(&F)..."), this);
+    m_reloadButton = new QPushButton(tr("再読み込み(&R)"), this);
+    folderRow->addWidget(new QLabel(tr("フォルダ:"), this));
     folderRow->addWidget(m_folder, 1);
     folderRow->addWidget(m_chooseButton);
     folderRow->addWidget(m_reloadButton);
@@ -79,14 +80,14 @@ void CHistoryDlg::BuildLayout() {
     m_metrics = new QComboBox(this);
     m_metrics->setObjectName("MetricChooser");
     for (const MetricCatalogue::MetricInfo& info : MetricCatalogue::kMetrics) {
-        m_metrics->addItem(QString::fromUtf8(info.title));
+        m_metrics->addItem(QString::fromStdString(UserText("MetricCatalogue", info.title)));
     }
-    m_metrics->addItem(QString::fromUtf8(CTrendChart::kScoreTitle));
+    m_metrics->addItem(CTrendChart::tr(CTrendChart::kScoreTitle));
     m_status = new QLabel(this);
-    choiceRow->addWidget(new QLabel("被験者:", this));
+    choiceRow->addWidget(new QLabel(tr("被験者:"), this));
     choiceRow->addWidget(m_subjects);
     choiceRow->addSpacing(16);
-    choiceRow->addWidget(new QLabel("項目:", this));
+    choiceRow->addWidget(new QLabel(tr("項目:"), this));
     choiceRow->addWidget(m_metrics);
     choiceRow->addStretch(1);
     choiceRow->addWidget(m_status);
@@ -120,7 +121,7 @@ void CHistoryDlg::BuildLayout() {
     layout->addWidget(m_failures);
 
     auto* buttons = new QDialogButtonBox(QDialogButtonBox::Close, this);
-    buttons->button(QDialogButtonBox::Close)->setText("閉じる");
+    buttons->button(QDialogButtonBox::Close)->setText(tr("閉じる"));
     connect(buttons, &QDialogButtonBox::rejected, this, &QDialog::reject);
     layout->addWidget(buttons);
 }
@@ -140,7 +141,7 @@ void CHistoryDlg::SetFolder(const QString& folder) {
         return;
     }
     m_progress->setRange(0, 0);  // busy until the files are counted
-    m_status->setText("読み込み中...");
+    m_status->setText(tr("読み込み中..."));
     m_reader->Start(QFile::encodeName(folder).toStdString(), m_scoreRule);
 }
 
@@ -182,13 +183,13 @@ void CHistoryDlg::OnReadFinished(bool ok, const QString& errorText,
         m_failures->addItem(QString::fromStdString(failure.fileName + ": " + failure.message));
     }
     m_failures->setVisible(m_failures->count() > 0);
-    QString status = QString("%1 件の試技、読み込めなかったファイル %2 件")
+    QString status = QString(tr("%1 件の試技、読み込めなかったファイル %2 件"))
                          .arg(m_history->Trials().size())
                          .arg(m_history->Failures().size());
     if (!noticed.empty()) {
-        status += QString("、時間から計算し直した試技 %1 件").arg(noticed.size());
+        status += QString(tr("、時間から計算し直した試技 %1 件")).arg(noticed.size());
     }
-    m_status->setText(ok ? status : "フォルダを読めません: " + errorText);
+    m_status->setText(ok ? status : tr("フォルダを読めません: ") + errorText);
     FillSubjects();
     ApplyFilter();
     emit HistoryShown();
@@ -203,7 +204,7 @@ void CHistoryDlg::FillSubjects() {
     }
     const QSignalBlocker blocker(m_subjects);
     m_subjects->clear();
-    m_subjects->addItem(QString::fromUtf8(kAllSubjects));
+    m_subjects->addItem(tr(kAllSubjects));
     for (const auto& [number, name] : names) {
         m_subjects->addItem(QString::number(number) + " " + QString::fromStdString(name), number);
     }
@@ -248,7 +249,7 @@ void CHistoryDlg::ApplyFilter() {
 
 void CHistoryDlg::AddFileNameColumnSwitch() {
     QHeaderView* header = m_table->horizontalHeader();
-    auto* show = new QAction("ファイル名を表示", header);
+    auto* show = new QAction(tr("ファイル名を表示"), header);
     show->setObjectName("ShowFileNameColumn");
     show->setCheckable(true);
     connect(show, &QAction::toggled, this,

@@ -30,8 +30,8 @@ public:
     // Asks the user for a folder, starting at the given one; an empty answer means cancel.
     using FolderChooser = std::function<QString(QWidget* parent, const QString& start)>;
 
-    static constexpr const char* kTitle = "履歴";
-    static constexpr const char* kAllSubjects = "全員";
+    static constexpr const char* kTitle = QT_TRANSLATE_NOOP("CHistoryDlg", "履歴");
+    static constexpr const char* kAllSubjects = QT_TRANSLATE_NOOP("CHistoryDlg", "全員");
 
     explicit CHistoryDlg(QWidget* parent = nullptr);
     ~CHistoryDlg() override;

@@ -13,6 +13,7 @@
 #include "measurement/FormatText.h"
 #include "measurement/MetricCatalogue.h"
 #include "measurement/ResultFileText.h"
+#include "platform/UserText.h"
 #include "ui/CJumpGraph.h"
 #include "ui/GraphConfiguration.h"
 #include "ui/JumpGraphMath.h"
@@ -35,14 +36,16 @@ constexpr double kGridPen = 1.5;       // device units
 constexpr double kCellPadding = 10.0;  // device units beside a right-aligned number
 const char* const kDefaultFace = "ＭＳ Ｐゴシック";
 const char* const kCreator = "SaltaroQm";
-const char* const kStatisticsHeading = "統計情報";
-const char* const kListHeading = "計測値一覧";
-const char* const kScoreHeading = "採点";
-const char* const kStartTimeFormat = "計測開始時刻：%02u/%02u/%02u %02u:%02u:%02u";
-const char* const kJumpCountFormat = "跳躍回数：%u 回";
+const char* const kStatisticsHeading = USER_TEXT_NOOP("CJumpReport", "統計情報");
+const char* const kListHeading = USER_TEXT_NOOP("CJumpReport", "計測値一覧");
+const char* const kScoreHeading = USER_TEXT_NOOP("CJumpReport", "採点");
+const char* const kStartTimeFormat =
+    USER_TEXT_NOOP("CJumpReport", "計測開始時刻：%02u/%02u/%02u %02u:%02u:%02u");
+const char* const kJumpCountFormat = USER_TEXT_NOOP("CJumpReport", "跳躍回数：%u 回");
 const char* const kPageNumberFormat = "%d / %d";
 // The columns of the result file's data lines before the metrics.
-const char* const kListTitles[ReportLayout::kListLeadingColumns] = {"No.", "着地時間", "離地時間"};
+const char* const kListTitles[ReportLayout::kListLeadingColumns] = {
+    "No.", USER_TEXT_NOOP("CJumpReport", "着地時間"), USER_TEXT_NOOP("CJumpReport", "離地時間")};
 const char* const kListUnits[ReportLayout::kListLeadingColumns] = {"", "(sec)", "(sec)"};
 
 QRectF ToDevice(const ReportLayout::Box& box) {
@@ -159,9 +162,9 @@ QString CJumpReport::TitleLine() const {
 
 QString CJumpReport::StartTimeText() const {
     const std::uint8_t* t = m_startTime;
-    return QString::fromStdString(FormatText(kStartTimeFormat, unsigned{t[0]}, unsigned{t[1]},
-                                             unsigned{t[2]}, unsigned{t[3]}, unsigned{t[4]},
-                                             unsigned{t[5]}));
+    return QString::fromStdString(FormatText(UserText("CJumpReport", kStartTimeFormat),
+                                             unsigned{t[0]}, unsigned{t[1]}, unsigned{t[2]},
+                                             unsigned{t[3]}, unsigned{t[4]}, unsigned{t[5]}));
 }
 
 void CJumpReport::PaintHeader(QPainter& painter) const {
@@ -169,8 +172,8 @@ void CJumpReport::PaintHeader(QPainter& painter) const {
     painter.drawText(ToDevice(ReportLayout::TitleLine()), Qt::AlignCenter | Qt::TextSingleLine,
                      TitleLine());
     painter.setFont(TextFont(kBodyPoints));
-    const QString jumps =
-        QString::fromStdString(FormatText(kJumpCountFormat, static_cast<unsigned>(m_jumps.size())));
+    const QString jumps = QString::fromStdString(FormatText(
+        UserText("CJumpReport", kJumpCountFormat), static_cast<unsigned>(m_jumps.size())));
     painter.drawText(ToDevice(ReportLayout::StartTimeLine()), Qt::AlignCenter | Qt::TextSingleLine,
                      StartTimeText() + QStringLiteral("　　") + jumps);
 }
@@ -238,7 +241,7 @@ void CJumpReport::PaintGraphLabels(QPainter& painter, int metric) const {
         {LabelSlot::YTop, GraphConfiguration::YLabel(shown.upper)},
         {LabelSlot::XLeft, "1"},
         {LabelSlot::XRight, GraphConfiguration::XAxisRightLabel(m_plannedJumps)},
-        {LabelSlot::Title, MetricCatalogue::Info(k).title},
+        {LabelSlot::Title, UserText("MetricCatalogue", MetricCatalogue::Info(k).title)},
     };
     const JumpGraphMath::PlotArea area{JumpGraphMath::kPlotLeft, JumpGraphMath::kPlotTop,
                                        ReportLayout::kPlotWidthPx, ReportLayout::kPlotHeightPx};
@@ -261,15 +264,15 @@ void CJumpReport::PaintStatistics(QPainter& painter) const {
     painter.setFont(TextFont(kBodyPoints));
     painter.drawText(ToDevice(ReportLayout::StatisticsHeading()),
                      Qt::AlignLeft | Qt::AlignVCenter | Qt::TextSingleLine,
-                     QString::fromUtf8(kStatisticsHeading));
+                     QString::fromStdString(UserText("CJumpReport", kStatisticsHeading)));
     painter.setFont(TextFont(kTablePoints));
     for (int row = 0; row < ReportLayout::kStatisticsRows; ++row) {
         for (int column = 0; column < ReportLayout::kStatisticsColumns; ++column) {
             QString text;
             if (row < kHeadingRows) {
-                text = QString::fromUtf8(HeadingText(row, column));
+                text = QString::fromStdString(HeadingText(row, column));
             } else if (column == 0) {
-                text = QString::fromUtf8(StatisticsRowName(row - kHeadingRows));
+                text = QString::fromStdString(StatisticsRowName(row - kHeadingRows));
             } else {
                 const auto k = static_cast<std::size_t>(column - 1);
                 text = QString::fromStdString(
@@ -284,7 +287,7 @@ void CJumpReport::PaintScore(QPainter& painter) const {
     painter.setFont(TextFont(kBodyPoints));
     painter.drawText(ToDevice(ReportLayout::ScoreHeading()),
                      Qt::AlignLeft | Qt::AlignVCenter | Qt::TextSingleLine,
-                     QString::fromUtf8(kScoreHeading));
+                     QString::fromStdString(UserText("CJumpReport", kScoreHeading)));
     painter.setFont(TextFont(kTablePoints));
     const std::string lines[ReportLayout::kScoreLines] = {TrialScoreText::RuleLine(m_score.Rule()),
                                                           TrialScoreText::BestLine(m_score),
@@ -301,7 +304,7 @@ void CJumpReport::PaintJumpList(QPainter& painter, int page) const {
         painter.setFont(TextFont(kBodyPoints));
         painter.drawText(ToDevice(ReportLayout::ListHeading()),
                          Qt::AlignLeft | Qt::AlignVCenter | Qt::TextSingleLine,
-                         QString::fromUtf8(kListHeading));
+                         QString::fromStdString(UserText("CJumpReport", kListHeading)));
     }
     painter.setFont(TextFont(kTablePoints));
     for (int column = 0; column < ReportLayout::kListColumns; ++column) {
@@ -310,7 +313,9 @@ void CJumpReport::PaintJumpList(QPainter& painter, int page) const {
         const MetricCatalogue::MetricInfo* info =
             metric ? &MetricCatalogue::Info(static_cast<std::size_t>(column - first)) : nullptr;
         DrawCell(painter, ReportLayout::ListCell(page, 0, column),
-                 QString::fromUtf8(metric ? info->title : kListTitles[column]), Qt::AlignHCenter);
+                 QString::fromStdString(metric ? UserText("MetricCatalogue", info->title)
+                                               : UserText("CJumpReport", kListTitles[column])),
+                 Qt::AlignHCenter);
         DrawCell(painter, ReportLayout::ListCell(page, 1, column),
                  QString::fromUtf8(metric ? info->fileUnit : kListUnits[column]), Qt::AlignHCenter);
     }

@@ -14,7 +14,7 @@ QDoubleSpinBox* SecondsBox(double value, QWidget* parent) {
     box->setDecimals(3);
     box->setRange(0.0, TrialScoreRule::kLongestMinimum);
     box->setSingleStep(0.010);
-    box->setSuffix(" 秒");
+    box->setSuffix(CScoreRuleDlg::tr(" 秒"));
     box->setValue(value);
     return box;
 }
@@ -30,21 +30,22 @@ QSpinBox* CountBox(int lowest, int highest, std::uint32_t value, QWidget* parent
 
 CScoreRuleDlg::CScoreRuleDlg(const TrialScoreRule& rule, QWidget* parent) : QDialog(parent) {
     setObjectName("ScoreRuleDialog");
-    setWindowTitle(QString::fromUtf8(kTitle));
+    setWindowTitle(tr(kTitle));
     m_skipped = CountBox(0, TrialScoreRule::kMostSkippedJumps, rule.skippedJumps, this);
-    m_skipped->setSuffix(" 回");
+    m_skipped->setSuffix(tr(" 回"));
     m_minimumContact = SecondsBox(rule.minimumContact, this);
     m_minimumFlight = SecondsBox(rule.minimumFlight, this);
     m_bestCount = CountBox(1, TrialScoreRule::kMostBestCount, rule.bestCount, this);
-    m_bestCount->setSuffix(" 回");
+    m_bestCount->setSuffix(tr(" 回"));
 
     auto* form = new QFormLayout;
-    form->addRow("最初に除く跳躍数:", m_skipped);
-    form->addRow("最小接地時間:", m_minimumContact);
-    form->addRow("最小滞空時間:", m_minimumFlight);
-    form->addRow("上位平均の跳躍数:", m_bestCount);
+    form->addRow(tr("最初に除く跳躍数:"), m_skipped);
+    form->addRow(tr("最小接地時間:"), m_minimumContact);
+    form->addRow(tr("最小滞空時間:"), m_minimumFlight);
+    form->addRow(tr("上位平均の跳躍数:"), m_bestCount);
     auto* note = new QLabel(
-        "条件を満たさない跳躍は採点されず、一覧に残ります。計測結果ファイルは変わりません。", this);
+        tr("条件を満たさない跳躍は採点されず、一覧に残ります。計測結果ファイルは変わりません。"),
+        this);
     note->setWordWrap(true);
     auto* buttons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel, this);
     connect(buttons, &QDialogButtonBox::accepted, this, &QDialog::accept);

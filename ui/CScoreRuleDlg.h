@@ -13,7 +13,7 @@ class CScoreRuleDlg : public QDialog {
     Q_OBJECT
 
 public:
-    static constexpr const char* kTitle = "採点ルール";
+    static constexpr const char* kTitle = QT_TRANSLATE_NOOP("CScoreRuleDlg", "採点ルール");
 
     explicit CScoreRuleDlg(const TrialScoreRule& rule, QWidget* parent = nullptr);
 

@@ -28,7 +28,8 @@ CSessionPane::CSessionPane(QWidget* parent) : QWidget(parent) {
     layout->addWidget(m_heading);
     m_table = new QTableWidget(0, kColumnCount, this);
     m_table->setObjectName("SessionQueue");
-    m_table->setHorizontalHeaderLabels({"番号", "氏名", "試技", "各試技のRJ指数", "最高"});
+    m_table->setHorizontalHeaderLabels(
+        {tr("番号"), tr("氏名"), tr("試技"), tr("各試技のRJ指数"), tr("最高")});
     m_table->verticalHeader()->hide();
     m_table->setEditTriggers(QAbstractItemView::NoEditTriggers);
     m_table->setSelectionMode(QAbstractItemView::NoSelection);
@@ -49,20 +50,20 @@ void CSessionPane::Show(const TeamSession& session, bool open) {
         done += entry.trials.size();
     }
     QString heading = QString::fromUtf8(
-        FormatText("セッション：%s\n試技 %zu / %zu", session.Folder().c_str(), done,
-                   entries.size() * static_cast<std::size_t>(session.TrialsPerAthlete())));
+        FormatText(tr("セッション：%s\n試技 %zu / %zu").toStdString(), session.Folder().c_str(),
+                   done, entries.size() * static_cast<std::size_t>(session.TrialsPerAthlete())));
     if (!open) {
-        heading += "（終了）";
+        heading += tr("（終了）");
     } else if (session.IsFinished()) {
-        heading += "（すべての試技が終わりました）";
+        heading += tr("（すべての試技が終わりました）");
     } else {
         const Roster::Athlete& athlete = *session.CurrentAthlete();
-        heading +=
-            QString::fromStdString(FormatText("\n次：%d %s 試技%d", athlete.number,
-                                              athlete.name.c_str(), session.CurrentTrialNumber()));
+        heading += QString::fromStdString(FormatText(tr("\n次：%d %s 試技%d").toStdString(),
+                                                     athlete.number, athlete.name.c_str(),
+                                                     session.CurrentTrialNumber()));
     }
     if (const auto best = session.SessionBest()) {
-        heading += "\n最高 RJ指数：" + RjText(best->first) + " " +
+        heading += tr("\n最高 RJ指数：") + RjText(best->first) + " " +
                    QString::fromStdString(best->second->athlete.name);
     }
     m_heading->setText(heading);
@@ -72,7 +73,7 @@ void CSessionPane::Show(const TeamSession& session, bool open) {
         QStringList trials;
         std::optional<double> best;
         for (const TeamSession::Trial& trial : entry.trials) {
-            trials << QString::number(trial.trialNumber) + "：" + RjText(trial.bestRjIndex);
+            trials << QString::number(trial.trialNumber) + tr("：") + RjText(trial.bestRjIndex);
             best = std::max(best.value_or(trial.bestRjIndex), trial.bestRjIndex);
         }
         const QString texts[kColumnCount] = {QString::number(entry.athlete.number),

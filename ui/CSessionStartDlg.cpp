@@ -15,14 +15,14 @@
 
 namespace {
 
-constexpr const char* kEveryone = "（全員）";
+constexpr const char* kEveryone = QT_TRANSLATE_NOOP("CSessionStartDlg", "（全員）");
 
 QWidget* WithBrowseButton(QLineEdit* edit, QWidget* parent, const std::function<void()>& browse) {
     auto* row = new QWidget(parent);
     auto* layout = new QHBoxLayout(row);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->addWidget(edit, 1);
-    auto* button = new QPushButton("参照...", row);
+    auto* button = new QPushButton(CSessionStartDlg::tr("参照..."), row);
     button->setAutoDefault(false);
     QObject::connect(button, &QPushButton::clicked, parent, browse);
     layout->addWidget(button);
@@ -34,25 +34,25 @@ QWidget* WithBrowseButton(QLineEdit* edit, QWidget* parent, const std::function<
 CSessionStartDlg::CSessionStartDlg(const Choice& proposed, const QStringList& groups,
                                    QWidget* parent)
     : QDialog(parent) {
-    setWindowTitle("セッションの開始");
+    setWindowTitle(tr("セッションの開始"));
     setObjectName("SessionStartDialog");
     auto* form = new QFormLayout(this);
     m_folder = new QLineEdit(proposed.folder, this);
     m_folder->setObjectName("SessionFolder");
     m_folder->setMinimumWidth(360);
-    form->addRow("セッションのフォルダ：", WithBrowseButton(m_folder, this, [this] {
+    form->addRow(tr("セッションのフォルダ："), WithBrowseButton(m_folder, this, [this] {
                      const QString folder = QFileDialog::getExistingDirectory(
-                         this, "セッションのフォルダ", m_folder->text());
+                         this, tr("セッションのフォルダ"), m_folder->text());
                      if (!folder.isEmpty()) {
                          m_folder->setText(folder);
                      }
                  }));
     m_roster = new QLineEdit(proposed.rosterFile, this);
     m_roster->setObjectName("SessionRoster");
-    form->addRow("名簿：", WithBrowseButton(m_roster, this, [this] {
-                     const QString file =
-                         QFileDialog::getOpenFileName(this, "名簿の読み込み", m_roster->text(),
-                                                      "csvファイル (*.csv);;全てのファイル (*)");
+    form->addRow(tr("名簿："), WithBrowseButton(m_roster, this, [this] {
+                     const QString file = QFileDialog::getOpenFileName(
+                         this, tr("名簿の読み込み"), m_roster->text(),
+                         tr("csvファイル (*.csv);;全てのファイル (*)"));
                      if (!file.isEmpty()) {
                          m_roster->setText(file);
                      }
@@ -61,14 +61,14 @@ CSessionStartDlg::CSessionStartDlg(const Choice& proposed, const QStringList& gr
     m_trials->setObjectName("SessionTrials");
     m_trials->setRange(1, TeamSession::kMaxTrialsPerAthlete);
     m_trials->setValue(proposed.trialsPerAthlete);
-    form->addRow("選手ごとの試技数：", m_trials);
+    form->addRow(tr("選手ごとの試技数："), m_trials);
     m_group = new QComboBox(this);
     m_group->setObjectName("SessionGroup");
     m_group->setEditable(true);
-    m_group->addItem(kEveryone);
+    m_group->addItem(tr(kEveryone));
     m_group->addItems(groups);
-    m_group->setCurrentText(proposed.group.isEmpty() ? QString(kEveryone) : proposed.group);
-    form->addRow("グループ：", m_group);
+    m_group->setCurrentText(proposed.group.isEmpty() ? tr(kEveryone) : proposed.group);
+    form->addRow(tr("グループ："), m_group);
     auto* buttons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel, this);
     connect(buttons, &QDialogButtonBox::accepted, this, &QDialog::accept);
     connect(buttons, &QDialogButtonBox::rejected, this, &QDialog::reject);
@@ -81,6 +81,6 @@ CSessionStartDlg::Choice CSessionStartDlg::Chosen() const {
     choice.rosterFile = m_roster->text().trimmed();
     choice.trialsPerAthlete = m_trials->value();
     const QString group = m_group->currentText().trimmed();
-    choice.group = group == kEveryone ? QString() : group;
+    choice.group = group == tr(kEveryone) ? QString() : group;
     return choice;
 }

@@ -51,13 +51,13 @@ void CStatisticsPanel::PaintHeadings(QPainter& painter) const {
     painter.setPen(Qt::black);
     for (int row = 0; row < kHeadingRows; ++row) {
         for (int column = 0; column < kColumnCount; ++column) {
-            DrawCellText(painter, row, column, StatisticsPanelLayout::HeadingText(row, column));
+            DrawHeadingText(painter, row, column, StatisticsPanelLayout::HeadingText(row, column));
         }
     }
     if (m_statisticsMode) {
         for (int entry = 0; entry < StatisticsPanelLayout::kStatisticsEntries; ++entry) {
-            DrawCellText(painter, kHeadingRows + entry, 0,
-                         StatisticsPanelLayout::StatisticsRowName(entry));
+            DrawHeadingText(painter, kHeadingRows + entry, 0,
+                            StatisticsPanelLayout::StatisticsRowName(entry));
         }
     }
 }
@@ -159,4 +159,34 @@ void CStatisticsPanel::DrawCellText(QPainter& painter, int row, int column,
     painter.drawText(ToQRect(m_geometry.Cell(row, column)),
                      Qt::AlignCenter | Qt::TextSingleLine | Qt::TextDontClip,
                      QString::fromUtf8(text));
+}
+
+void CStatisticsPanel::DrawHeadingText(QPainter& painter, int row, int column,
+                                       const std::string& text) const {
+    const QRect cell = ToQRect(m_geometry.Cell(row, column));
+    const QString shown = QString::fromStdString(text);
+    // A heading wider than its cell (a longer word of another language) is drawn in a smaller
+    // font rather than over the grid; the headings are drawn once per layout, not per paint.
+    const int room = cell.width() - 2 * kHeadingMargin;
+    QFont font = m_font;
+    for (int width = QFontMetrics(font).horizontalAdvance(shown); width > room && room > 0;
+         width = QFontMetrics(font).horizontalAdvance(shown)) {
+        const double scale = std::max(0.5, 0.95 * room / width);
+        if (font.pixelSize() > 0) {
+            const int smaller =
+                std::min(font.pixelSize() - 1, static_cast<int>(font.pixelSize() * scale));
+            if (smaller < 1) {
+                break;
+            }
+            font.setPixelSize(smaller);
+        } else if (font.pointSizeF() > 1.0) {
+            font.setPointSizeF(std::min(font.pointSizeF() - 0.5, font.pointSizeF() * scale));
+        } else {
+            break;
+        }
+    }
+    painter.save();
+    painter.setFont(font);
+    painter.drawText(cell, Qt::AlignCenter | Qt::TextSingleLine | Qt::TextDontClip, shown);
+    painter.restore();
 }

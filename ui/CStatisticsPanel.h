@@ -5,6 +5,7 @@
 #include <QRect>
 #include <QRegion>
 #include <optional>
+#include <string>
 
 #include "measurement/JumpStatistics.h"
 #include "measurement/TrialScoreRule.h"
@@ -41,6 +42,9 @@ private:
     void PaintGrid(QPainter& painter) const;
     void PaintHighlightedCell(QPainter& painter, int row, int column) const;
     void DrawCellText(QPainter& painter, int row, int column, const char* text) const;
+    void DrawHeadingText(QPainter& painter, int row, int column, const std::string& text) const;
+    // Room kept free on each side of a heading, so that it never touches the grid.
+    static constexpr int kHeadingMargin = 4;
     QRect RowBand(int row, int width) const;
     // Laying out a text costs more than drawing it, and clipping comes after the layout: rows
     // wholly outside the painter's clip are not drawn at all.

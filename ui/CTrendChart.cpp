@@ -7,6 +7,7 @@
 #include <cmath>
 
 #include "measurement/MetricCatalogue.h"
+#include "platform/UserText.h"
 
 namespace {
 
@@ -180,11 +181,11 @@ void CTrendChart::paintEvent(QPaintEvent* /*event*/) {
         MetricCatalogue::Info(score ? MetricCatalogue::kRjIndex : m_metric);
     painter.setPen(Qt::black);
     painter.drawText(QRect(0, 4, width(), kTopMargin - 8), Qt::AlignHCenter | Qt::AlignVCenter,
-                     score
-                         ? QString::fromUtf8(kScoreTitle)
-                         : QString::fromUtf8(info.title) + " " + QString::fromUtf8(info.fileUnit));
+                     score ? tr(kScoreTitle)
+                           : QString::fromStdString(UserText("MetricCatalogue", info.title)) + " " +
+                                 QString::fromUtf8(info.fileUnit));
     if (m_mean.empty()) {
-        painter.drawText(plot, Qt::AlignCenter, "被験者を選ぶと推移が表示されます");
+        painter.drawText(plot, Qt::AlignCenter, tr("被験者を選ぶと推移が表示されます"));
         return;
     }
     DrawGrid(painter, plot);
@@ -245,15 +246,21 @@ void CTrendChart::DrawSeries(QPainter& painter, const std::vector<Point>& points
 
 void CTrendChart::DrawLegend(QPainter& painter, const QRect& plot) const {
     const bool score = m_metric == kScoreItem;
-    int x = plot.right() - (score ? 150 : 120);
+    const int textWidth = score ? 64 : 40;
+    const std::pair<QString, QRgb> entries[] = {{score ? tr("上位平均") : tr("平均"), kMeanColor},
+                                                {score ? tr("最高") : tr("最良"), kBestColor}};
+    // A longer word (another language) widens its entry and moves the legend left.
+    int extra = 0;
+    for (const auto& [text, color] : entries) {
+        extra += std::max(0, painter.fontMetrics().horizontalAdvance(text) - textWidth);
+    }
+    int x = plot.right() - (score ? 150 : 120) - extra;
     const int y = 4;
-    for (const auto& [text, color] : {std::pair{score ? "上位平均" : "平均", kMeanColor},
-                                      std::pair{score ? "最高" : "最良", kBestColor}}) {
+    for (const auto& [text, color] : entries) {
         painter.fillRect(x, y + 6, 12, 8, QColor(color));
         painter.setPen(Qt::black);
-        const int textWidth = score ? 64 : 40;
-        painter.drawText(QRect(x + 16, y, textWidth, 20), Qt::AlignLeft | Qt::AlignVCenter,
-                         QString::fromUtf8(text));
-        x += textWidth + 20;
+        const int width = std::max(textWidth, painter.fontMetrics().horizontalAdvance(text));
+        painter.drawText(QRect(x + 16, y, width, 20), Qt::AlignLeft | Qt::AlignVCenter, text);
+        x += width + 20;
     }
 }

@@ -39,7 +39,7 @@ public:
     static constexpr int kBottomMargin = 40;
     // The item after the metrics: the score, of the trials with both values defined.
     static constexpr std::size_t kScoreItem = MetricCatalogue::kMetricCount;
-    static constexpr const char* kScoreTitle = "採点 ＲＪ指数";
+    static constexpr const char* kScoreTitle = QT_TRANSLATE_NOOP("CTrendChart", "採点 ＲＪ指数");
 
     explicit CTrendChart(QWidget* parent = nullptr);
 

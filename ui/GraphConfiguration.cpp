@@ -3,6 +3,7 @@
 #include "app/model/SaltaroSettings.h"
 #include "measurement/FormatText.h"
 #include "measurement/MetricCatalogue.h"
+#include "platform/UserText.h"
 #include "ui/CJumpGraph.h"
 #include "ui/JumpGraphMath.h"
 
@@ -81,7 +82,7 @@ std::string YLabel(double displayValue) {
 }
 
 std::string XAxisRightLabel(std::uint32_t maximum) {
-    return FormatText("%d (回)", static_cast<int>(maximum));
+    return FormatText(UserText("GraphConfiguration", "%d (回)"), static_cast<int>(maximum));
 }
 
 std::uint32_t XAxisMaximum(std::uint32_t plannedCount, std::uint32_t jumpCount) {

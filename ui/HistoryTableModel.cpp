@@ -3,13 +3,18 @@
 #include <limits>
 
 #include "measurement/MetricCatalogue.h"
+#include "platform/UserText.h"
 
 namespace {
 
 constexpr int kLeadingColumns = HistoryTableModel::kFirstMetricColumn;
-const char* const kLeadingTitles[kLeadingColumns] = {"開始時刻", "被験者番号", "被験者名",
-                                                     "試技番号", "跳躍数"};
-constexpr const char* kFileNameTitle = "ファイル名";
+const char* const kLeadingTitles[kLeadingColumns] = {
+    QT_TRANSLATE_NOOP("HistoryTableModel", "開始時刻"),
+    QT_TRANSLATE_NOOP("HistoryTableModel", "被験者番号"),
+    QT_TRANSLATE_NOOP("HistoryTableModel", "被験者名"),
+    QT_TRANSLATE_NOOP("HistoryTableModel", "試技番号"),
+    QT_TRANSLATE_NOOP("HistoryTableModel", "跳躍数")};
+constexpr const char* kFileNameTitle = QT_TRANSLATE_NOOP("HistoryTableModel", "ファイル名");
 
 // Column of a metric's mean or best: which metric, and whether it is the best.
 std::size_t MetricOf(int column) {
@@ -125,18 +130,19 @@ QVariant HistoryTableModel::headerData(int section, Qt::Orientation orientation,
         return QAbstractTableModel::headerData(section, orientation, role);
     }
     if (section < kLeadingColumns) {
-        return QString::fromUtf8(kLeadingTitles[section]);
+        return tr(kLeadingTitles[section]);
     }
     if (section == kScoreBestColumn) {
-        return QString::fromUtf8("採点 ＲＪ指数 最高");
+        return tr("採点 ＲＪ指数 最高");
     }
     if (section == kScoreMeanColumn) {
-        return QString::fromUtf8("採点 ＲＪ指数 上位%1平均").arg(m_bestCount);
+        return tr("採点 ＲＪ指数 上位%1平均").arg(m_bestCount);
     }
     if (section == kFileNameColumn) {
-        return QString::fromUtf8(kFileNameTitle);
+        return tr(kFileNameTitle);
     }
     const MetricCatalogue::MetricInfo& info = MetricCatalogue::Info(MetricOf(section));
-    return QString::fromUtf8(info.title) + (IsBest(section) ? " 最良" : " 平均") +
+    const QString title = QString::fromStdString(UserText("MetricCatalogue", info.title));
+    return (IsBest(section) ? tr("%1 最良") : tr("%1 平均")).arg(title) +
            QString::fromUtf8(info.fileUnit);
 }

@@ -1,13 +1,15 @@
 #include "ui/StatisticsPanelLayout.h"
 
 #include "measurement/FormatText.h"
+#include "platform/UserText.h"
 
 namespace StatisticsPanelLayout {
 
 namespace {
 
 // First column of the two heading rows; the metric columns show title and unit.
-const char* const kHeadingNames[kHeadingRows] = {"項目", "単位"};
+const char* const kHeadingNames[kHeadingRows] = {USER_TEXT_NOOP("StatisticsPanelLayout", "項目"),
+                                                 USER_TEXT_NOOP("StatisticsPanelLayout", "単位")};
 
 const MetricCatalogue::MetricInfo& Info(int metric) {
     return MetricCatalogue::Info(static_cast<std::size_t>(metric));
@@ -62,16 +64,16 @@ std::string ListText(int column, const MeasuredRow& row) {
                       MetricCatalogue::DisplayValue(row, static_cast<std::size_t>(column - 1)));
 }
 
-const char* HeadingText(int row, int column) {
+std::string HeadingText(int row, int column) {
     if (column == 0) {
-        return kHeadingNames[row];
+        return UserText("StatisticsPanelLayout", kHeadingNames[row]);
     }
     const MetricCatalogue::MetricInfo& info = Info(column - 1);
-    return row == 0 ? info.title : info.fileUnit;
+    return row == 0 ? UserText("MetricCatalogue", info.title) : std::string(info.fileUnit);
 }
 
-const char* StatisticsRowName(int entry) {
-    return StatisticsBlock::kRows[entry].label;
+std::string StatisticsRowName(int entry) {
+    return UserText("StatisticsBlock", StatisticsBlock::kRows[entry].label);
 }
 
 }  // namespace StatisticsPanelLayout

@@ -58,7 +58,7 @@ std::string StatisticsText(int metric, int entry, const JumpStatistics& statisti
 // Text of a list row's column: 0 the jump number, then one per metric.
 std::string ListText(int column, const MeasuredRow& row);
 
-const char* HeadingText(int row, int column);
-const char* StatisticsRowName(int entry);
+std::string HeadingText(int row, int column);
+std::string StatisticsRowName(int entry);
 
 }  // namespace StatisticsPanelLayout

@@ -7,60 +7,82 @@
 #include "measurement/FormatText.h"
 #include "platform/SystemErrorTexts.h"
 #include "platform/UserFolders.h"
+#include "platform/UserText.h"
 
 namespace {
 
 constexpr const char* kNoSettingsFolder =
     "Error: the per-user settings folder cannot be determined (set HOME or XDG_CONFIG_HOME)";
-constexpr const char* kSettingsReadFailedPrefix = "ファイル\r\n(";
-constexpr const char* kSettingsReadFailedSuffix = ")\r\nの読込みに失敗しました。";
-constexpr const char* kReadOpenFailedPrefix = "読込みファイル\r\n(";
-constexpr const char* kOpenFailedSuffix = ")\r\nがオープンできません。";
-constexpr const char* kDefaultsFailedPrefix = "ｉｎｉファイル\r\n(";
-constexpr const char* kDefaultsFailedSuffix = ")\r\nが初期化できません。";
-constexpr const char* kSettingsWriteOpenPrefix = "書込みファイル\r\n(";
-constexpr const char* kSettingsWriteFailedPrefix = "ファイル\r\n(";
-constexpr const char* kSettingsWriteFailedSuffix = ")\r\nの書込みに失敗しました。";
-constexpr const char* kResultWriteOpenPrefix = "書き込みファイル\r\n(";
-constexpr const char* kResultWriteFailedPrefix = "ファイル\r\n(";
-constexpr const char* kResultWriteFailedSuffix = ")\r\nの書き込みに失敗しました。";
-constexpr const char* kCloseUnsavedQuestion = "計測結果が保存されていません。終了しますか？";
-constexpr const char* kLoadUnsavedQuestion = "計測結果が保存されていません。上書きしますか？";
-constexpr const char* kLoadWhileMeasuring =
-    "計測中は計測結果を読み込めません。計測を停止してから読み込んでください。";
-constexpr const char* kOpenDialogTitle = "読込み計測結果ファイルの指定";
-constexpr const char* kSaveDialogTitle = "計測結果ファイルの指定";
-constexpr const char* kResultFilter = "csvファイル (*.csv)|*.csv|全てのファイル (*.*)|*.*||";
+constexpr const char* kSettingsReadFailedPrefix = USER_TEXT_NOOP("CSaltaroQmDoc", "ファイル\r\n(");
+constexpr const char* kSettingsReadFailedSuffix =
+    USER_TEXT_NOOP("CSaltaroQmDoc", ")\r\nの読込みに失敗しました。");
+constexpr const char* kReadOpenFailedPrefix =
+    USER_TEXT_NOOP("CSaltaroQmDoc", "読込みファイル\r\n(");
+constexpr const char* kOpenFailedSuffix =
+    USER_TEXT_NOOP("CSaltaroQmDoc", ")\r\nがオープンできません。");
+constexpr const char* kDefaultsFailedPrefix =
+    USER_TEXT_NOOP("CSaltaroQmDoc", "ｉｎｉファイル\r\n(");
+constexpr const char* kDefaultsFailedSuffix =
+    USER_TEXT_NOOP("CSaltaroQmDoc", ")\r\nが初期化できません。");
+constexpr const char* kSettingsWriteOpenPrefix =
+    USER_TEXT_NOOP("CSaltaroQmDoc", "書込みファイル\r\n(");
+constexpr const char* kSettingsWriteFailedPrefix = USER_TEXT_NOOP("CSaltaroQmDoc", "ファイル\r\n(");
+constexpr const char* kSettingsWriteFailedSuffix =
+    USER_TEXT_NOOP("CSaltaroQmDoc", ")\r\nの書込みに失敗しました。");
+constexpr const char* kResultWriteOpenPrefix =
+    USER_TEXT_NOOP("CSaltaroQmDoc", "書き込みファイル\r\n(");
+constexpr const char* kResultWriteFailedPrefix = USER_TEXT_NOOP("CSaltaroQmDoc", "ファイル\r\n(");
+constexpr const char* kResultWriteFailedSuffix =
+    USER_TEXT_NOOP("CSaltaroQmDoc", ")\r\nの書き込みに失敗しました。");
+constexpr const char* kCloseUnsavedQuestion =
+    USER_TEXT_NOOP("CSaltaroQmDoc", "計測結果が保存されていません。終了しますか？");
+constexpr const char* kLoadUnsavedQuestion =
+    USER_TEXT_NOOP("CSaltaroQmDoc", "計測結果が保存されていません。上書きしますか？");
+constexpr const char* kLoadWhileMeasuring = USER_TEXT_NOOP(
+    "CSaltaroQmDoc", "計測中は計測結果を読み込めません。計測を停止してから読み込んでください。");
+constexpr const char* kOpenDialogTitle =
+    USER_TEXT_NOOP("CSaltaroQmDoc", "読込み計測結果ファイルの指定");
+constexpr const char* kSaveDialogTitle = USER_TEXT_NOOP("CSaltaroQmDoc", "計測結果ファイルの指定");
+constexpr const char* kResultFilter =
+    USER_TEXT_NOOP("CSaltaroQmDoc", "csvファイル (*.csv)|*.csv|全てのファイル (*.*)|*.*||");
 constexpr const char* kResultDefaultExtension = "csv";
 // A settings file that exists but could not be read is never written over: the user's settings
 // in it would be lost to the defaults this session runs on.
-constexpr const char* kSettingsKeptCause =
+constexpr const char* kSettingsKeptCause = USER_TEXT_NOOP(
+    "CSaltaroQmDoc",
     "\r\n設定ファイルはありますが読み込めません。ファイルはそのまま残し、今回は既定の設定で動作しま"
-    "す（この設定は保存しません）。";
-constexpr const char* kSettingsNotWritten =
-    "\r\n起動時に設定ファイルを読み込めなかったため、ファイルはそのまま残しました。";
-constexpr const char* kRecoveryQuestion =
+    "す（この設定は保存しません）。");
+constexpr const char* kSettingsNotWritten = USER_TEXT_NOOP(
+    "CSaltaroQmDoc",
+    "\r\n起動時に設定ファイルを読み込めなかったため、ファイルはそのまま残しました。");
+constexpr const char* kRecoveryQuestion = USER_TEXT_NOOP(
+    "CSaltaroQmDoc",
     "保存されていない計測結果が残っています。\r\n\r\n被験者名：%s\r\n計測開始時刻：%s\r\n"
-    "跳躍回数：%u 回%s\r\n\r\n復元しますか？";
-constexpr const char* kRecoveryTornNote =
-    "\r\n（ファイルの最後の記録は途中で切れていたため、除きました。）";
-constexpr const char* kRecoveryMovedAside =
+    "跳躍回数：%u 回%s\r\n\r\n復元しますか？");
+constexpr const char* kRecoveryTornNote = USER_TEXT_NOOP(
+    "CSaltaroQmDoc", "\r\n（ファイルの最後の記録は途中で切れていたため、除きました。）");
+constexpr const char* kRecoveryMovedAside = USER_TEXT_NOOP(
+    "CSaltaroQmDoc",
     "保存されていない計測結果のファイルを読めませんでした。\r\nファイルは次の名前で残しました：\r"
-    "\n";
-constexpr const char* kRecoveryNotMoved =
-    "保存されていない計測結果のファイルを読めませんでした。\r\nファイルはそのまま残しました：\r\n";
+    "\n");
+constexpr const char* kRecoveryNotMoved = USER_TEXT_NOOP(
+    "CSaltaroQmDoc",
+    "保存されていない計測結果のファイルを読めませんでした。\r\nファイルはそのまま残しました：\r\n");
 // A series dropped unsaved (by the user's answer, or a journal not read whole) is kept aside, and
 // the question says where.
-constexpr const char* kDroppedKeptNote =
-    "\r\n\r\n（計測結果は次のファイルに残し、saltaro-cli recover --from で取り出せます：\r\n%s）";
+constexpr const char* kDroppedKeptNote = USER_TEXT_NOOP(
+    "CSaltaroQmDoc",
+    "\r\n\r\n（計測結果は次のファイルに残し、saltaro-cli recover --from で取り出せます：\r\n%s）");
 constexpr const char* kRecoveryRefusedNote =
-    "\r\n\r\n（「いいえ」のときは、次のファイルに残し、"
-    "saltaro-cli recover --from で取り出せます：\r\n%s）";
-constexpr const char* kRecoveryPartNote =
-    "\r\n（ファイルの途中の記録が壊れていたため、その記録以降は除きました。）";
+    USER_TEXT_NOOP("CSaltaroQmDoc",
+                   "\r\n\r\n（「いいえ」のときは、次のファイルに残し、"
+                   "saltaro-cli recover --from で取り出せます：\r\n%s）");
+constexpr const char* kRecoveryPartNote = USER_TEXT_NOOP(
+    "CSaltaroQmDoc", "\r\n（ファイルの途中の記録が壊れていたため、その記録以降は除きました。）");
 constexpr const char* kRecoveryKeptNote =
-    "\r\n\r\n（元のファイルは、どちらの答えでも次の名前で残し、"
-    "saltaro-cli recover --from で取り出せます：\r\n%s）";
+    USER_TEXT_NOOP("CSaltaroQmDoc",
+                   "\r\n\r\n（元のファイルは、どちらの答えでも次の名前で残し、"
+                   "saltaro-cli recover --from で取り出せます：\r\n%s）");
 
 }  // namespace
 
@@ -89,11 +111,13 @@ std::string CSaltaroQmDoc::FileMessage(std::string_view prefix, std::string_view
 }
 
 std::string CSaltaroQmDoc::WriteOpenFailedMessage(std::string_view fileName, int32_t code) {
-    return FileMessage(kResultWriteOpenPrefix, fileName, kOpenFailedSuffix, code);
+    return FileMessage(UserText("CSaltaroQmDoc", kResultWriteOpenPrefix), fileName,
+                       UserText("CSaltaroQmDoc", kOpenFailedSuffix), code);
 }
 
 std::string CSaltaroQmDoc::WriteFailedMessage(std::string_view fileName, int32_t code) {
-    return FileMessage(kResultWriteFailedPrefix, fileName, kResultWriteFailedSuffix, code);
+    return FileMessage(UserText("CSaltaroQmDoc", kResultWriteFailedPrefix), fileName,
+                       UserText("CSaltaroQmDoc", kResultWriteFailedSuffix), code);
 }
 
 // ---- new-document step ----
@@ -133,8 +157,9 @@ bool CSaltaroQmDoc::ReadSettingsFile() {
         const bool read = iniIo.Read(error);
         iniIo.Close();
         if (!read) {
-            ShowError(FileMessage(kSettingsReadFailedPrefix, kSettingsFileShortName,
-                                  kSettingsReadFailedSuffix, error));
+            ShowError(FileMessage(UserText("CSaltaroQmDoc", kSettingsReadFailedPrefix),
+                                  kSettingsFileShortName,
+                                  UserText("CSaltaroQmDoc", kSettingsReadFailedSuffix), error));
         }
         return read;
     }
@@ -142,15 +167,18 @@ bool CSaltaroQmDoc::ReadSettingsFile() {
     // (permission, a folder or device in its place, an I/O error) must survive this session.
     const int systemError = iniIo.GetOpenSystemError();
     std::string message =
-        FileMessage(kReadOpenFailedPrefix, kSettingsFileShortName, kOpenFailedSuffix, error);
+        FileMessage(UserText("CSaltaroQmDoc", kReadOpenFailedPrefix), kSettingsFileShortName,
+                    UserText("CSaltaroQmDoc", kOpenFailedSuffix), error);
     if (error == CTextFileQm::kErrorOpenForRead && systemError != 0 && systemError != ENOENT) {
         m_keepSettingsFile = true;
-        message += "\r\n(" + SystemErrorTexts::Japanese(systemError) + ")" + kSettingsKeptCause;
+        message += "\r\n(" + SystemErrorTexts::Japanese(systemError) + ")" +
+                   UserText("CSaltaroQmDoc", kSettingsKeptCause);
     }
     ShowError(message);
     if (!iniIo.SetDefaults(error)) {
-        ShowError(FileMessage(kDefaultsFailedPrefix, kSettingsFileShortName, kDefaultsFailedSuffix,
-                              error));
+        ShowError(FileMessage(UserText("CSaltaroQmDoc", kDefaultsFailedPrefix),
+                              kSettingsFileShortName,
+                              UserText("CSaltaroQmDoc", kDefaultsFailedSuffix), error));
         return false;
     }
     return true;
@@ -172,7 +200,7 @@ bool CSaltaroQmDoc::SaveModified() {
     if (resultsSaved) {
         m_dropAside.clear();
     }
-    if (!resultsSaved && !AskToDropResults(kCloseUnsavedQuestion)) {
+    if (!resultsSaved && !AskToDropResults(UserText("CSaltaroQmDoc", kCloseUnsavedQuestion))) {
         return false;
     }
     // Saved, or dropped by the user's own answer: a series never saved is kept aside.
@@ -194,9 +222,11 @@ void CSaltaroQmDoc::ReportSetting(int32_t code) {
 
 void CSaltaroQmDoc::WriteSettingsFile() {
     if (m_keepSettingsFile) {
-        ShowError(FileMessage(kSettingsWriteFailedPrefix, kSettingsFileShortName,
-                              kSettingsWriteFailedSuffix, CTextFileQm::kErrorOpenForRead) +
-                  kSettingsNotWritten);
+        ShowError(FileMessage(UserText("CSaltaroQmDoc", kSettingsWriteFailedPrefix),
+                              kSettingsFileShortName,
+                              UserText("CSaltaroQmDoc", kSettingsWriteFailedSuffix),
+                              CTextFileQm::kErrorOpenForRead) +
+                  UserText("CSaltaroQmDoc", kSettingsNotWritten));
         return;
     }
     // The file is written beside itself and renamed over the old one only when complete, so a
@@ -204,15 +234,17 @@ void CSaltaroQmDoc::WriteSettingsFile() {
     const std::string path = GetSettingsPath();
     int32_t error = 0;
     if (path.empty() || !iniIo.Open(path, CTextFileQm::kOpenWrite, error)) {
-        ShowError(FileMessage(kSettingsWriteOpenPrefix, kSettingsFileShortName, kOpenFailedSuffix,
+        ShowError(FileMessage(UserText("CSaltaroQmDoc", kSettingsWriteOpenPrefix),
+                              kSettingsFileShortName, UserText("CSaltaroQmDoc", kOpenFailedSuffix),
                               path.empty() ? CTextFileQm::kErrorNoFileName : error));
         return;
     }
     const bool written = iniIo.Write(error) && iniIo.Close(error);
     iniIo.Discard();
     if (!written) {
-        ShowError(FileMessage(kSettingsWriteFailedPrefix, kSettingsFileShortName,
-                              kSettingsWriteFailedSuffix, error));
+        ShowError(FileMessage(UserText("CSaltaroQmDoc", kSettingsWriteFailedPrefix),
+                              kSettingsFileShortName,
+                              UserText("CSaltaroQmDoc", kSettingsWriteFailedSuffix), error));
     }
 }
 
@@ -221,8 +253,9 @@ void CSaltaroQmDoc::WriteSettingsFile() {
 bool CSaltaroQmDoc::ChooseResultFile(bool forSaving, std::string& path) {
     FileDialogRequest request;
     request.mode = forSaving ? FileDialogRequest::Mode::kSave : FileDialogRequest::Mode::kOpen;
-    request.title = forSaving ? kSaveDialogTitle : kOpenDialogTitle;
-    request.filter = kResultFilter;
+    request.title = forSaving ? UserText("CSaltaroQmDoc", kSaveDialogTitle)
+                              : UserText("CSaltaroQmDoc", kOpenDialogTitle);
+    request.filter = UserText("CSaltaroQmDoc", kResultFilter);
     request.defaultExtension = kResultDefaultExtension;
     request.kind = FileDialogRequest::Kind::kResultFile;
     request.hideReadOnly = true;
@@ -249,17 +282,19 @@ void CSaltaroQmDoc::LoadResultsFrom(const std::string& path) {
 
 bool CSaltaroQmDoc::MayReplaceResults() {
     if (!CanReplaceResults()) {
-        m_shell.ShowMessage(kLoadWhileMeasuring, IDocumentShell::Icon::kWarning);
+        m_shell.ShowMessage(UserText("CSaltaroQmDoc", kLoadWhileMeasuring),
+                            IDocumentShell::Icon::kWarning);
         return false;
     }
-    return resultsSaved || AskToDropResults(kLoadUnsavedQuestion);
+    return resultsSaved || AskToDropResults(UserText("CSaltaroQmDoc", kLoadUnsavedQuestion));
 }
 
-bool CSaltaroQmDoc::AskToDropResults(const char* question) {
+bool CSaltaroQmDoc::AskToDropResults(const std::string& question) {
     m_dropAside = journal.OwnsFile() && record.GetJumpCount() > 0 ? journal.AsideName() : "";
     const bool agreed = m_shell.AskYesNo(
         m_dropAside.empty() ? std::string(question)
-                            : question + FormatText(kDroppedKeptNote, m_dropAside.c_str()));
+                            : question + FormatText(UserText("CSaltaroQmDoc", kDroppedKeptNote),
+                                                    m_dropAside.c_str()));
     if (!agreed) {
         m_dropAside.clear();
     }
@@ -287,7 +322,8 @@ void CSaltaroQmDoc::ReadAndShowResults(const std::string& path) {
     JumpStatisticsSet statistics{};
     int32_t error = 0;
     if (!loaded.CalcStatistics(statistics, error)) {
-        ShowError(FileMessage(kSettingsReadFailedPrefix, path, kSettingsReadFailedSuffix, error));
+        ShowError(FileMessage(UserText("CSaltaroQmDoc", kSettingsReadFailedPrefix), path,
+                              UserText("CSaltaroQmDoc", kSettingsReadFailedSuffix), error));
         return;
     }
     record.SwapRecord(loaded);
@@ -305,19 +341,22 @@ void CSaltaroQmDoc::ReadAndShowResults(const std::string& path) {
     // Shown over the loaded trial: values that are not the file's are never shown unannounced.
     const std::string notice = record.WrittenMismatchNotice();
     if (!notice.empty()) {
-        m_shell.ShowMessage(std::string(kReadOpenFailedPrefix) + path + ")\r\n" + notice,
-                            IDocumentShell::Icon::kWarning);
+        m_shell.ShowMessage(
+            UserText("CSaltaroQmDoc", kReadOpenFailedPrefix) + path + ")\r\n" + notice,
+            IDocumentShell::Icon::kWarning);
     }
 }
 
 bool CSaltaroQmDoc::ReadResultFile(CJumpResultIo& into, const std::string& path) {
     int32_t error = 0;
     if (!into.Open(path, CTextFileQm::kOpenRead, error)) {
-        ShowError(FileMessage(kReadOpenFailedPrefix, path, kOpenFailedSuffix, error));
+        ShowError(FileMessage(UserText("CSaltaroQmDoc", kReadOpenFailedPrefix), path,
+                              UserText("CSaltaroQmDoc", kOpenFailedSuffix), error));
         return false;
     }
     if (!into.ReadHeader(error) || !into.Read(error)) {
-        ShowError(FileMessage(kSettingsReadFailedPrefix, path, kSettingsReadFailedSuffix, error));
+        ShowError(FileMessage(UserText("CSaltaroQmDoc", kSettingsReadFailedPrefix), path,
+                              UserText("CSaltaroQmDoc", kSettingsReadFailedSuffix), error));
         into.Close();
         return false;
     }
@@ -375,7 +414,8 @@ void CSaltaroQmDoc::OfferRecovery() {
     }
     if (!contents.Readable() && contents.status != MeasurementJournalFormat::Status::kEmpty) {
         const std::string moved = journal.MoveAside();
-        ShowError(moved.empty() ? kRecoveryNotMoved + journal.Path() : kRecoveryMovedAside + moved);
+        ShowError(moved.empty() ? UserText("CSaltaroQmDoc", kRecoveryNotMoved) + journal.Path()
+                                : UserText("CSaltaroQmDoc", kRecoveryMovedAside) + moved);
         return;
     }
     if (contents.JumpCount() == 0) {
@@ -388,12 +428,17 @@ void CSaltaroQmDoc::OfferRecovery() {
     const bool whole = contents.status == MeasurementJournalFormat::Status::kComplete;
     const bool torn = contents.status == MeasurementJournalFormat::Status::kTornTail;
     const std::string aside = journal.AsideName();
-    const char* note = torn ? kRecoveryTornNote : whole ? "" : kRecoveryPartNote;
+    const std::string note = torn    ? UserText("CSaltaroQmDoc", kRecoveryTornNote)
+                             : whole ? std::string()
+                                     : UserText("CSaltaroQmDoc", kRecoveryPartNote);
     const std::string question =
-        FormatText(kRecoveryQuestion, contents.header.subjectName.c_str(),
+        FormatText(UserText("CSaltaroQmDoc", kRecoveryQuestion),
+                   contents.header.subjectName.c_str(),
                    CMeasurementJournal::StartTimeText(contents.header).c_str(),
-                   contents.JumpCount(), note) +
-        FormatText(whole ? kRecoveryRefusedNote : kRecoveryKeptNote, aside.c_str());
+                   contents.JumpCount(), note.c_str()) +
+        FormatText(whole ? UserText("CSaltaroQmDoc", kRecoveryRefusedNote)
+                         : UserText("CSaltaroQmDoc", kRecoveryKeptNote),
+                   aside.c_str());
     if (!m_shell.AskYesNo(question)) {
         journal.MoveAside(aside);
         return;

@@ -119,7 +119,7 @@ private:
     bool MayReplaceResults();
     // Asks the question; with a series of this program's journal on hand it says where the series
     // will be kept. True when the user agreed to drop the results.
-    bool AskToDropResults(const char* question);
+    bool AskToDropResults(const std::string& question);
     // The results are saved or dropped: the journal goes, or is kept aside where the question
     // said.
     void DropJournal();

@@ -12,6 +12,8 @@
 
 #include "app/model/SubjectFields.h"
 #include "measurement/Cp932Text.h"
+#include "measurement/FormatText.h"
+#include "platform/UserText.h"
 
 namespace {
 
@@ -162,7 +164,7 @@ std::optional<double> Decimal(const std::string& text) {
 }
 
 std::string LinePrefix(std::size_t line) {
-    return std::to_string(line) + "行目：";
+    return FormatText(UserText("RosterReader", "%zu行目："), line);
 }
 
 std::string JoinProblems(const std::vector<std::string>& problems) {
@@ -171,8 +173,8 @@ std::string JoinProblems(const std::vector<std::string>& problems) {
         message += (k == 0 ? "" : "\r\n") + problems[k];
     }
     if (problems.size() > RosterReader::kMaxListedProblems) {
-        message += "\r\nほか " +
-                   std::to_string(problems.size() - RosterReader::kMaxListedProblems) + " 件";
+        message += FormatText(UserText("RosterReader", "\r\nほか %zu 件"),
+                              problems.size() - RosterReader::kMaxListedProblems);
     }
     return message;
 }
@@ -190,12 +192,13 @@ bool RosterReader::Parse(std::string_view bytes, Roster& roster, std::string& me
     std::vector<CsvRecord> records;
     std::size_t openLine = 0;
     if (!SplitRecords(ToUtf8(bytes), records, openLine)) {
-        message = LinePrefix(openLine) + "引用符（\"）が閉じられていません。";
+        message =
+            LinePrefix(openLine) + UserText("RosterReader", "引用符（\"）が閉じられていません。");
         return false;
     }
     std::erase_if(records, IsBlank);
     if (records.empty()) {
-        message = "名簿に見出しの行がありません。";
+        message = UserText("RosterReader", "名簿に見出しの行がありません。");
         return false;
     }
     const CsvRecord& header = records.front();
@@ -206,7 +209,9 @@ bool RosterReader::Parse(std::string_view bytes, Roster& roster, std::string& me
     std::vector<std::string> problems;
     for (const char* name : {kNumberColumn, kNameColumn, kWeightColumn}) {
         if (!columns.contains(name)) {
-            problems.push_back(LinePrefix(header.line) + "「" + name + "」の列がありません。");
+            problems.push_back(
+                LinePrefix(header.line) +
+                FormatText(UserText("RosterReader", "「%s」の列がありません。"), name));
         }
     }
     if (!problems.empty()) {
@@ -227,13 +232,17 @@ bool RosterReader::Parse(std::string_view bytes, Roster& roster, std::string& me
         const std::optional<int64_t> number = WholeNumber(numberText);
         std::string failure = SubjectFields::CheckNumber(number.value_or(0));
         if (!failure.empty()) {
-            problems.push_back(prefix + failure + "（番号「" + numberText + "」）");
+            problems.push_back(
+                prefix + failure +
+                FormatText(UserText("RosterReader", "（番号「%s」）"), numberText.c_str()));
         } else {
             athlete.number = static_cast<int32_t>(*number);
             const auto [earlier, fresh] = lineOfNumber.emplace(athlete.number, record->line);
             if (!fresh) {
-                problems.push_back(prefix + "番号 " + numberText + " は " +
-                                   std::to_string(earlier->second) + "行目と重なっています。");
+                problems.push_back(
+                    prefix +
+                    FormatText(UserText("RosterReader", "番号 %s は %zu行目と重なっています。"),
+                               numberText.c_str(), earlier->second));
             }
         }
         athlete.name = cell(columns[kNameColumn]);
@@ -243,7 +252,9 @@ bool RosterReader::Parse(std::string_view bytes, Roster& roster, std::string& me
         const std::string weightText = cell(columns[kWeightColumn]);
         const std::optional<double> weight = Decimal(weightText);
         if (failure = SubjectFields::CheckWeight(weight.value_or(0.0)); !failure.empty()) {
-            problems.push_back(prefix + failure + "（体重(kg)「" + weightText + "」）");
+            problems.push_back(
+                prefix + failure +
+                FormatText(UserText("RosterReader", "（体重(kg)「%s」）"), weightText.c_str()));
         } else {
             athlete.weight = static_cast<float>(*weight);
         }
@@ -253,7 +264,7 @@ bool RosterReader::Parse(std::string_view bytes, Roster& roster, std::string& me
         athletes.push_back(std::move(athlete));
     }
     if (problems.empty() && athletes.empty()) {
-        problems.push_back("名簿に選手がいません。");
+        problems.push_back(UserText("RosterReader", "名簿に選手がいません。"));
     }
     if (!problems.empty()) {
         message = JoinProblems(problems);
@@ -264,33 +275,43 @@ bool RosterReader::Parse(std::string_view bytes, Roster& roster, std::string& me
 }
 
 bool RosterReader::ReadFile(const std::string& path, Roster& roster, std::string& message) {
-    const std::string opening = "名簿ファイル\r\n(" + path + ")\r\n";
+    // The file's name and the cause make one sentence in each language.
+    const auto text = [&path](const char* format) { return FormatText(format, path.c_str()); };
     // A FIFO or a device would block the window or never end.
     struct stat status {};
     if (::stat(path.c_str(), &status) == 0 && !S_ISREG(status.st_mode)) {
-        message = opening + "はファイルではありません。";
+        message = text(
+            UserText("RosterReader", "名簿ファイル\r\n(%s)\r\nはファイルではありません。").c_str());
         return false;
     }
     std::ifstream file(path, std::ios::binary);
     if (!file) {
-        message = opening + "がオープンできません。（" + std::strerror(errno) + "）";
+        message = FormatText(
+            UserText("RosterReader", "名簿ファイル\r\n(%s)\r\nがオープンできません。（%s）"),
+            path.c_str(), std::strerror(errno));
         return false;
     }
     std::string bytes;
     bytes.resize(kMaxFileBytes + 1);
     file.read(bytes.data(), static_cast<std::streamsize>(bytes.size()));
     if (file.bad()) {
-        message = opening + "の読込みに失敗しました。";
+        message = text(
+            UserText("RosterReader", "名簿ファイル\r\n(%s)\r\nの読込みに失敗しました。").c_str());
         return false;
     }
     bytes.resize(static_cast<std::size_t>(file.gcount()));
     if (bytes.size() > kMaxFileBytes) {
-        message = opening + "は名簿として大きすぎます。";
+        message = text(
+            UserText("RosterReader", "名簿ファイル\r\n(%s)\r\nは名簿として大きすぎます。").c_str());
         return false;
     }
     std::string problems;
     if (!Parse(bytes, roster, problems)) {
-        message = opening + "を読み込めません。次の行を直してください。\r\n" + problems;
+        message =
+            text(UserText("RosterReader",
+                          "名簿ファイル\r\n(%s)\r\nを読み込めません。次の行を直してください。\r\n")
+                     .c_str()) +
+            problems;
         return false;
     }
     return true;

@@ -6,11 +6,13 @@
 #include "app/model/CSaltaroQmDoc.h"
 #include "measurement/CTextFileQm.h"
 #include "platform/ReplacingFileWriter.h"
+#include "platform/UserText.h"
 
 namespace {
 
-constexpr const char* kDialogTitle = "レポートファイルの指定";
-constexpr const char* kFilter = "PDFファイル (*.pdf)|*.pdf|全てのファイル (*.*)|*.*||";
+constexpr const char* kDialogTitle = USER_TEXT_NOOP("SaveReportCommand", "レポートファイルの指定");
+constexpr const char* kFilter =
+    USER_TEXT_NOOP("SaveReportCommand", "PDFファイル (*.pdf)|*.pdf|全てのファイル (*.*)|*.*||");
 constexpr const char* kDefaultExtension = "pdf";
 
 }  // namespace
@@ -25,8 +27,8 @@ void SaveReportCommand::Run(CSaltaroQmDoc& document, const Renderer& render) {
     }
     FileDialogRequest request;
     request.mode = FileDialogRequest::Mode::kSave;
-    request.title = kDialogTitle;
-    request.filter = kFilter;
+    request.title = UserText("SaveReportCommand", kDialogTitle);
+    request.filter = UserText("SaveReportCommand", kFilter);
     request.defaultExtension = kDefaultExtension;
     request.kind = FileDialogRequest::Kind::kReport;
     request.initialName = InitialName(document.record);

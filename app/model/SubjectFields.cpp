@@ -4,6 +4,8 @@
 #include <cmath>
 
 #include "measurement/Cp932Text.h"
+#include "measurement/FormatText.h"
+#include "platform/UserText.h"
 
 namespace {
 
@@ -25,30 +27,32 @@ std::string CharacterAt(const std::string& text, std::size_t at) {
 
 std::string SubjectFields::CheckNumber(int64_t number) {
     if (number < kLowestNumber || number > INT32_MAX) {
-        return "被験者番号が正しくありません。";
+        return UserText("SubjectFields", "被験者番号が正しくありません。");
     }
     return {};
 }
 
 std::string SubjectFields::CheckName(const std::string& name) {
     if (name.empty()) {
-        return "被験者名が正しくありません。";
+        return UserText("SubjectFields", "被験者名が正しくありません。");
     }
     // The name goes into the CP932 settings and result files and must come back as typed.
     const std::size_t bad = Cp932Text::FindUnencodable(name);
     if (bad != std::string::npos) {
-        return "被験者名に保存できない文字「" + CharacterAt(name, bad) +
-               "」が含まれています。別の文字に置き換えてください。";
+        return FormatText(UserText("SubjectFields",
+                                   "被験者名に保存できない文字「%s」が含まれています。"
+                                   "別の文字に置き換えてください。"),
+                          CharacterAt(name, bad).c_str());
     }
     if (name.find_first_of("\r\n") != std::string::npos) {
-        return "被験者名に改行は使えません。";
+        return UserText("SubjectFields", "被験者名に改行は使えません。");
     }
     return {};
 }
 
 std::string SubjectFields::CheckWeight(double weight) {
     if (!(weight > 0.0) || !std::isfinite(weight) || weight > FLT_MAX) {
-        return "被験者体重(kg)が正しくありません。";
+        return UserText("SubjectFields", "被験者体重(kg)が正しくありません。");
     }
     return {};
 }

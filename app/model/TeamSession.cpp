@@ -10,10 +10,12 @@
 #include <regex>
 #include <string_view>
 
+#include "measurement/FormatText.h"
 #include "measurement/MetricCatalogue.h"
 #include "measurement/TrialHistory.h"
 #include "platform/FolderSync.h"
 #include "platform/ReplacingFileWriter.h"
+#include "platform/UserText.h"
 
 namespace {
 
@@ -82,21 +84,25 @@ int RjDecimals() {
 bool TeamSession::Open(const std::string& folder, const Roster& roster, int trialsPerAthlete,
                        const std::string& group, std::string& message) {
     if (trialsPerAthlete < 1 || trialsPerAthlete > kMaxTrialsPerAthlete) {
-        message =
-            "選手ごとの試技数は 1 から " + std::to_string(kMaxTrialsPerAthlete) + " までです。";
+        message = FormatText(UserText("TeamSession", "選手ごとの試技数は 1 から %d までです。"),
+                             kMaxTrialsPerAthlete);
         return false;
     }
     const Roster members = roster.OfGroup(group);
     if (members.Empty()) {
-        message = group.empty() ? "名簿に選手がいません。"
-                                : "名簿にグループ「" + group + "」の選手がいません。";
+        message =
+            group.empty()
+                ? UserText("TeamSession", "名簿に選手がいません。")
+                : FormatText(UserText("TeamSession", "名簿にグループ「%s」の選手がいません。"),
+                             group.c_str());
         return false;
     }
     std::error_code error;
     std::filesystem::create_directories(folder, error);
     if (!std::filesystem::is_directory(folder)) {
-        message = "セッションのフォルダ\r\n(" + folder + ")\r\nを作れません。（" +
-                  (error ? error.message() : std::string(std::strerror(ENOTDIR))) + "）";
+        message = FormatText(
+            UserText("TeamSession", "セッションのフォルダ\r\n(%s)\r\nを作れません。（%s）"),
+            folder.c_str(), error ? error.message().c_str() : std::strerror(ENOTDIR));
         return false;
     }
     m_folder = folder.empty() || folder.back() == '/' ? folder : folder + "/";
@@ -238,8 +244,9 @@ bool TeamSession::RedoLastTrial(std::string& message) {
         to = from + kRedoneSuffix + "-" + std::to_string(copy);
     }
     if (std::rename(from.c_str(), to.c_str()) != 0) {
-        message = "ファイル\r\n(" + from + ")\r\nの名前を変えられません。（" +
-                  std::strerror(errno) + "）";
+        message = FormatText(
+            UserText("TeamSession", "ファイル\r\n(%s)\r\nの名前を変えられません。（%s）"),
+            from.c_str(), std::strerror(errno));
         return false;
     }
     FolderSync::Sync(m_folder);
@@ -317,8 +324,9 @@ bool TeamSession::WriteSummary(std::string& message) const {
     const std::string path = m_folder + kSummaryFileName;
     const ReplacingFileWriter::Result result = ReplacingFileWriter::Write(path, SummaryText());
     if (!result.Written()) {
-        message = "ファイル\r\n(" + path + ")\r\nの書き込みに失敗しました。（" +
-                  std::strerror(result.systemError) + "）";
+        message = FormatText(
+            UserText("TeamSession", "ファイル\r\n(%s)\r\nの書き込みに失敗しました。（%s）"),
+            path.c_str(), std::strerror(result.systemError));
         return false;
     }
     return true;

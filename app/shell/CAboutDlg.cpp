@@ -16,7 +16,7 @@ constexpr int kIconPixels = 32;
 }  // namespace
 
 CAboutDlg::CAboutDlg(QWidget* parent) : QDialog(parent) {
-    setWindowTitle(QString::fromUtf8(kCaption));
+    setWindowTitle(tr(kCaption));
     setFont(ViewFont::ForCharHeight(QString::fromUtf8(kFontFace), kFontCharHeight));
     const CommDlgUnits units = CommDlgUnits::FromFont(font());
     setFixedSize(units.ToPixelsX(170), units.ToPixelsY(62));

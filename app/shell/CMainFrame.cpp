@@ -17,6 +17,7 @@
 #include "app/model/SaveReportCommand.h"
 #include "app/shell/CAboutDlg.h"
 #include "app/shell/FrameworkProfile.h"
+#include "app/shell/LanguageMenu.h"
 #include "app/shell/TeamSessionShell.h"
 #include "app/shell/VisualStyle.h"
 #include "control/CMeasurementController.h"
@@ -29,6 +30,10 @@
 #include "ui/CScoreRuleDlg.h"
 
 namespace {
+
+QString CommandMenuText(uint32_t id) {
+    return QCoreApplication::translate("CommandEnablingTable", MenuText(id));
+}
 
 // How soon a close asked for by a signal looks again whether the dialog it closed has gone.
 constexpr int kModalRetryMs = 50;
@@ -89,27 +94,28 @@ bool CMainFrame::OnCreate() {
     return true;
 }
 
-QAction* CMainFrame::AddCommand(uint32_t id, const char* text, const char* prompt) {
-    auto* action = new QAction(QString::fromUtf8(text), this);
+QAction* CMainFrame::AddCommand(uint32_t id, const QString& text, const QString& prompt) {
+    auto* action = new QAction(text, this);
     action->setObjectName(QString::number(id));
-    if (prompt != nullptr) {
-        action->setStatusTip(QString::fromUtf8(prompt));
+    if (!prompt.isEmpty()) {
+        action->setStatusTip(prompt);
     }
     m_actions[id] = action;
     return action;
 }
 
 void CMainFrame::CreateActions() {
-    connect(AddCommand(kLoadResults, "計測結果の読み込み(&R)..."), &QAction::triggered, this,
+    connect(AddCommand(kLoadResults, tr("計測結果の読み込み(&R)...")), &QAction::triggered, this,
             [this] { m_document.LoadResults(); });
-    QAction* save = AddCommand(kSaveResults, "計測結果の保存(&S)...", "計測結果の保存");
+    QAction* save = AddCommand(kSaveResults, tr("計測結果の保存(&S)..."), tr("計測結果の保存"));
     save->setIcon(QIcon(":/icons/save.xpm"));
     connect(save, &QAction::triggered, this, [this] {
         if (m_document.CanSaveResults()) {
             m_document.SaveResults();
         }
     });
-    connect(AddCommand(kSaveReport, "レポートの保存(&P)...", "計測結果のレポートをPDFで保存"),
+    connect(AddCommand(kSaveReport, tr("レポートの保存(&P)..."),
+                       tr("計測結果のレポートをPDFで保存")),
             &QAction::triggered, this, [this] {
                 SaveReportCommand::Run(m_document, [this](std::string& pdf) {
                     return CJumpReport(m_document.record, m_document.settings,
@@ -117,30 +123,30 @@ void CMainFrame::CreateActions() {
                         .RenderPdf(pdf);
                 });
             });
-    connect(AddCommand(kHistory, "履歴(&H)...", "被験者ごとの試技の推移"), &QAction::triggered,
-            this, &CMainFrame::OnHistory);
-    connect(AddCommand(kScoreRule, "採点ルール(&K)...", "採点する跳躍と上位平均の跳躍数"),
+    connect(AddCommand(kHistory, tr("履歴(&H)..."), tr("被験者ごとの試技の推移")),
+            &QAction::triggered, this, &CMainFrame::OnHistory);
+    connect(AddCommand(kScoreRule, tr("採点ルール(&K)..."), tr("採点する跳躍と上位平均の跳躍数")),
             &QAction::triggered, this, &CMainFrame::OnScoreRule);
-    connect(AddCommand(kExit, "アプリケーションの終了(&X)"), &QAction::triggered, this,
+    connect(AddCommand(kExit, tr("アプリケーションの終了(&X)")), &QAction::triggered, this,
             &QWidget::close);
-    QAction* conditions =
-        AddCommand(kConditionsCommand, MenuText(kConditionsCommand), "条件設定ダイアログを表示");
+    QAction* conditions = AddCommand(kConditionsCommand, CommandMenuText(kConditionsCommand),
+                                     tr("条件設定ダイアログを表示"));
     conditions->setIcon(QIcon(":/icons/conditions.xpm"));
     connect(conditions, &QAction::triggered, this, [this] { m_view->Controller().OnConditions(); });
     for (const auto& [id, prompt, icon] :
-         {std::tuple{kStartCommand, "スタート", ":/icons/start.xpm"},
-          std::tuple{kStopCommand, "ストップ", ":/icons/stop.xpm"}}) {
-        QAction* action = AddCommand(id, MenuText(id), prompt);
+         {std::tuple{kStartCommand, QT_TR_NOOP("スタート"), ":/icons/start.xpm"},
+          std::tuple{kStopCommand, QT_TR_NOOP("ストップ"), ":/icons/stop.xpm"}}) {
+        QAction* action = AddCommand(id, CommandMenuText(id), tr(prompt));
         action->setIcon(QIcon(icon));
         connect(action, &QAction::triggered, this,
                 [this, id = id] { m_view->Controller().OnStartStop(id); });
     }
-    connect(AddCommand(kAbout, "バージョン情報 SaltaroQm(&A)..."), &QAction::triggered, this,
+    connect(AddCommand(kAbout, tr("バージョン情報 SaltaroQm(&A)...")), &QAction::triggered, this,
             &CMainFrame::OnAbout);
 }
 
 void CMainFrame::CreateMenuBar() {
-    QMenu* file = menuBar()->addMenu("ファイル(&F)");
+    QMenu* file = menuBar()->addMenu(tr("ファイル(&F)"));
     file->addAction(Action(kLoadResults));
     file->addAction(Action(kSaveResults));
     file->addAction(Action(kSaveReport));
@@ -151,23 +157,24 @@ void CMainFrame::CreateMenuBar() {
     file->addAction(Action(kStartSession));
     file->addSeparator();
     file->addAction(Action(kExit));
-    QMenu* settings = menuBar()->addMenu("設定(&S)");
+    QMenu* settings = menuBar()->addMenu(tr("設定(&S)"));
     settings->addAction(Action(kConditionsCommand));
     settings->addSeparator();
     settings->addAction(Action(kStartCommand));
     settings->addAction(Action(kStopCommand));
-    QMenu* session = menuBar()->addMenu("セッション(&E)");
+    QMenu* session = menuBar()->addMenu(tr("セッション(&E)"));
     for (const uint32_t id : {kRedoTrial, kSkipAthlete, kPreviousAthlete, kEndSession}) {
         session->addAction(Action(id));
     }
-    QMenu* help = menuBar()->addMenu("ヘルプ(&H)");
+    QMenu* help = menuBar()->addMenu(tr("ヘルプ(&H)"));
+    LanguageMenu::AddTo(*menuBar(), m_profile, *this);
     help->addAction(Action(kAbout));
     // Filled in by CreateToolBar: the toolbar's own show/hide action with its check mark.
     help->setObjectName("HelpMenu");
 }
 
 void CMainFrame::CreateToolBar() {
-    m_toolBar = addToolBar("標準");
+    m_toolBar = addToolBar(tr("標準"));
     m_toolBar->setObjectName("ToolBar128");
     m_toolBar->setIconSize(QSize(16, 16));
     m_toolBar->addAction(Action(kConditionsCommand));
@@ -177,34 +184,34 @@ void CMainFrame::CreateToolBar() {
     m_toolBar->addSeparator();
     m_toolBar->addAction(Action(kSaveResults));
     QAction* toggle = m_toolBar->toggleViewAction();
-    toggle->setText("ToolBar表示(&T)");
+    toggle->setText(tr("ToolBar表示(&T)"));
     toggle->setObjectName(QString::number(kToggleToolBar));
     m_actions[kToggleToolBar] = toggle;
     menuBar()->findChild<QMenu*>("HelpMenu")->addAction(toggle);
 }
 
 void CMainFrame::CreateStatusBar() {
-    m_replyPane = new ReplyPane("122", QString::fromUtf8(kReplyPaneText), kReplyPaneWidth, this);
+    m_replyPane = new ReplyPane("122", tr(kReplyPaneText), kReplyPaneWidth, this);
     statusBar()->addPermanentWidget(m_replyPane);
     // Pane 0 shows the command prompts and, between them, the idle text.
     connect(statusBar(), &QStatusBar::messageChanged, this, [this](const QString& message) {
         if (message.isEmpty()) {
-            statusBar()->showMessage(QString::fromUtf8(kIdleText));
+            statusBar()->showMessage(tr(kIdleText));
         }
     });
-    statusBar()->showMessage(QString::fromUtf8(kIdleText));
+    statusBar()->showMessage(tr(kIdleText));
 }
 
 void CMainFrame::CreateAccelerators() {
-    QAction* fileNew = AddCommand(kNewDocument, "新規作成");
+    QAction* fileNew = AddCommand(kNewDocument, tr("新規作成"));
     fileNew->setShortcut(QKeySequence::New);
     connect(fileNew, &QAction::triggered, this, &CMainFrame::OnFileNew);
     // The document has no files of its own to open or save; Ctrl+O and Ctrl+S reach the result
     // file commands, which is what a user of this window expects of them.
-    QAction* open = AddCommand(kOpenDocument, "開く");
+    QAction* open = AddCommand(kOpenDocument, tr("開く"));
     open->setShortcut(QKeySequence::Open);
     connect(open, &QAction::triggered, Action(kLoadResults), &QAction::trigger);
-    QAction* save = AddCommand(kSaveDocument, "上書き保存");
+    QAction* save = AddCommand(kSaveDocument, tr("上書き保存"));
     save->setShortcut(QKeySequence::Save);
     connect(save, &QAction::triggered, Action(kSaveResults), &QAction::trigger);
     addActions({fileNew, open, save});

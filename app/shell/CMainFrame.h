@@ -25,8 +25,8 @@ class CMainFrame : public QMainWindow {
 
 public:
     static constexpr int kReplyPaneWidth = 400;
-    static constexpr const char* kReplyPaneText = "返信情報";
-    static constexpr const char* kIdleText = "レディ";
+    static constexpr const char* kReplyPaneText = QT_TRANSLATE_NOOP("CMainFrame", "返信情報");
+    static constexpr const char* kIdleText = QT_TRANSLATE_NOOP("CMainFrame", "レディ");
 
     CMainFrame(CSaltaroQmDoc& document, FrameworkProfile& profile);
     ~CMainFrame() override;
@@ -61,7 +61,7 @@ protected:
     void keyPressEvent(QKeyEvent* event) override;
 
 private:
-    QAction* AddCommand(uint32_t id, const char* text, const char* prompt = nullptr);
+    QAction* AddCommand(uint32_t id, const QString& text, const QString& prompt = {});
     void CreateActions();
     void CreateMenuBar();
     void CreateToolBar();

@@ -12,6 +12,7 @@
 #include "app/model/ProgramCaption.h"
 #include "app/shell/CMainFrame.h"
 #include "app/shell/HeadlessReport.h"
+#include "app/shell/LanguageMenu.h"
 #include "measurement/CTextFileQm.h"
 #include "ui/CSaltaroQmView.h"
 
@@ -71,7 +72,7 @@ bool CSaltaroQmApp::InitInstance() {
 
 void CSaltaroQmApp::SetUpFramework() {
     InitShellResources();
-    m_translations.Install();
+    m_translations.Install(LanguageMenu::ForThisStart(m_profile));
     QApplication::setApplicationName(kProgramCaption);
     QApplication::setApplicationVersion(SALTARO_VERSION);
     // No display name: Qt would append it to every window title (" — SaltaroQm"), and each
@@ -102,7 +103,8 @@ void CSaltaroQmApp::ProcessCommandLine() {
     const QCommandLineOption trials("trials", "Trials per athlete in the session (default 2).",
                                     "N");
     const QCommandLineOption group("group", "Only this group of the roster.", "NAME");
-    parser.addOptions({session, roster, trials, group});
+    const QCommandLineOption language = LanguageMenu::Option();
+    parser.addOptions({session, roster, trials, group, language});
     if (!parser.parse(QCoreApplication::arguments())) {
         std::fprintf(stderr, "SaltaroQm: %s\n", parser.errorText().toLocal8Bit().constData());
         std::exit(2);
@@ -112,6 +114,10 @@ void CSaltaroQmApp::ProcessCommandLine() {
     }
     if (parser.isSet("help")) {
         parser.showHelp(0);
+    }
+    if (parser.isSet(language) && !LanguageMenu::TakeOption(parser.value(language))) {
+        std::fprintf(stderr, "SaltaroQm: --lang takes ja or en\n");
+        std::exit(2);
     }
     if (!parser.positionalArguments().isEmpty()) {
         std::fprintf(stderr, "SaltaroQm: no arguments are taken (see --help)\n");

@@ -1,5 +1,6 @@
 #include "app/shell/FileDialogListModel.h"
 
+#include <QCoreApplication>
 #include <QFileSystemModel>
 #include <QLocale>
 
@@ -11,7 +12,7 @@ QVariant FileDialogListModel::data(const QModelIndex& index, int role) const {
     }
     const QModelIndex source = mapToSource(index);
     if (index.column() == kTypeColumn) {
-        return files->isDir(source) ? QStringLiteral("フォルダ")
+        return files->isDir(source) ? QCoreApplication::translate("FileDialogListModel", "フォルダ")
                                     : QIdentityProxyModel::data(index, role);
     }
     return QLocale().toString(files->lastModified(source), QLocale::ShortFormat);

@@ -2,10 +2,11 @@
 
 #include <QIdentityProxyModel>
 
-// The file list of the program's file dialogs as Japanese as the rest of them: Qt's file model
-// types a folder "Folder" (a text its Japanese catalogue lacks) and writes dates in the system
-// locale, which is English under a C locale. Folders read "フォルダ" and dates are written in the
-// program's (Japanese) locale; everything else is the file model's own.
+// The file list of the program's file dialogs in the interface's language like the rest of them:
+// Qt's file model types a folder "Folder" (a text its Japanese catalogue lacks) and writes dates
+// in the system locale, which is English under a C locale. Folders read "フォルダ" (or the
+// catalogue's word) and dates are written in the program's locale; everything else is the file
+// model's own.
 class FileDialogListModel : public QIdentityProxyModel {
 public:
     static constexpr int kTypeColumn = 2;

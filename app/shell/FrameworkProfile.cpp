@@ -24,6 +24,7 @@ double Number(const QSettings& settings, const char* key, double fallback) {
 
 constexpr const char* kRosterFileKey = "Session/Roster";
 constexpr const char* kSessionFolderKey = "Session/Folder";
+constexpr const char* kLanguageKey = "Interface/Language";
 
 const char* LastFolderKey(FileDialogRequest::Kind kind) {
     return kind == FileDialogRequest::Kind::kReport ? "FileDialogs/ReportFolder"
@@ -121,5 +122,15 @@ QString FrameworkProfile::LastFolder(FileDialogRequest::Kind kind) const {
 
 void FrameworkProfile::SetLastFolder(FileDialogRequest::Kind kind, const QString& folder) {
     m_settings.setValue(LastFolderKey(kind), folder);
+    m_settings.sync();
+}
+
+std::optional<InterfaceLanguage> FrameworkProfile::Language() const {
+    return InterfaceLanguageChoice::FromName(
+        m_settings.value(kLanguageKey).toString().toStdString());
+}
+
+void FrameworkProfile::SetLanguage(InterfaceLanguage language) {
+    m_settings.setValue(kLanguageKey, InterfaceLanguageChoice::Name(language));
     m_settings.sync();
 }

@@ -3,13 +3,16 @@
 #include <QByteArray>
 #include <QSettings>
 
+#include <optional>
+
+#include "app/language/InterfaceLanguage.h"
 #include "app/model/FileDialogRequest.h"
 #include "measurement/TrialScoreRule.h"
 
 // The window framework's own per-user profile: window placement, toolbar layout, the visual
 // style number, the history window's folder, the folder each kind of file dialog used last, the
 // rule trials are scored by, the roster and the session folder. The settings of the measurement
-// live in the settings file, not here.
+// live in the settings file, not here. The interface language chosen in the menu is here too.
 class FrameworkProfile {
 public:
     static constexpr const char* kProfileKey =
@@ -41,6 +44,10 @@ public:
     // The folder the last file of this kind was chosen in; empty until one was.
     QString LastFolder(FileDialogRequest::Kind kind) const;
     void SetLastFolder(FileDialogRequest::Kind kind, const QString& folder);
+
+    // The language chosen in the menu, for the starts after it; nothing until one was chosen.
+    std::optional<InterfaceLanguage> Language() const;
+    void SetLanguage(InterfaceLanguage language);
 
     // Where the profile lives (for tests and the README).
     QString FileName() const { return m_settings.fileName(); }

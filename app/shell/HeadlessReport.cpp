@@ -4,8 +4,12 @@
 #include <QGuiApplication>
 #include <QStringList>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
+#include <optional>
+#include <vector>
 
+#include "app/language/ProgramCatalogue.h"
 #include "app/model/CSaltaroQmDoc.h"
 #include "app/model/SaveReportCommand.h"
 #include "app/shell/FrameworkProfile.h"
@@ -41,6 +45,23 @@ int HeadlessReport::Main(int argc, char** argv) {
     QStringList arguments = QGuiApplication::arguments();
     arguments.removeFirst();
     arguments.removeAll(QString::fromUtf8(kOption));
+    // The report's texts follow the interface language, chosen as for the window.
+    std::vector<std::string> words;
+    for (const QString& argument : arguments) {
+        words.push_back(argument.toStdString());
+    }
+    std::optional<InterfaceLanguage> option;
+    if (!InterfaceLanguageChoice::TakeOption(words, option)) {
+        std::fputs(kUsage, stderr);
+        return 2;
+    }
+    arguments.clear();
+    for (const std::string& word : words) {
+        arguments << QString::fromStdString(word);
+    }
+    ProgramCatalogue catalogue;
+    catalogue.Install(InterfaceLanguageChoice::Decide(
+        option, FrameworkProfile().Language(), [](const char* name) { return std::getenv(name); }));
     if (arguments.size() != 2 || arguments.front().startsWith('-') ||
         arguments.back().startsWith('-')) {
         std::fputs(kUsage, stderr);

@@ -5,15 +5,23 @@
 #include <QLocale>
 #include <cstdio>
 
-bool QtTranslations::Install() {
-    const QLocale japanese(QLocale::Japanese, QLocale::Japan);
-    QLocale::setDefault(japanese);
-    if (!m_qtbase.load(japanese, "qtbase", "_", Folder())) {
+QString QtTranslations::QtCatalogue(InterfaceLanguage language) {
+    return language == InterfaceLanguage::English ? "qtbase_en" : "qtbase_ja";
+}
+
+bool QtTranslations::Install(InterfaceLanguage language) {
+    const QLocale locale = language == InterfaceLanguage::English
+                               ? QLocale(QLocale::English, QLocale::UnitedStates)
+                               : QLocale(QLocale::Japanese, QLocale::Japan);
+    QLocale::setDefault(locale);
+    const bool program = m_program.Install(language);
+    if (!m_qtbase.load(locale, "qtbase", "_", Folder())) {
         std::fprintf(stderr, "SaltaroQm: %s.qm not found in %s (package qt6-translations-l10n)\n",
-                     kCatalogue, Folder().toLocal8Bit().constData());
+                     QtCatalogue(language).toLocal8Bit().constData(),
+                     Folder().toLocal8Bit().constData());
         return false;
     }
-    return QCoreApplication::installTranslator(&m_qtbase);
+    return QCoreApplication::installTranslator(&m_qtbase) && program;
 }
 
 QString QtTranslations::Folder() {

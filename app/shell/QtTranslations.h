@@ -3,18 +3,23 @@
 #include <QString>
 #include <QTranslator>
 
-// Qt's own texts (standard buttons, file dialogs, context menus) in Japanese, whatever the
-// user's locale: the program is Japanese throughout.
+#include "app/language/InterfaceLanguage.h"
+#include "app/language/ProgramCatalogue.h"
+
+// The interface language of this start: Qt's own texts (standard buttons, file dialogs, context
+// menus) in that language whatever the user's locale, and the program's catalogue for English.
 class QtTranslations {
 public:
-    static constexpr const char* kCatalogue = "qtbase_ja";
+    // Qt's catalogue of the language, e.g. "qtbase_ja".
+    static QString QtCatalogue(InterfaceLanguage language);
 
-    // Loads the catalogue from Qt's translation folder and installs it in the application, and
-    // makes Japanese the default locale. False (with a note on stderr) when the catalogue is
-    // missing; Qt then speaks English and the program runs on.
-    bool Install();
+    // Loads Qt's catalogue from Qt's translation folder and the program's, installs them in the
+    // application, and makes the language's locale the default. False (with a note on stderr)
+    // when a catalogue is missing; Qt then speaks English and the program runs on.
+    bool Install(InterfaceLanguage language = InterfaceLanguage::Japanese);
     static QString Folder();
 
 private:
     QTranslator m_qtbase;
+    ProgramCatalogue m_program;
 };

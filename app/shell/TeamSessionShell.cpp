@@ -18,7 +18,8 @@
 namespace {
 
 constexpr int kStatusMs = 10000;
-constexpr const char* kRosterFilter = "csvファイル (*.csv)|*.csv|全てのファイル (*.*)|*.*||";
+constexpr const char* kRosterFilter =
+    QT_TRANSLATE_NOOP("TeamSessionShell", "csvファイル (*.csv)|*.csv|全てのファイル (*.*)|*.*||");
 
 }  // namespace
 
@@ -30,28 +31,28 @@ TeamSessionShell::TeamSessionShell(CSaltaroQmDoc& document, FrameworkProfile& pr
       m_view(view),
       m_frame(frame),
       m_run(document) {
-    connect(AddCommand(kLoadRoster, "名簿の読み込み...", {}), &QAction::triggered, this,
+    connect(AddCommand(kLoadRoster, tr("名簿の読み込み..."), {}), &QAction::triggered, this,
             &TeamSessionShell::OnLoadRoster);
-    connect(AddCommand(kStartSession, "セッションの開始...", {}), &QAction::triggered, this,
+    connect(AddCommand(kStartSession, tr("セッションの開始..."), {}), &QAction::triggered, this,
             &TeamSessionShell::OnStartSession);
-    connect(AddCommand(kRedoTrial, "最後の試技をやり直す", QKeySequence(Qt::CTRL | Qt::Key_Z)),
+    connect(AddCommand(kRedoTrial, tr("最後の試技をやり直す"), QKeySequence(Qt::CTRL | Qt::Key_Z)),
             &QAction::triggered, this, &TeamSessionShell::OnRedo);
-    connect(
-        AddCommand(kSkipAthlete, "次の選手へ（スキップ）", QKeySequence(Qt::CTRL | Qt::Key_Right)),
-        &QAction::triggered, this, [this] {
-            m_run.Skip();
-            Refresh();
-        });
-    connect(AddCommand(kPreviousAthlete, "前の選手へ", QKeySequence(Qt::CTRL | Qt::Key_Left)),
+    connect(AddCommand(kSkipAthlete, tr("次の選手へ（スキップ）"),
+                       QKeySequence(Qt::CTRL | Qt::Key_Right)),
+            &QAction::triggered, this, [this] {
+                m_run.Skip();
+                Refresh();
+            });
+    connect(AddCommand(kPreviousAthlete, tr("前の選手へ"), QKeySequence(Qt::CTRL | Qt::Key_Left)),
             &QAction::triggered, this, [this] {
                 m_run.Back();
                 Refresh();
             });
-    connect(AddCommand(kEndSession, "セッションの終了", QKeySequence(Qt::CTRL | Qt::Key_E)),
+    connect(AddCommand(kEndSession, tr("セッションの終了"), QKeySequence(Qt::CTRL | Qt::Key_E)),
             &QAction::triggered, this, &TeamSessionShell::OnEnd);
 
     m_pane = new CSessionPane();
-    m_dock = new QDockWidget("セッション", &frame);
+    m_dock = new QDockWidget(tr("セッション"), &frame);
     m_dock->setObjectName("SessionDock");
     m_dock->setWidget(m_pane);
     m_dock->hide();
@@ -67,8 +68,8 @@ TeamSessionShell::TeamSessionShell(CSaltaroQmDoc& document, FrameworkProfile& pr
     }
 }
 
-QAction* TeamSessionShell::AddCommand(uint32_t id, const char* text, const QKeySequence& key) {
-    auto* action = new QAction(QString::fromUtf8(text), &m_frame);
+QAction* TeamSessionShell::AddCommand(uint32_t id, const QString& text, const QKeySequence& key) {
+    auto* action = new QAction(text, &m_frame);
     action->setObjectName(QString::number(id));
     action->setShortcut(key);
     m_frame.addAction(action);
@@ -116,8 +117,8 @@ bool TeamSessionShell::ReadRoster(const QString& path, Roster& roster) {
 
 void TeamSessionShell::OnLoadRoster() {
     FileDialogRequest request;
-    request.title = "名簿の読み込み";
-    request.filter = kRosterFilter;
+    request.title = tr("名簿の読み込み").toStdString();
+    request.filter = tr(kRosterFilter).toStdString();
     request.defaultExtension = "csv";
     request.initialName = m_profile.RosterFile().toStdString();
     std::string path;
@@ -130,7 +131,7 @@ void TeamSessionShell::OnLoadRoster() {
     }
     m_document.roster = std::move(roster);
     m_profile.SetRosterFile(QString::fromStdString(path));
-    Refresh(QString("名簿を読み込みました：%1 人").arg(m_document.roster.Athletes().size()));
+    Refresh(tr("名簿を読み込みました：%1 人").arg(m_document.roster.Athletes().size()));
 }
 
 void TeamSessionShell::OnStartSession() {
@@ -173,7 +174,7 @@ bool TeamSessionShell::OnStartCheck() {
     if (m_run.PrepareStart()) {
         return true;
     }
-    Refresh("セッションの試技はすべて終わりました。");
+    Refresh(tr("セッションの試技はすべて終わりました。"));
     return false;
 }
 
@@ -183,19 +184,20 @@ void TeamSessionShell::OnSeriesEnded() {
         case TeamSessionRun::Outcome::kNotOurs:
             return;
         case TeamSessionRun::Outcome::kNothingMeasured:
-            Refresh("跳躍がなかったため保存していません。");
+            Refresh(tr("跳躍がなかったため保存していません。"));
             return;
         case TeamSessionRun::Outcome::kSummaryNotWritten:
             ShowError(message);
             break;
         case TeamSessionRun::Outcome::kSaveFailed:
             // The save has said why; the series waits in the document and its journal.
-            Refresh("保存できなかったため、セッションを終了しました。");
+            Refresh(tr("保存できなかったため、セッションを終了しました。"));
             return;
         case TeamSessionRun::Outcome::kSaved:
             break;
     }
-    Refresh("保存しました：" + QFileInfo(QString::fromStdString(m_run.LastSavedPath())).fileName());
+    Refresh(tr("保存しました：") +
+            QFileInfo(QString::fromStdString(m_run.LastSavedPath())).fileName());
 }
 
 void TeamSessionShell::OnRedo() {
@@ -208,7 +210,7 @@ void TeamSessionShell::OnRedo() {
 
 void TeamSessionShell::OnEnd() {
     m_run.End();
-    Refresh("セッションを終了しました。");
+    Refresh(tr("セッションを終了しました。"));
 }
 
 void TeamSessionShell::Refresh(const QString& status) {

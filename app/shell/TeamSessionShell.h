@@ -45,7 +45,7 @@ public:
     void UpdateCommands(bool idle);
 
 private:
-    QAction* AddCommand(uint32_t id, const char* text, const QKeySequence& key);
+    QAction* AddCommand(uint32_t id, const QString& text, const QKeySequence& key);
     bool ReadRoster(const QString& path, Roster& roster);
     void OnLoadRoster();
     void OnStartSession();

@@ -69,9 +69,9 @@ protected:
 TEST_F(MainFrameTest, MenuToolbarStatusBarAndCaption) {
     EXPECT_EQ(frame.windowTitle().toStdString(), "Brindell - SaltaroQm");
     const QList<QAction*> menus = frame.menuBar()->actions();
-    ASSERT_EQ(menus.size(), 4);
+    ASSERT_EQ(menus.size(), 5);
     EXPECT_EQ(Texts(menus), (std::vector<std::string>{"ファイル(&F)", "設定(&S)", "セッション(&E)",
-                                                      "ヘルプ(&H)"}));
+                                                      "表示(&V)", "ヘルプ(&H)"}));
     EXPECT_EQ(
         Texts(menus[0]->menu()->actions()),
         (std::vector<std::string>{"計測結果の読み込み(&R)...", "計測結果の保存(&S)...",
@@ -87,7 +87,11 @@ TEST_F(MainFrameTest, MenuToolbarStatusBarAndCaption) {
     EXPECT_EQ(Texts(menus[1]->menu()->actions()),
               (std::vector<std::string>{"条件設定ダイアログ...(&C)", "-", "スタート(&S)   Enter/F1",
                                         "ストップ(&E)   Space/F2"}));
-    EXPECT_EQ(Texts(menus[3]->menu()->actions()),
+    // 表示 holds the language submenu, each language named in its own words.
+    ASSERT_EQ(Texts(menus[3]->menu()->actions()), std::vector<std::string>{"言語(&L)"});
+    EXPECT_EQ(Texts(menus[3]->menu()->actions()[0]->menu()->actions()),
+              (std::vector<std::string>{"日本語", "English"}));
+    EXPECT_EQ(Texts(menus[4]->menu()->actions()),
               (std::vector<std::string>{"バージョン情報 SaltaroQm(&A)...", "ToolBar表示(&T)"}));
     EXPECT_TRUE(frame.Action(kToggleToolBar)->isCheckable());
 

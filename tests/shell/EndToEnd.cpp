@@ -41,6 +41,8 @@ int EndToEnd::Main(int argc, char** argv, const char* name, const char* childVar
             QFile::setPermissions(folder, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
             qputenv(variable, folder.toUtf8());
         }
+        // The tests read the Japanese texts whatever the user's locale; LANGUAGE comes first.
+        qputenv("LANGUAGE", "ja");
     }
     if (qEnvironmentVariableIsEmpty("DISPLAY") && qEnvironmentVariableIsEmpty("WAYLAND_DISPLAY")) {
         std::cerr << name << ": needs a display; run it under xvfb-run\n";

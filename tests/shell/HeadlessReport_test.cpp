@@ -72,6 +72,26 @@ TEST_F(HeadlessReportTest, WritesTheReportOfAResultFileWithoutADisplay) {
         QFile::exists(qEnvironmentVariable("XDG_CONFIG_HOME") + "/Veltrax/Saltaro/Saltaro.ini"));
 }
 
+TEST_F(HeadlessReportTest, WritesTheReportInEnglishWithTheLanguageOption) {
+    const QString in = WriteResultFile("example.csv", kExampleLines);
+    const QString out = folder.filePath("example-en.pdf");
+    const Outcome outcome = RunSaltaroQm({"--report", in, out, "--lang", "en"});
+    EXPECT_EQ(outcome.exitCode, 0) << outcome.errors;
+    QProcess text;
+    text.start("pdftotext", {"-layout", "-enc", "UTF-8", out, "-"});
+    ASSERT_TRUE(text.waitForFinished(60000));
+    const std::string extracted = text.readAllStandardOutput().toStdString();
+    // The subject's name is data and stays as written; the words around it are English.
+    for (const char* shown : {"No. 12 テスト (60.50 kg) Trial 3", "Statistics", "Measured values",
+                              "Jump height", "Std. dev.", "Start time: 24/05/06 07:08:09"}) {
+        EXPECT_NE(extracted.find(shown), std::string::npos) << shown << "\n" << extracted;
+    }
+    for (const char* japanese : {"統計情報", "試技番号", "跳躍高", "標準偏差"}) {
+        EXPECT_EQ(extracted.find(japanese), std::string::npos) << japanese;
+    }
+    EXPECT_EQ(RunSaltaroQm({"--report", in, out, "--lang", "de"}).exitCode, 2);
+}
+
 // A file measured to the microsecond reports its jumps and statistics as written; the same file
 // with one value edited by hand is reported from its times, with a warning naming that value.
 TEST_F(HeadlessReportTest, ReportsTheFilesValuesOrWarnsWhyNot) {

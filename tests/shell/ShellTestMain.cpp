@@ -20,6 +20,8 @@ int main(int argc, char** argv) {
         QFile::setPermissions(folder, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
         qputenv(name, folder.toUtf8());
     }
+    // The tests read the Japanese texts whatever the user's locale; LANGUAGE comes first.
+    qputenv("LANGUAGE", "ja");
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) {
         qputenv("QT_QPA_PLATFORM", "offscreen");
     }

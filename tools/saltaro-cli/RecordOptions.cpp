@@ -9,17 +9,25 @@
 #include "measurement/CJumpResultIo.h"
 #include "measurement/Cp932Text.h"
 #include "measurement/FormatText.h"
+#include "platform/UserText.h"
 
 namespace {
 
-constexpr char kSubjectNumberMessage[] = "被験者番号が正しくありません。";
-constexpr char kSubjectNameMessage[] = "被験者名が正しくありません。";
-constexpr char kWeightMessage[] = "被験者体重(kg)が正しくありません。";
-constexpr char kTrialMessage[] = "被験者試技番号が正しくありません。";
-constexpr char kCountMessage[] = "測定回数が正しくありません。";
-constexpr char kTimeMessage[] = "測定時間(sec)が正しくありません。";
-constexpr char kSubjectNameTooLong[] = "被験者名が長すぎます（%zu バイトまで）。";
-constexpr char kUnencodableName[] = "被験者名にShift_JIS(CP932)で表せない文字があります。";
+constexpr char kSubjectNumberMessage[] =
+    USER_TEXT_NOOP("RecordOptions", "被験者番号が正しくありません。");
+constexpr char kSubjectNameMessage[] =
+    USER_TEXT_NOOP("RecordOptions", "被験者名が正しくありません。");
+constexpr char kWeightMessage[] =
+    USER_TEXT_NOOP("RecordOptions", "被験者体重(kg)が正しくありません。");
+constexpr char kTrialMessage[] =
+    USER_TEXT_NOOP("RecordOptions", "被験者試技番号が正しくありません。");
+constexpr char kCountMessage[] = USER_TEXT_NOOP("RecordOptions", "測定回数が正しくありません。");
+constexpr char kTimeMessage[] =
+    USER_TEXT_NOOP("RecordOptions", "測定時間(sec)が正しくありません。");
+constexpr char kSubjectNameTooLong[] =
+    USER_TEXT_NOOP("RecordOptions", "被験者名が長すぎます（%zu バイトまで）。");
+constexpr char kUnencodableName[] =
+    USER_TEXT_NOOP("RecordOptions", "被験者名にShift_JIS(CP932)で表せない文字があります。");
 
 // A whole decimal integer from min up to max; anything else (also trailing characters) fails.
 bool ParseInteger(const std::string& text, long long min, long long max, long long& value) {
@@ -55,27 +63,28 @@ bool TakeValue(const std::vector<std::string>& args, size_t& i, std::optional<st
 // The subject as the dialog's steps 1 to 4 check it.
 bool CheckSubject(SaltaroSettings& settings, std::string& message) {
     if (settings.subjectNumber < 1) {
-        message = kSubjectNumberMessage;
+        message = UserText("RecordOptions", kSubjectNumberMessage);
         return false;
     }
     if (settings.subjectName.empty()) {
-        message = kSubjectNameMessage;
+        message = UserText("RecordOptions", kSubjectNameMessage);
         return false;
     }
     if (!Cp932Text::CanEncode(settings.subjectName)) {
-        message = kUnencodableName;
+        message = UserText("RecordOptions", kUnencodableName);
         return false;
     }
     if (!CJumpResultIo::SubjectNameFits(settings.subjectName)) {
-        message = FormatText(kSubjectNameTooLong, CJumpResultIo::kMaxSubjectNameBytes);
+        message = FormatText(UserText("RecordOptions", kSubjectNameTooLong),
+                             CJumpResultIo::kMaxSubjectNameBytes);
         return false;
     }
     if (!(settings.subjectWeight > 0.0f)) {
-        message = kWeightMessage;
+        message = UserText("RecordOptions", kWeightMessage);
         return false;
     }
     if (settings.trialNumber < 1) {
-        message = kTrialMessage;
+        message = UserText("RecordOptions", kTrialMessage);
         return false;
     }
     return true;
@@ -145,7 +154,7 @@ bool RecordOptions::ApplyTo(SaltaroSettings& settings, std::string& message) con
     const long long uint32Max = std::numeric_limits<uint32_t>::max();
     if (subjectNumber) {
         if (!ParseInteger(*subjectNumber, 1, int32Max, number)) {
-            message = kSubjectNumberMessage;
+            message = UserText("RecordOptions", kSubjectNumberMessage);
             return false;
         }
         settings.subjectNumber = static_cast<int32_t>(number);
@@ -154,12 +163,12 @@ bool RecordOptions::ApplyTo(SaltaroSettings& settings, std::string& message) con
         settings.subjectName = *subjectName;
     }
     if (weight && !ParsePositiveFloat(*weight, settings.subjectWeight)) {
-        message = kWeightMessage;
+        message = UserText("RecordOptions", kWeightMessage);
         return false;
     }
     if (trial) {
         if (!ParseInteger(*trial, 1, int32Max, number)) {
-            message = kTrialMessage;
+            message = UserText("RecordOptions", kTrialMessage);
             return false;
         }
         settings.trialNumber = static_cast<int32_t>(number);
@@ -169,14 +178,14 @@ bool RecordOptions::ApplyTo(SaltaroSettings& settings, std::string& message) con
     }
     if (count) {
         if (!ParseInteger(*count, 1, uint32Max, number)) {
-            message = kCountMessage;
+            message = UserText("RecordOptions", kCountMessage);
             return false;
         }
         settings.measureType = SaltaroSettings::kMeasureByCount;
         settings.measureCount = static_cast<uint32_t>(number);
     } else if (time) {
         if (!ParseInteger(*time, 1, uint32Max, number)) {
-            message = kTimeMessage;
+            message = UserText("RecordOptions", kTimeMessage);
             return false;
         }
         settings.measureType = SaltaroSettings::kMeasureByTime;
@@ -185,13 +194,13 @@ bool RecordOptions::ApplyTo(SaltaroSettings& settings, std::string& message) con
     // As the dialog shows them: type 1 is by count, every other type by time.
     if (settings.measureType == SaltaroSettings::kMeasureByCount) {
         if (settings.measureCount < 1) {
-            message = kCountMessage;
+            message = UserText("RecordOptions", kCountMessage);
             return false;
         }
     } else {
         settings.measureType = SaltaroSettings::kMeasureByTime;
         if (settings.measureTime < 1) {
-            message = kTimeMessage;
+            message = UserText("RecordOptions", kTimeMessage);
             return false;
         }
     }

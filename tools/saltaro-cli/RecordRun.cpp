@@ -8,13 +8,15 @@
 #include "device/DeviceDiscovery.h"
 #include "device/ITimingDevice.h"
 #include "device/TimingDeviceFactory.h"
+#include "platform/UserText.h"
 #include "tools/saltaro-cli/OutputFileCheck.h"
 #include "tools/saltaro-cli/RecordInterrupt.h"
 #include "tools/saltaro-cli/TerminalSafeText.h"
 
 namespace {
 
-constexpr char kDeviceNotFound[] = "装置が未接続です。装置を接続してからＯＫボタンを押してください";
+constexpr char kDeviceNotFound[] =
+    USER_TEXT_NOOP("RecordRun", "装置が未接続です。装置を接続してからＯＫボタンを押してください");
 
 // The port of the device: the one named, if it answers, or the first the search finds.
 bool LocateDevice(const RecordOptions& options, IDeviceLink& device, SaltaroSettings& settings) {
@@ -75,7 +77,7 @@ int RecordRun::Run() {
 
 int RecordRun::Measure(CMeasurementController& controller, SaltaroSettings& edited) {
     if (!LocateDevice(m_options, controller.Device(), edited)) {
-        m_host.ShowMessage(kDeviceNotFound);
+        m_host.ShowMessage(UserText("RecordRun", kDeviceNotFound));
         return kExitFailed;
     }
     m_found = edited;

@@ -80,6 +80,9 @@ MetricCatalogue::PerMetric<Range> RangesFromTimes(double contactMicroseconds, do
     const Range power{weightLow * rjIndex.lowest * kGravity,
                       weightHigh * rjIndex.highest * kGravity};
 
+    // A metric without its range here would find every file the program writes unfit.
+    static_assert(MetricCatalogue::kMetricCount == 6,
+                  "give the new metric its range from the times here");
     MetricCatalogue::PerMetric<Range> ranges{};
     ranges[MetricCatalogue::kContactTime] = contact;
     ranges[MetricCatalogue::kFlightTime] = flight;

@@ -383,6 +383,8 @@ bool CSaltaroQmView::RescaleInPlace() {
             rows.push_back(MeasuredRow::FromMetrics(jumps, metrics));
         }
         SortList();
+        // The score band counts the jumps it is told of, however the graphs took them.
+        emit JumpPlotted(jumps);
     }
     if (m_document.settings.showCurrentValues) {
         m_changed += CurrentValueBand();

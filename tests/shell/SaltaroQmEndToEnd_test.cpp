@@ -21,6 +21,7 @@
 #include "ScenarioDriver.h"
 #include "app/model/CSaltaroQmDoc.h"
 #include "app/shell/CMainFrame.h"
+#include "ui/CScoreBand.h"
 #include "app/shell/CSaltaroQmApp.h"
 #include "control/CMeasurementController.h"
 #include "measurement/Cp932Text.h"
@@ -75,6 +76,7 @@ public:
     bool measuringSeen = false;
     uint32_t loadedJumps = 0;
     std::string loadedTitle;
+    std::string liveScoreLine;
     std::vector<std::string> loadedRows;
 
 private:
@@ -139,6 +141,7 @@ void SaltaroQmSession::Script() {
                    Frame().Action(kSaveResults)->isEnabled();
         },
         [this] {
+            liveScoreLine = Frame().ScoreBand().Lines()[0].toStdString();
             Frame().grab().save(SALTARO_SCREENSHOT_PATH);
             Frame().Action(kSaveResults)->trigger();
         });
@@ -225,6 +228,8 @@ TEST(SaltaroQmEndToEnd, FirstStartMeasureSaveLoadSecondCopyNewAndClose) {
             EXPECT_EQ(session.savedLines[i], expected[i]) << "line " << i + 1;
         }
     }
+    // The score band follows the jumps as they are measured, not only a loaded trial.
+    EXPECT_NE(session.liveScoreLine.find("/ 5 回"), std::string::npos) << session.liveScoreLine;
     EXPECT_EQ(session.loadedJumps, 5u);
     // The loaded trial under its own subject, its jumps as the file writes them.
     EXPECT_EQ(session.loadedTitle, "番号：12 テスト (65.50 kg) 試技番号：3");

@@ -1,6 +1,5 @@
 #!/usr/bin/env bash
-# scripts/check-units on small trees: a new cycle, a grown known cycle and a new long file fail;
-# the known exceptions alone pass.
+# scripts/check-units on small trees: a new cycle and a long file fail, the files split before too.
 #
 #   check-units_test.sh PATH_TO_CHECK_UNITS
 set -euo pipefail
@@ -72,13 +71,12 @@ if "$check" "$work/tree" 2>&1 | grep -q "ui/Full.cpp"; then
     failures=$((failures + 1))
 fi
 
-make_tree "$work/tree"
-seq 700 | sed 's/^/\/\/ /' >"$work/tree/ui/CCommDlg.cpp"
-expect "a known long file passes" 0 "known: ui/CCommDlg.cpp has 700 lines"
-
-# The view was split: it may not grow back past the limit.
-make_tree "$work/tree"
-seq 601 | sed 's/^/\/\/ /' >"$work/tree/ui/CSaltaroQmView.cpp"
-expect "a file no longer known" 1 "FAIL: ui/CSaltaroQmView.cpp has 601 lines"
+# The long files were split: none of them may grow back past the limit.
+for file in ui/CSaltaroQmView.cpp ui/CCommDlg.cpp measurement/CJumpResultIo.cpp \
+    measurement/CTextFileQm.cpp; do
+    make_tree "$work/tree"
+    seq 601 | sed 's/^/\/\/ /' >"$work/tree/$file"
+    expect "$file is no longer known" 1 "FAIL: $file has 601 lines"
+done
 
 exit $((failures > 0))

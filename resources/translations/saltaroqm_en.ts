@@ -969,11 +969,11 @@ Best RJ index: </translation>
     </message>
     <message>
         <source>昇順</source>
-        <translation>Ascending</translation>
+        <translation>Asc.</translation>
     </message>
     <message>
         <source>降順</source>
-        <translation>Descending</translation>
+        <translation>Desc.</translation>
     </message>
     <message>
         <source>ソート：</source>
@@ -1025,7 +1025,7 @@ Best RJ index: </translation>
     </message>
     <message>
         <source>のグラフレンジ：</source>
-        <translation> graph range:</translation>
+        <translation> graph:</translation>
     </message>
     <message>
         <source>オートスケール</source>

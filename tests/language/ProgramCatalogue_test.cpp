@@ -19,6 +19,7 @@
 #include "platform/UserText.h"
 #include "tests/measurement/MicrosecondSeries.h"
 #include "tests/support/FileBytes.h"
+#include "tests/support/JapaneseText.h"
 #include "tests/support/RecordingDocumentShell.h"
 #include "tests/support/TemporaryHome.h"
 
@@ -58,16 +59,6 @@ std::vector<std::string> FileMessages(const std::string& edited) {
     EXPECT_TRUE(read.Load(edited, error)) << error;
     texts.push_back(read.WrittenMismatchNotice());
     return texts;
-}
-
-bool HasJapanese(const std::string& text) {
-    // Kana and the common ideographs begin with these bytes in UTF-8.
-    for (unsigned char c : text) {
-        if (c >= 0xE3 && c <= 0xE9) {
-            return true;
-        }
-    }
-    return false;
 }
 
 TEST(ProgramCatalogue, FileErrorsAndNoticesAreTranslatedWhereTheyAreShown) {

@@ -75,6 +75,7 @@ public:
     QString windowTitle;
     QString conditionsTitle;
     QStringList conditionsTexts;
+    QStringList clippedConditionsTexts;
     QStringList menus;
     QString languageNotice;
     std::optional<InterfaceLanguage> rememberedLanguage;
@@ -110,12 +111,20 @@ void EnglishSession::Script() {
                 if (!control->isVisibleTo(dialog)) {
                     continue;
                 }
+                QString text;
                 if (auto* button = qobject_cast<QAbstractButton*>(control)) {
-                    conditionsTexts << button->text();
+                    text = button->text();
                 } else if (auto* label = qobject_cast<QLabel*>(control)) {
-                    conditionsTexts << label->text();
+                    text = label->text();
                 } else if (auto* group = qobject_cast<QGroupBox*>(control)) {
-                    conditionsTexts << group->title();
+                    text = group->title();
+                } else {
+                    continue;
+                }
+                conditionsTexts << text;
+                // A label or button narrower than its text cuts the text off.
+                if (control->sizeHint().width() > control->width()) {
+                    clippedConditionsTexts << text;
                 }
             }
             E::FillConditions({"4", "English", "58.25", "1", 3});
@@ -194,9 +203,11 @@ TEST(SaltaroQmEnglishEndToEnd, TheWindowSpeaksEnglishAndWritesTheJapaneseProgram
     EXPECT_EQ(session.firstMessageButton.remove('&'), "OK");
     EXPECT_EQ(session.windowTitle, "Brindell - SaltaroQm");
     EXPECT_EQ(session.conditionsTitle, "Measurement Conditions");
-    EXPECT_TRUE(session.conditionsTexts.contains("Contact time graph range:"))
+    EXPECT_TRUE(session.conditionsTexts.contains("Contact time graph:"))
         << session.conditionsTexts.join(" | ").toStdString();
     EXPECT_TRUE(session.conditionsTexts.contains("Cancel"));
+    EXPECT_TRUE(session.clippedConditionsTexts.isEmpty())
+        << session.clippedConditionsTexts.join(" | ").toStdString();
     for (const QString& text : session.conditionsTexts) {
         EXPECT_FALSE(HasJapanese(text)) << text.toStdString();
     }

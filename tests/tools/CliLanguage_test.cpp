@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "tests/measurement/ExampleResultFile.h"
+#include "tests/support/JapaneseText.h"
 #include "tests/tools/CompletedProcess.h"
 
 namespace {
@@ -54,16 +55,6 @@ protected:
     static constexpr const char* kLocaleVariables[] = {"LANGUAGE", "LC_ALL", "LC_MESSAGES", "LANG"};
     fs::path m_dir;
 };
-
-bool HasJapanese(const std::string& text) {
-    // Hiragana, katakana and the common ideographs in UTF-8 start with 0xE3 to 0xE9.
-    for (unsigned char c : text) {
-        if (c >= 0xE3 && c <= 0xE9) {
-            return true;
-        }
-    }
-    return false;
-}
 
 TEST_F(CliLanguage, CoreErrorTextsFollowTheOptionThenTheLocale) {
     const std::string missing = Path("missing.csv");

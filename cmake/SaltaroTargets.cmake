@@ -15,12 +15,14 @@ if(SALTARO_SANITIZE)
     target_link_options(saltaro_options INTERFACE -fsanitize=address,undefined)
 endif()
 
-# saltaro_add_gtest(<name> SOURCES <files...> LIBS <targets...> [QT] [NOMAIN] [LABELS <labels...>])
+# saltaro_add_gtest(<name> SOURCES <files...> LIBS <targets...> [QT] [NOMAIN] [LABELS <labels...>]
+#                   [ENVIRONMENT <NAME=value>])
 # Builds a GoogleTest program and registers each of its tests with CTest. QT marks tests that
 # paint or use widgets: they run headless on the offscreen platform. NOMAIN: the sources or LIBS
-# bring their own main() (for example one that creates a QApplication first).
+# bring their own main() (for example one that creates a QApplication first). ENVIRONMENT: one
+# variable the tests run with (not with QT).
 function(saltaro_add_gtest name)
-    cmake_parse_arguments(ARG "QT;NOMAIN" "" "SOURCES;LIBS;LABELS" ${ARGN})
+    cmake_parse_arguments(ARG "QT;NOMAIN" "ENVIRONMENT" "SOURCES;LIBS;LABELS" ${ARGN})
     add_executable(${name} ${ARG_SOURCES})
     set(main GTest::gtest_main)
     if(ARG_NOMAIN)
@@ -37,6 +39,8 @@ function(saltaro_add_gtest name)
     endif()
     if(ARG_QT)
         list(APPEND props ENVIRONMENT "QT_QPA_PLATFORM=offscreen")
+    elseif(ARG_ENVIRONMENT)
+        list(APPEND props ENVIRONMENT "${ARG_ENVIRONMENT}")
     endif()
     gtest_discover_tests(${name} DISCOVERY_TIMEOUT 60 PROPERTIES ${props})
     if(label_count GREATER 1)

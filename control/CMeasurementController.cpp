@@ -153,7 +153,7 @@ bool CMeasurementController::ConfigureDevice() {
         return false;
     }
     if (!m_device->StartReader(m_sink)) {
-        m_host.ShowMessage(ControllerTexts::kEventThreadFailed);
+        m_host.ShowMessage(ControllerTexts::Shown(ControllerTexts::kEventThreadFailed));
     }
     m_portOpen = 1;
     m_state = ControllerState::Ready;
@@ -194,7 +194,8 @@ void CMeasurementController::OnStartStop(uint32_t commandId) {
 }
 
 void CMeasurementController::OnStart() {
-    if (!m_document.resultsSaved && !m_host.AskYesNo(ControllerTexts::kOverwriteQuestion)) {
+    if (!m_document.resultsSaved &&
+        !m_host.AskYesNo(ControllerTexts::Shown(ControllerTexts::kOverwriteQuestion))) {
         return;
     }
     if (m_startCheck && !m_startCheck()) {
@@ -292,7 +293,8 @@ void CMeasurementController::ClaimJournal() {
     std::string ignored;
     if (journal.TryClaim(ignored) != CMeasurementJournal::Claim::kClaimed) {
         m_host.ShowMessage(
-            FormatText(ControllerTexts::kJournalUnavailableFormat, journal.Path().c_str()));
+            FormatText(ControllerTexts::Shown(ControllerTexts::kJournalUnavailableFormat),
+                       journal.Path().c_str()));
     }
 }
 
@@ -305,7 +307,8 @@ void CMeasurementController::BeginJournal() {
     int error = 0;
     if (!journal.Begin(m_document.record, m_document.plannedJumpCount, error)) {
         m_host.ShowMessage(
-            FormatText(ControllerTexts::kJournalUnavailableFormat, journal.Path().c_str()));
+            FormatText(ControllerTexts::Shown(ControllerTexts::kJournalUnavailableFormat),
+                       journal.Path().c_str()));
     }
 }
 
@@ -331,7 +334,7 @@ void CMeasurementController::StartMetronome() {
                         settings.toneType <= settings.kMaxTones && settings.durationType >= 1 &&
                         settings.durationType <= settings.kMaxDurations;
     if (!usable) {
-        m_host.ShowMessage(ControllerTexts::kMetronomeFailed);
+        m_host.ShowMessage(ControllerTexts::Shown(ControllerTexts::kMetronomeFailed));
         return;
     }
     const uint32_t period = settings.rhythmType == SaltaroSettings::kRhythmBpm
@@ -340,7 +343,7 @@ void CMeasurementController::StartMetronome() {
     const uint32_t frequency = settings.tones[settings.toneType - 1];
     const uint32_t duration = settings.durations[settings.durationType - 1];
     if (!StartQmThreadMetronome(m_sink, period, frequency, duration)) {
-        m_host.ShowMessage(ControllerTexts::kMetronomeFailed);
+        m_host.ShowMessage(ControllerTexts::Shown(ControllerTexts::kMetronomeFailed));
     }
 }
 
@@ -396,15 +399,15 @@ void CMeasurementController::OnDeviceFailure() {
         m_intake.AwaitTakeOff();
         m_document.resultsSaved = false;
     }
-    m_host.ShowMessage(ControllerTexts::kCommunicationFailure);
+    m_host.ShowMessage(ControllerTexts::Shown(ControllerTexts::kCommunicationFailure));
 }
 
 void CMeasurementController::OnMetronomeEnd() {
-    m_display.SetReplyText(ControllerTexts::kMetronomeEnded);
+    m_display.SetReplyText(ControllerTexts::Shown(ControllerTexts::kMetronomeEnded));
 }
 
 void CMeasurementController::OnMetronomeAbort() {
-    m_display.SetReplyText(ControllerTexts::kMetronomeAborted);
+    m_display.SetReplyText(ControllerTexts::Shown(ControllerTexts::kMetronomeAborted));
 }
 
 void CMeasurementController::OnThreadMessage(uint32_t message) {
@@ -454,7 +457,7 @@ void CMeasurementController::ResumeAfterRefusedExit() {
     // The reply pane still shows the last configuration's "OK": it must not promise a device
     // that is gone.
     if (!IdentifyDevice() || !ConfigureDevice()) {
-        m_display.SetReplyText(ControllerTexts::kConfigureAgain);
+        m_display.SetReplyText(ControllerTexts::Shown(ControllerTexts::kConfigureAgain));
         return;
     }
     SendPulseSetup();

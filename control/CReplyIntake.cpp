@@ -55,7 +55,7 @@ void CReplyIntake::HandleEvent(const TimingDeviceEvent& event) {
 
 void CReplyIntake::HandleTimeout(const TimingDeviceEvent& event) {
     m_display.SetReplyText(FormatText(ControllerTexts::kReplyTimeoutFormat, event.replyNumber));
-    m_host.ShowMessage(ControllerTexts::kDeviceTimeout);
+    m_host.ShowMessage(ControllerTexts::Shown(ControllerTexts::kDeviceTimeout));
     m_stop.RequestStop();
 }
 
@@ -114,7 +114,7 @@ void CReplyIntake::JournalEdge(uint32_t time) {
     CMeasurementJournal& journal = m_document.journal;
     journal.AppendEdge(time);
     if (journal.TakeNewFailure()) {
-        m_host.ShowMessage(ControllerTexts::kJournalWriteFailed);
+        m_host.ShowMessage(ControllerTexts::Shown(ControllerTexts::kJournalWriteFailed));
     }
 }
 

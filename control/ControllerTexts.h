@@ -1,9 +1,16 @@
 #pragma once
+#include <string>
+
 #include "platform/UserText.h"
 
 // Messages and status texts of the controller and the reply intake, exactly as the user sees them.
 // What goes to the device is MervaldoProtocol's (device/).
 namespace ControllerTexts {
+
+// A text of this list in the interface language.
+inline std::string Shown(const char* text) {
+    return UserText("ControllerTexts", text);
+}
 
 inline constexpr char kEventThreadFailed[] =
     USER_TEXT_NOOP("ControllerTexts", "StartQmEventThread()に失敗しました。");

@@ -8,11 +8,13 @@
 #include <utility>
 
 #include "measurement/Cp932Text.h"
+#include "measurement/FormatText.h"
 #include "measurement/ResultFileReader.h"
 #include "measurement/ResultFileText.h"
 #include "measurement/ResultFileWriter.h"
 #include "measurement/StatisticsBlock.h"
 #include "measurement/WrittenMetricsCheck.h"
+#include "platform/UserText.h"
 
 namespace {
 
@@ -147,7 +149,9 @@ std::string CJumpResultIo::WrittenMismatchNotice() const {
     if (m_written.mismatch.empty()) {
         return {};
     }
-    return m_written.mismatch + "ため、全ての値を着地・離地時間から計算し直しました。";
+    return FormatText(
+        UserText("CJumpResultIo", "%sため、全ての値を着地・離地時間から計算し直しました。"),
+        m_written.mismatch.c_str());
 }
 
 void CJumpResultIo::RecomputeFromTimes() {
@@ -426,7 +430,9 @@ bool CJumpResultIo::ReadStatisticsBlock(std::int32_t& error) {
         }
         if (!ResultFileReader::ParseStatisticsLine(line, row, m_written.block)) {
             if (complete) {
-                m_written.mismatch = std::string("統計情報の") + row.label + "の行に値が足りない";
+                m_written.mismatch =
+                    FormatText(UserText("CJumpResultIo", "統計情報の%sの行に値が足りない"),
+                               UserText("StatisticsBlock", row.label).c_str());
             }
             complete = false;
         }

@@ -2,6 +2,7 @@
 
 #include "measurement/TextFileErrors.h"
 #include "platform/ErrorNumberText.h"
+#include "platform/UserText.h"
 
 namespace {
 
@@ -11,24 +12,40 @@ struct ErrorEntry {
 };
 
 constexpr ErrorEntry kErrorTable[] = {
-    {ResultFileErrors::kErrorNoSpace, "領域が不足しています。"},
-    {ResultFileErrors::kErrorStartTime, "計測開始時刻が不正です。"},
-    {ResultFileErrors::kErrorSubjectNumber, "被験者番号が不正です。"},
-    {ResultFileErrors::kErrorEmptyText, "設定文字列が文字長０です。"},
-    {ResultFileErrors::kErrorBodyWeight, "被験者体重(kg)が不正です。"},
-    {ResultFileErrors::kErrorTrialNumber, "被験者試技番号が不正です。"},
-    {ResultFileErrors::kErrorReserveTimes, "計測時間(μs)配列の予約に失敗しました。"},
-    {ResultFileErrors::kErrorGetTimes, "計測時間(μs)の取得に失敗しました。"},
-    {ResultFileErrors::kErrorCoefficients, "係数計算に失敗しました。"},
-    {ResultFileErrors::kErrorStatistics, "統計情報計算に失敗しました。"},
-    {ResultFileErrors::kErrorJumpNumber, "データ番号が不正です。"},
-    {ResultFileErrors::kErrorStartTimeLine, "計測開始時刻行の書式が不正です。"},
-    {ResultFileErrors::kErrorSubjectNumberLine, "被験者番号行の書式が不正です。"},
-    {ResultFileErrors::kErrorSubjectNameLine, "被験者名行の書式が不正です。"},
-    {ResultFileErrors::kErrorBodyWeightLine, "被験者体重(kg)行の書式が不正です。"},
-    {ResultFileErrors::kErrorTrialNumberLine, "被験者試技番号行の書式が不正です。"},
-    {ResultFileErrors::kErrorDataCountLine, "データ数行の書式が不正です。"},
-    {ResultFileErrors::kErrorDataLine, "計測データ行の書式が不正です。"},
+    {ResultFileErrors::kErrorNoSpace, USER_TEXT_NOOP("CJumpResultIo", "領域が不足しています。")},
+    {ResultFileErrors::kErrorStartTime,
+     USER_TEXT_NOOP("CJumpResultIo", "計測開始時刻が不正です。")},
+    {ResultFileErrors::kErrorSubjectNumber,
+     USER_TEXT_NOOP("CJumpResultIo", "被験者番号が不正です。")},
+    {ResultFileErrors::kErrorEmptyText,
+     USER_TEXT_NOOP("CJumpResultIo", "設定文字列が文字長０です。")},
+    {ResultFileErrors::kErrorBodyWeight,
+     USER_TEXT_NOOP("CJumpResultIo", "被験者体重(kg)が不正です。")},
+    {ResultFileErrors::kErrorTrialNumber,
+     USER_TEXT_NOOP("CJumpResultIo", "被験者試技番号が不正です。")},
+    {ResultFileErrors::kErrorReserveTimes,
+     USER_TEXT_NOOP("CJumpResultIo", "計測時間(μs)配列の予約に失敗しました。")},
+    {ResultFileErrors::kErrorGetTimes,
+     USER_TEXT_NOOP("CJumpResultIo", "計測時間(μs)の取得に失敗しました。")},
+    {ResultFileErrors::kErrorCoefficients,
+     USER_TEXT_NOOP("CJumpResultIo", "係数計算に失敗しました。")},
+    {ResultFileErrors::kErrorStatistics,
+     USER_TEXT_NOOP("CJumpResultIo", "統計情報計算に失敗しました。")},
+    {ResultFileErrors::kErrorJumpNumber, USER_TEXT_NOOP("CJumpResultIo", "データ番号が不正です。")},
+    {ResultFileErrors::kErrorStartTimeLine,
+     USER_TEXT_NOOP("CJumpResultIo", "計測開始時刻行の書式が不正です。")},
+    {ResultFileErrors::kErrorSubjectNumberLine,
+     USER_TEXT_NOOP("CJumpResultIo", "被験者番号行の書式が不正です。")},
+    {ResultFileErrors::kErrorSubjectNameLine,
+     USER_TEXT_NOOP("CJumpResultIo", "被験者名行の書式が不正です。")},
+    {ResultFileErrors::kErrorBodyWeightLine,
+     USER_TEXT_NOOP("CJumpResultIo", "被験者体重(kg)行の書式が不正です。")},
+    {ResultFileErrors::kErrorTrialNumberLine,
+     USER_TEXT_NOOP("CJumpResultIo", "被験者試技番号行の書式が不正です。")},
+    {ResultFileErrors::kErrorDataCountLine,
+     USER_TEXT_NOOP("CJumpResultIo", "データ数行の書式が不正です。")},
+    {ResultFileErrors::kErrorDataLine,
+     USER_TEXT_NOOP("CJumpResultIo", "計測データ行の書式が不正です。")},
 };
 
 }  // namespace
@@ -40,7 +57,7 @@ bool ResultFileErrors::GetErrorText(std::int32_t code, std::string& text) {
     }
     for (const ErrorEntry& entry : kErrorTable) {
         if (entry.code == code) {
-            text = ErrorNumberText::WithText(code, entry.text);
+            text = ErrorNumberText::WithText(code, UserText("CJumpResultIo", entry.text));
             return true;
         }
     }

@@ -3,10 +3,12 @@
 #include <limits>
 
 #include "measurement/Cp932Text.h"
+#include "measurement/FormatText.h"
 #include "measurement/JumpSeriesMetrics.h"
 #include "measurement/ResultFileErrors.h"
 #include "measurement/ResultFileText.h"
 #include "measurement/WrittenMetricsCheck.h"
+#include "platform/UserText.h"
 
 namespace {
 
@@ -175,11 +177,13 @@ bool ResultFileReader::FitWrittenRows(const std::vector<std::uint32_t>& times, f
         for (std::size_t i = 0; i < kMetricCount; ++i) {
             const MetricCatalogue::MetricInfo& info = MetricCatalogue::Info(i);
             if (!WrittenMetricsCheck::Fits(written[i], ranges[i], info.displayScale)) {
-                mismatch = std::to_string(k) + " 回目の" + info.title + " " +
-                           ResultFileText::Fixed3(written[i]) + " が着地・離地時間から求まる " +
-                           ResultFileText::Fixed3(ranges[i].lowest * info.displayScale) + "〜" +
-                           ResultFileText::Fixed3(ranges[i].highest * info.displayScale) +
-                           " に入らない";
+                mismatch = FormatText(
+                    UserText("ResultFileReader",
+                             "%u 回目の%s %s が着地・離地時間から求まる %s〜%s に入らない"),
+                    static_cast<unsigned>(k), UserText("MetricCatalogue", info.title).c_str(),
+                    ResultFileText::Fixed3(written[i]).c_str(),
+                    ResultFileText::Fixed3(ranges[i].lowest * info.displayScale).c_str(),
+                    ResultFileText::Fixed3(ranges[i].highest * info.displayScale).c_str());
                 return false;
             }
             m.*info.value = written[i] / info.displayScale;

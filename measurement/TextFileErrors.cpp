@@ -3,6 +3,7 @@
 #include <cerrno>
 
 #include "platform/ErrorNumberText.h"
+#include "platform/UserText.h"
 
 namespace {
 
@@ -12,19 +13,32 @@ struct ErrorText {
 };
 
 constexpr ErrorText kErrorTexts[] = {
-    {TextFileErrors::kErrorInvalidVersion, "バージョン情報が不正です。"},
-    {TextFileErrors::kErrorInvalidCommentChar, "コメント行の先頭文字が不正です。"},
-    {TextFileErrors::kErrorNoFileName, "ファイル名が指定されていません。"},
-    {TextFileErrors::kErrorAlreadyOpen, "ファイルはオープン済みです。"},
-    {TextFileErrors::kErrorOpenForRead, "読み込みファイルのオープンに失敗しました。"},
-    {TextFileErrors::kErrorOpenForWrite, "書き込みファイルのオープンに失敗しました。"},
-    {TextFileErrors::kErrorNotOpen, "ファイルがオープンしていません。"},
-    {TextFileErrors::kErrorInvalidSeek, "位置移動の指定が不正です。"},
-    {TextFileErrors::kErrorOpenedForWrite, "ファイルは書き込みモードでオープンしています。"},
-    {TextFileErrors::kErrorVersionFormat, "バージョン情報の書式が不正です。"},
-    {TextFileErrors::kErrorOpenedForRead, "ファイルは読み込みモードでオープンしています。"},
-    {TextFileErrors::kErrorCommentLimit, "連続コメント行の上限値を超えました。"},
-    {TextFileErrors::kErrorLineTooLong, "行の長さが上限を超えました。"},
+    {TextFileErrors::kErrorInvalidVersion,
+     USER_TEXT_NOOP("CTextFileQm", "バージョン情報が不正です。")},
+    {TextFileErrors::kErrorInvalidCommentChar,
+     USER_TEXT_NOOP("CTextFileQm", "コメント行の先頭文字が不正です。")},
+    {TextFileErrors::kErrorNoFileName,
+     USER_TEXT_NOOP("CTextFileQm", "ファイル名が指定されていません。")},
+    {TextFileErrors::kErrorAlreadyOpen,
+     USER_TEXT_NOOP("CTextFileQm", "ファイルはオープン済みです。")},
+    {TextFileErrors::kErrorOpenForRead,
+     USER_TEXT_NOOP("CTextFileQm", "読み込みファイルのオープンに失敗しました。")},
+    {TextFileErrors::kErrorOpenForWrite,
+     USER_TEXT_NOOP("CTextFileQm", "書き込みファイルのオープンに失敗しました。")},
+    {TextFileErrors::kErrorNotOpen,
+     USER_TEXT_NOOP("CTextFileQm", "ファイルがオープンしていません。")},
+    {TextFileErrors::kErrorInvalidSeek,
+     USER_TEXT_NOOP("CTextFileQm", "位置移動の指定が不正です。")},
+    {TextFileErrors::kErrorOpenedForWrite,
+     USER_TEXT_NOOP("CTextFileQm", "ファイルは書き込みモードでオープンしています。")},
+    {TextFileErrors::kErrorVersionFormat,
+     USER_TEXT_NOOP("CTextFileQm", "バージョン情報の書式が不正です。")},
+    {TextFileErrors::kErrorOpenedForRead,
+     USER_TEXT_NOOP("CTextFileQm", "ファイルは読み込みモードでオープンしています。")},
+    {TextFileErrors::kErrorCommentLimit,
+     USER_TEXT_NOOP("CTextFileQm", "連続コメント行の上限値を超えました。")},
+    {TextFileErrors::kErrorLineTooLong,
+     USER_TEXT_NOOP("CTextFileQm", "行の長さが上限を超えました。")},
 };
 
 // The kinds of file-system failure the user is told about, by the system error that raises them.
@@ -58,7 +72,7 @@ bool TextFileErrors::GetErrorText(int32_t code, std::string& text) {
     }
     for (const ErrorText& entry : kErrorTexts) {
         if (entry.code == code) {
-            text = ErrorNumberText::WithText(code, entry.text);
+            text = ErrorNumberText::WithText(code, UserText("CTextFileQm", entry.text));
             return true;
         }
     }

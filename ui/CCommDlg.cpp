@@ -33,7 +33,7 @@ constexpr int kFontCharHeight = 11;
 
 CCommDlg::CCommDlg(const SaltaroSettings& settings, DeviceFinder finder, QWidget* parent)
     : QDialog(parent), m_settings(settings), m_finder(std::move(finder)) {
-    setWindowTitle(QString::fromUtf8(Ids::kCaption));
+    setWindowTitle(QString::fromStdString(UserText("CommDlgControlTable", Ids::kCaption)));
     setWindowFlags(Qt::Dialog | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
                    Qt::WindowCloseButtonHint | Qt::MSWindowsFixedSizeDialogHint);
     ViewFont::EnsureFace(QString::fromUtf8(Ids::kFontFace));
@@ -108,7 +108,7 @@ void CCommDlg::CreateControls() {
 }
 
 QWidget* CCommDlg::CreateControl(const CommDlgControl& control) {
-    const QString text = QString::fromUtf8(control.text);
+    const QString text = QString::fromStdString(Ids::ShownText(control));
     switch (control.kind) {
         case CommDlgControl::Kind::kEdit:
             return new QLineEdit(this);
@@ -177,7 +177,7 @@ void CCommDlg::OnOK() {
         return;
     }
     if (!FindDevice()) {
-        ShowMessage(kNoDeviceMessage);
+        ShowMessage(tr(kNoDeviceMessage).toStdString());
         return;
     }
     accept();

@@ -7,6 +7,7 @@
 #include <string>
 
 #include "app/model/SaltaroSettings.h"
+#include "platform/UserText.h"
 #include "ui/CommDlgBinding.h"
 
 struct CommDlgControl;
@@ -24,8 +25,8 @@ class CCommDlg : public QDialog, private CommDlgControlAccess {
     Q_OBJECT
 
 public:
-    static constexpr const char* kNoDeviceMessage =
-        "装置が未接続です。装置を接続してからＯＫボタンを押してください";
+    static constexpr const char* kNoDeviceMessage = USER_TEXT_NOOP(
+        "CCommDlg", "装置が未接続です。装置を接続してからＯＫボタンを押してください");
 
     // Searches the serial ports with the line settings being edited; on success port and baud rate
     // hold what was found.

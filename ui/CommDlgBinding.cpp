@@ -11,6 +11,7 @@
 #include "measurement/CJumpResultIo.h"
 #include "measurement/FormatText.h"
 #include "measurement/MetricCatalogue.h"
+#include "platform/UserText.h"
 #include "ui/CommDlgControlTable.h"
 #include "ui/CommDlgNumberText.h"
 
@@ -21,7 +22,8 @@ using Ids = CommDlgControlTable;
 using Access = CommDlgControlAccess;
 using Row = CommDlgBinding;
 
-constexpr const char* kGraphRangeMessageSuffix = "のグラフレンジが正しくありません。";
+constexpr const char* kGraphRangeMessageSuffix =
+    USER_TEXT_NOOP("CCommDlg", "のグラフレンジが正しくありません。");
 
 template <auto Member>
 using MemberType = std::remove_cvref_t<decltype(std::declval<S&>().*Member)>;
@@ -48,7 +50,7 @@ Row Whole(int id, int parent, const char* message) {
     row.take = [id, message](S& s, const Access& c) -> std::string {
         const int32_t value = CommDlgNumberText::ReadInteger(c.Text(id));
         if (value < 1) {
-            return message;
+            return UserText("CCommDlg", message);
         }
         s.*Member = static_cast<Held>(
             std::min<int64_t>(value, static_cast<int64_t>(std::numeric_limits<Held>::max())));
@@ -133,7 +135,7 @@ Row SubjectName() {
             return failure;
         }
         if (!CJumpResultIo::SubjectNameFits(name)) {
-            return FormatText("被験者名が長すぎます（%zu バイトまで）。",
+            return FormatText(UserText("CCommDlg", "被験者名が長すぎます（%zu バイトまで）。"),
                               CJumpResultIo::kMaxSubjectNameBytes);
         }
         s.subjectName = name;
@@ -174,8 +176,9 @@ std::string MetronomeRhythmFits(const S& s) {
     const uint64_t interval = perMinute / s.rhythmValue;
     const uint64_t duration = s.durations[s.durationType - 1];
     if (interval < 2 * duration) {
-        return "メトロノームのリズムが継続時間の倍以下なのでリズムを遅くするか、"
-               "継続時間を短くして下さい。";
+        return UserText("CCommDlg",
+                        "メトロノームのリズムが継続時間の倍以下なのでリズムを遅くするか、"
+                        "継続時間を短くして下さい。");
     }
     return {};
 }
@@ -184,7 +187,7 @@ std::string SomethingShown(const S& s) {
     const bool anyGraph =
         std::any_of(s.graphFlags.begin(), s.graphFlags.end(), [](bool flag) { return flag; });
     if (!anyGraph && !s.showCurrentValues) {
-        return "グラフも現在値も表示対象になっていません。";
+        return UserText("CCommDlg", "グラフも現在値も表示対象になっていません。");
     }
     return {};
 }
@@ -214,7 +217,8 @@ void AppendGraphRow(std::vector<Row>& rows, int g) {
         const auto lower = CommDlgNumberText::ReadDecimal(c.Text(Ids::GraphLower(g)));
         const auto upper = CommDlgNumberText::ReadDecimal(c.Text(Ids::GraphUpper(g)));
         if (!lower || !upper || *lower >= *upper) {
-            return MetricCatalogue::Info(at).title + std::string(kGraphRangeMessageSuffix);
+            return UserText("MetricCatalogue", MetricCatalogue::Info(at).title) +
+                   UserText("CCommDlg", kGraphRangeMessageSuffix);
         }
         s.graphRangeLowers[at] = *lower;
         s.graphRangeUppers[at] = *upper;
@@ -230,7 +234,7 @@ Row SortItem() {
         std::vector<std::string> entries;
         for (std::size_t metric = 0; metric < MetricCatalogue::kMetricCount; ++metric) {
             entries.push_back(std::to_string(metric + 1) + ": " +
-                              MetricCatalogue::Info(metric).sortName);
+                              UserText("MetricCatalogue", MetricCatalogue::Info(metric).sortName));
         }
         const int item = s.listSortItem;
         const int count = static_cast<int>(entries.size());
@@ -239,7 +243,7 @@ Row SortItem() {
     row.take = [](S& s, const Access& c) {
         const int entry = c.ListIndex(id);
         if (entry < 0) {
-            return std::string("計測値情報時のソート項目が選ばれていません。");
+            return UserText("CCommDlg", "計測値情報時のソート項目が選ばれていません。");
         }
         s.listSortItem = static_cast<uint8_t>(entry + 1);
         return std::string();
@@ -252,18 +256,21 @@ std::vector<Row> MakeRows() {
     rows.push_back(SubjectNumber());
     rows.push_back(SubjectName());
     rows.push_back(Weight());
-    rows.push_back(
-        Whole<&S::trialNumber>(Ids::kTrialNumber, 0, "被験者試技番号が正しくありません。"));
+    rows.push_back(Whole<&S::trialNumber>(
+        Ids::kTrialNumber, 0, USER_TEXT_NOOP("CCommDlg", "被験者試技番号が正しくありません。")));
     rows.push_back(Choose<&S::measureType>(
         {{Ids::kByCount, S::kMeasureByCount}, {Ids::kByTime, S::kMeasureByTime}}));
     rows.push_back(
-        Whole<&S::measureCount>(Ids::kMeasureCount, Ids::kByCount, "測定回数が正しくありません。"));
-    rows.push_back(Whole<&S::measureTime>(Ids::kMeasureTime, Ids::kByTime,
-                                          "測定時間(sec)が正しくありません。"));
+        Whole<&S::measureCount>(Ids::kMeasureCount, Ids::kByCount,
+                                USER_TEXT_NOOP("CCommDlg", "測定回数が正しくありません。")));
+    rows.push_back(
+        Whole<&S::measureTime>(Ids::kMeasureTime, Ids::kByTime,
+                               USER_TEXT_NOOP("CCommDlg", "測定時間(sec)が正しくありません。")));
     rows.push_back(Check<&S::startBuzzerFlag>(Ids::kStartBuzzer));
     rows.push_back(Check<&S::metronomeFlag>(Ids::kMetronome));
     rows.push_back(
-        Whole<&S::rhythmValue>(Ids::kRhythmValue, Ids::kMetronome, "リズム値が正しくありません。"));
+        Whole<&S::rhythmValue>(Ids::kRhythmValue, Ids::kMetronome,
+                               USER_TEXT_NOOP("CCommDlg", "リズム値が正しくありません。")));
     rows.push_back(Choose<&S::rhythmType>(
         {{Ids::kRhythmBpm, S::kRhythmBpm}, {Ids::kRhythmHz, S::kRhythmHz}}, Ids::kMetronome));
     // The pitch and the duration are kept even with the metronome off.
@@ -281,22 +288,25 @@ std::vector<Row> MakeRows() {
         AppendGraphRow(rows, static_cast<int>(g));
     }
     rows.push_back(Check<&S::showCurrentValues>(Ids::kCurrentValues));
-    rows.push_back(Whole<&S::currentValueFontPoint>(Ids::kCurrentValueFont, Ids::kCurrentValues,
-                                                    "現在値のフォントサイズが正しくありません。"));
+    rows.push_back(Whole<&S::currentValueFontPoint>(
+        Ids::kCurrentValueFont, Ids::kCurrentValues,
+        USER_TEXT_NOOP("CCommDlg", "現在値のフォントサイズが正しくありません。")));
     rows.push_back(Rule(SomethingShown));
     rows.push_back(Choose<&S::statisticsType>(
         {{Ids::kStatisticsType, S::kListStatistics}, {Ids::kMeasuredType, S::kListMeasured}},
         Ids::kStatistics));
-    rows.push_back(Whole<&S::listRowCount>(Ids::kListRowCount, Ids::kMeasuredType,
-                                           "計測値情報時の一覧表示数が正しくありません。"));
+    rows.push_back(Whole<&S::listRowCount>(
+        Ids::kListRowCount, Ids::kMeasuredType,
+        USER_TEXT_NOOP("CCommDlg", "計測値情報時の一覧表示数が正しくありません。")));
     rows.push_back(Choose<&S::listOrderType>(
         {{Ids::kAscending, S::kOrderAscending}, {Ids::kDescending, S::kOrderDescending}},
         Ids::kMeasuredType));
     rows.push_back(Check<&S::listSortFlag>(Ids::kSort, Ids::kMeasuredType));
     rows.push_back(SortItem());
     rows.push_back(Check<&S::showStatistics>(Ids::kStatistics));
-    rows.push_back(Whole<&S::statisticsFontPoint>(Ids::kStatisticsFont, Ids::kStatistics,
-                                                  "統計情報のフォントサイズが正しくありません。"));
+    rows.push_back(Whole<&S::statisticsFontPoint>(
+        Ids::kStatisticsFont, Ids::kStatistics,
+        USER_TEXT_NOOP("CCommDlg", "統計情報のフォントサイズが正しくありません。")));
     return rows;
 }
 

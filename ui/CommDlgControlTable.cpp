@@ -5,6 +5,8 @@
 #include <string>
 #include <vector>
 
+#include "platform/UserText.h"
+
 namespace {
 
 using Kind = CommDlgControl::Kind;
@@ -76,68 +78,74 @@ constexpr int kBelowRows = CommDlgControlTable::kAddedGraphRowsHeight;
 
 // The controls above the graph rows.
 constexpr CommDlgControl kHead[] = {
-    Label("Commポート：", 201, 7, 43, 8, true),
+    Label(USER_TEXT_NOOP("CommDlgControlTable", "Commポート："), 201, 7, 43, 8, true),
     {Ids::kPortList, Kind::kDropDownList, "", 147, 16, 185, 53, true},
-    Label("被験者番号：", 19, 11, 45, 8),
+    Label(USER_TEXT_NOOP("CommDlgControlTable", "被験者番号："), 19, 11, 45, 8),
     Edit(Ids::kSubjectNumber, 83, 7, 49),
-    Label("被験者名：", 19, 25, 37, 8),
+    Label(USER_TEXT_NOOP("CommDlgControlTable", "被験者名："), 19, 25, 37, 8),
     Edit(Ids::kSubjectName, 83, 21, 114),
-    Label("被験者体重(kg)：", 19, 39, 58, 8),
+    Label(USER_TEXT_NOOP("CommDlgControlTable", "被験者体重(kg)："), 19, 39, 58, 8),
     Edit(Ids::kWeight, 83, 35, 49),
-    Label("試技番号：", 19, 53, 37, 8),
+    Label(USER_TEXT_NOOP("CommDlgControlTable", "試技番号："), 19, 53, 37, 8),
     Edit(Ids::kTrialNumber, 83, 49, 49),
-    {-1, Kind::kGroupBox, "測定タイプ", 20, 71, 160, 44},
-    Radio(Ids::kByCount, "測定回数：", 33, 84, 52),
+    {-1, Kind::kGroupBox, USER_TEXT_NOOP("CommDlgControlTable", "測定タイプ"), 20, 71, 160, 44},
+    Radio(Ids::kByCount, USER_TEXT_NOOP("CommDlgControlTable", "測定回数："), 33, 84, 52),
     Edit(Ids::kMeasureCount, 112, 81, 53),
-    Radio(Ids::kByTime, "測定時間(sec)：", 33, 98, 68),
+    Radio(Ids::kByTime, USER_TEXT_NOOP("CommDlgControlTable", "測定時間(sec)："), 33, 98, 68),
     Edit(Ids::kMeasureTime, 112, 96, 53),
 };
 
 // The controls below the graph rows, moved down by the rows beyond the laid-out ones.
 constexpr CommDlgControl kBelow[] = {
-    Check(Ids::kCurrentValues, "現在値の表示：", 11, 211, 67),
-    Label("フォントサイズ：", 115, 213, 46, 8),
+    Check(Ids::kCurrentValues, USER_TEXT_NOOP("CommDlgControlTable", "現在値の表示："), 11, 211,
+          67),
+    Label(USER_TEXT_NOOP("CommDlgControlTable", "フォントサイズ："), 115, 213, 46, 8),
     Edit(Ids::kCurrentValueFont, 163, 211, 40),
-    Check(Ids::kStatistics, "一覧情報の表示：", 11, 228, 75),
-    Radio(Ids::kStatisticsType, "統計情報", 113, 228, 48),
+    Check(Ids::kStatistics, USER_TEXT_NOOP("CommDlgControlTable", "一覧情報の表示："), 11, 228, 75),
+    Radio(Ids::kStatisticsType, USER_TEXT_NOOP("CommDlgControlTable", "統計情報"), 113, 228, 48),
     Mark("/", 164, 229),
-    Radio(Ids::kMeasuredType, "計測値情報", 172, 228, 56),
-    Label("フォントサイズ：", 236, 228, 46, 8),
+    Radio(Ids::kMeasuredType, USER_TEXT_NOOP("CommDlgControlTable", "計測値情報"), 172, 228, 56),
+    Label(USER_TEXT_NOOP("CommDlgControlTable", "フォントサイズ："), 236, 228, 46, 8),
     Edit(Ids::kStatisticsFont, 284, 226, 40),
     {-1, Kind::kGroupBox, "", 168, 242, 160, 60},
-    Label("一覧表示数：", 176, 252, 45, 8),
+    Label(USER_TEXT_NOOP("CommDlgControlTable", "一覧表示数："), 176, 252, 45, 8),
     Edit(Ids::kListRowCount, 224, 250, 40),
-    Radio(Ids::kAscending, "昇順", 176, 269, 32),
+    Radio(Ids::kAscending, USER_TEXT_NOOP("CommDlgControlTable", "昇順"), 176, 269, 32),
     Mark("/", 213, 269),
-    Radio(Ids::kDescending, "降順", 225, 269, 32),
-    Check(Ids::kSort, "ソート：", 176, 285, 38),
+    Radio(Ids::kDescending, USER_TEXT_NOOP("CommDlgControlTable", "降順"), 225, 269, 32),
+    Check(Ids::kSort, USER_TEXT_NOOP("CommDlgControlTable", "ソート："), 176, 285, 38),
     {Ids::kSortItem, Kind::kDropDownList, "", 218, 283, 97, 53},
 };
 
 // The start buzzer and metronome controls: hidden, and above the graph rows.
 constexpr CommDlgControl kHidden[] = {
-    Check(Ids::kStartBuzzer, "スタートブザー", 137, 36, 59, true),
-    Check(Ids::kMetronome, "メトロノーム", 137, 50, 51, true),
-    Label("リズム：", 117, 28, 23, 8, true),
+    Check(Ids::kStartBuzzer, USER_TEXT_NOOP("CommDlgControlTable", "スタートブザー"), 137, 36, 59,
+          true),
+    Check(Ids::kMetronome, USER_TEXT_NOOP("CommDlgControlTable", "メトロノーム"), 137, 50, 51,
+          true),
+    Label(USER_TEXT_NOOP("CommDlgControlTable", "リズム："), 117, 28, 23, 8, true),
     Edit(Ids::kRhythmValue, 153, 26, 53, true),
     Mark("(", 213, 28, true),
     Radio(Ids::kRhythmBpm, "bpm", 223, 28, 29, true),
     Mark("/", 251, 29, true),
     Radio(Ids::kRhythmHz, "Hz", 259, 28, 24, true),
     Mark(")", 287, 28, true),
-    {-1, Kind::kGroupBox, "音の高さ", 115, 42, 101, 31, true},
-    Radio(Ids::kPitchLow, "低", 123, 55, 24, true),
-    Radio(Ids::kPitchMiddle, "中", 151, 55, 24, true),
-    Radio(Ids::kPitchHigh, "高", 179, 55, 24, true),
-    {-1, Kind::kGroupBox, "継続時間", 231, 42, 101, 31, true},
-    Radio(Ids::kDurationShort, "短", 239, 55, 24, true),
-    Radio(Ids::kDurationMiddle, "中", 267, 55, 24, true),
-    Radio(Ids::kDurationLong, "長", 295, 55, 24, true),
+    {-1, Kind::kGroupBox, USER_TEXT_NOOP("CommDlgControlTable", "音の高さ"), 115, 42, 101, 31,
+     true},
+    Radio(Ids::kPitchLow, USER_TEXT_NOOP("CommDlgControlTable", "低"), 123, 55, 24, true),
+    Radio(Ids::kPitchMiddle, USER_TEXT_NOOP("CommDlgControlTable", "中"), 151, 55, 24, true),
+    Radio(Ids::kPitchHigh, USER_TEXT_NOOP("CommDlgControlTable", "高"), 179, 55, 24, true),
+    {-1, Kind::kGroupBox, USER_TEXT_NOOP("CommDlgControlTable", "継続時間"), 231, 42, 101, 31,
+     true},
+    Radio(Ids::kDurationShort, USER_TEXT_NOOP("CommDlgControlTable", "短"), 239, 55, 24, true),
+    Radio(Ids::kDurationMiddle, USER_TEXT_NOOP("CommDlgControlTable", "中"), 267, 55, 24, true),
+    Radio(Ids::kDurationLong, USER_TEXT_NOOP("CommDlgControlTable", "長"), 295, 55, 24, true),
 };
 
 constexpr CommDlgControl kButtons[] = {
     {Ids::kOk, Kind::kButton, "OK", 207, 310, 50, 14, false, true},
-    {Ids::kCancel, Kind::kButton, "キャンセル", 259, 310, 50, 14},
+    {Ids::kCancel, Kind::kButton, USER_TEXT_NOOP("CommDlgControlTable", "キャンセル"), 259, 310, 50,
+     14},
 };
 
 constexpr std::array<int, 4> kRadioGroupsAbove[] = {{Ids::kByCount, Ids::kByTime, 0, 0}};
@@ -163,7 +171,7 @@ constexpr bool FixedIdsBelowGraphRows() {
 }
 static_assert(FixedIdsBelowGraphRows(), "a fixed id collides with the graph rows");
 
-constexpr const char* kGraphRowSuffix = "のグラフレンジ：";
+constexpr const char* kGraphRowSuffix = USER_TEXT_NOOP("CommDlgControlTable", "のグラフレンジ：");
 
 // The whole template in creation (tab) order, with one graph row per metric.
 class Template {
@@ -208,10 +216,13 @@ private:
         m_controls.insert(
             m_controls.end(),
             {Check(Ids::GraphCheck(g), label, 11, row.yCheck, row.checkWidth),
-             Radio(Ids::GraphAutoScale(g), "オートスケール", 115, row.yAuto, 59),
+             Radio(Ids::GraphAutoScale(g), USER_TEXT_NOOP("CommDlgControlTable", "オートスケール"),
+                   115, row.yAuto, 59),
              Mark("/", 175, row.ySlash),
-             Radio(Ids::GraphManual(g), "マニュアル", 183, row.yManual, 46),
-             Edit(Ids::GraphLower(g), 229, row.yEdit, 40), Mark("～", 271, row.yTilde),
+             Radio(Ids::GraphManual(g), USER_TEXT_NOOP("CommDlgControlTable", "マニュアル"), 183,
+                   row.yManual, 46),
+             Edit(Ids::GraphLower(g), 229, row.yEdit, 40),
+             Mark(USER_TEXT_NOOP("CommDlgControlTable", "～"), 271, row.yTilde),
              Edit(Ids::GraphUpper(g), 283, row.yEdit, 40)});
     }
 
@@ -233,6 +244,18 @@ std::span<const CommDlgControl> CommDlgControlTable::Controls() {
 
 std::span<const std::array<int, 4>> CommDlgControlTable::RadioGroups() {
     return TheTemplate().RadioGroups();
+}
+
+std::string CommDlgControlTable::ShownText(const CommDlgControl& control) {
+    const int g = (control.id - kGraphRowBase) / kGraphRowStride;
+    if (control.id >= kGraphRowBase && g < static_cast<int>(MetricCatalogue::kMetricCount) &&
+        control.id == GraphCheck(g)) {
+        // The row's label is made of the metric's title; each part has its own translation.
+        return UserText("MetricCatalogue",
+                        MetricCatalogue::Info(static_cast<std::size_t>(g)).title) +
+               UserText("CommDlgControlTable", kGraphRowSuffix);
+    }
+    return UserText("CommDlgControlTable", control.text);
 }
 
 const CommDlgControl* CommDlgControlTable::Find(int id) {

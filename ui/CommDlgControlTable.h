@@ -3,8 +3,10 @@
 #include <array>
 #include <cstddef>
 #include <span>
+#include <string>
 
 #include "measurement/MetricCatalogue.h"
+#include "platform/UserText.h"
 
 // The conditions dialog's template: every control with its id, kind, text and geometry in dialog
 // units, in creation order (which is also the tab order), and the radio-button groups.
@@ -36,7 +38,8 @@ public:
     // Dialog frame in dialog units, caption and font.
     static constexpr int kWidth = 339;
     static constexpr int kHeight = 331 + kAddedGraphRowsHeight;
-    static constexpr const char* kCaption = "条件設定ダイアログ";
+    static constexpr const char* kCaption =
+        USER_TEXT_NOOP("CommDlgControlTable", "条件設定ダイアログ");
     static constexpr const char* kFontFace = "MS Shell Dlg";
     static constexpr int kFontPoints = 8;
 
@@ -91,6 +94,8 @@ public:
     static std::span<const std::array<int, 4>> RadioGroups();
     // The control with the id; nullptr for -1 or an unknown id.
     static const CommDlgControl* Find(int id);
+    // The control's text in the interface language.
+    static std::string ShownText(const CommDlgControl& control);
 };
 
 static_assert(CommDlgControlTable::GraphUpper(0) - CommDlgControlTable::GraphCheck(0) <

@@ -4,6 +4,7 @@
 
 #include "measurement/FormatText.h"
 #include "measurement/MetricCatalogue.h"
+#include "platform/UserText.h"
 #include "ui/ViewFont.h"
 
 namespace {
@@ -15,7 +16,8 @@ QRect ToQRect(const ViewLayout::Rect& r) {
 }  // namespace
 
 std::array<std::string, 3> CurrentValuePanel::Texts() const {
-    return {FormatText("%d 回", m_jump), FormatText("%.1f 秒", m_landingTime),
+    return {FormatText(UserText("CSaltaroQmView", "%d 回"), m_jump),
+            FormatText(UserText("CSaltaroQmView", "%.1f 秒"), m_landingTime),
             FormatText("%.3f cm ",
                        m_height * MetricCatalogue::Info(MetricCatalogue::kHeight).displayScale)};
 }

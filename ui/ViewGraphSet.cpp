@@ -7,12 +7,15 @@
 #include <cstring>
 
 #include "app/model/CSaltaroQmDoc.h"
+#include "platform/UserText.h"
 #include "ui/GraphConfiguration.h"
 
 namespace {
 
-const char* const kCreateFailed = "Graph クラスのCreateに失敗しました。";
-const char* const kSetFgColorFailed = "Graph クラスのSetFgColorに失敗しました。";
+const char* const kCreateFailed =
+    USER_TEXT_NOOP("CSaltaroQmView", "Graph クラスのCreateに失敗しました。");
+const char* const kSetFgColorFailed =
+    USER_TEXT_NOOP("CSaltaroQmView", "Graph クラスのSetFgColorに失敗しました。");
 
 }  // namespace
 
@@ -35,12 +38,12 @@ bool ViewGraphSet::ConfigureGraph(const ViewLayout::GraphPlacement& placement,
     CJumpGraph& graph = m_graphs[k];
     if (!graph.Create(staticLayer, placement.x, placement.y, placement.width, placement.height,
                       placement.plotWidth, placement.plotHeight)) {
-        report(kCreateFailed);
+        report(UserText("CSaltaroQmView", kCreateFailed).c_str());
         return false;
     }
     graph.SetGridStep(GraphConfiguration::GridStep(k));
     if (!graph.SetFgColor(GraphConfiguration::Series(k))) {
-        report(kSetFgColorFailed);
+        report(UserText("CSaltaroQmView", kSetFgColorFailed).c_str());
         return false;
     }
     graph.SetTextColor(Qt::black);
@@ -99,7 +102,8 @@ void ViewGraphSet::DrawGraphFrame(int metric, bool xLabels) {
     if (xLabels) {
         graph.SetXLabels("1", QString::fromStdString(key.right), QString());
     }
-    graph.SetTitle(QString::fromUtf8(GraphConfiguration::Title(k)));
+    graph.SetTitle(
+        QString::fromStdString(UserText("MetricCatalogue", GraphConfiguration::Title(k))));
     m_frameKeys[k] = std::move(key);
 }
 

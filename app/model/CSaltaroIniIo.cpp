@@ -6,13 +6,14 @@
 #include "app/model/SettingsKeys.h"
 #include "app/model/SettingsTable.h"
 #include "app/model/SettingsValueText.h"
+#include "measurement/FormatText.h"
 #include "platform/ErrorNumberText.h"
+#include "platform/UserText.h"
 
 namespace {
 
 constexpr const char* kClassName = "CSaltaroIniIo";
 constexpr const char* kSuccessText = "成功";
-constexpr const char* kFormatSuffix = "の書式が不正です。";
 constexpr const char* kDummy = "dummy";
 
 // Codes -2011 to -2060 name the key whose format is wrong; a code without a key is "dummy".
@@ -255,8 +256,11 @@ bool CSaltaroIniIo::GetErrorText(int32_t code, std::string& text) {
     const int64_t magnitude = -static_cast<int64_t>(code);
     if (magnitude >= kFirstSettingsCode && magnitude <= kLastSettingsCode) {
         const SettingsTable::Row* row = SettingsTable::FindByCode(code);
+        // The key is the file's own word for the line, the same in every language.
         text = ErrorNumberText::WithText(
-            code, row == nullptr ? std::string(kDummy) : std::string(row->key) + kFormatSuffix);
+            code, row == nullptr ? std::string(kDummy)
+                                 : FormatText(UserText("CSaltaroIniIo", "%sの書式が不正です。"),
+                                              std::string(row->key).c_str()));
         return true;
     }
     if (magnitude >= kFirstTextFileCode && magnitude <= kLastTextFileCode) {

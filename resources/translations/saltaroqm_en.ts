@@ -139,55 +139,55 @@
     <name>CCommDlg</name>
     <message>
         <source>のグラフレンジが正しくありません。</source>
-        <translation type="vanished">: the graph range is not valid.</translation>
+        <translation>: the graph range is not valid.</translation>
     </message>
     <message>
         <source>被験者名が長すぎます（%zu バイトまで）。</source>
-        <translation type="vanished">The subject name is too long (at most %zu bytes).</translation>
+        <translation>The subject name is too long (at most %zu bytes).</translation>
     </message>
     <message>
         <source>被験者試技番号が正しくありません。</source>
-        <translation type="vanished">The trial number is not valid.</translation>
+        <translation>The trial number is not valid.</translation>
     </message>
     <message>
         <source>測定回数が正しくありません。</source>
-        <translation type="vanished">The number of jumps is not valid.</translation>
+        <translation>The number of jumps is not valid.</translation>
     </message>
     <message>
         <source>測定時間(sec)が正しくありません。</source>
-        <translation type="vanished">The measuring time (sec) is not valid.</translation>
+        <translation>The measuring time (sec) is not valid.</translation>
     </message>
     <message>
         <source>リズム値が正しくありません。</source>
-        <translation type="vanished">The rhythm is not valid.</translation>
+        <translation>The rhythm is not valid.</translation>
     </message>
     <message>
         <source>メトロノームのリズムが継続時間の倍以下なのでリズムを遅くするか、継続時間を短くして下さい。</source>
-        <translation type="vanished">The metronome's rhythm is at most twice the tone's length: make the rhythm slower or the tone shorter.</translation>
+        <translation>The metronome&apos;s rhythm is at most twice the tone&apos;s length: make the rhythm slower or the tone shorter.</translation>
     </message>
     <message>
         <source>現在値のフォントサイズが正しくありません。</source>
-        <translation type="vanished">The font size of the current values is not valid.</translation>
+        <translation>The font size of the current values is not valid.</translation>
     </message>
     <message>
         <source>グラフも現在値も表示対象になっていません。</source>
-        <translation type="vanished">Neither graphs nor current values are chosen to be shown.</translation>
+        <translation>Neither graphs nor current values are chosen to be shown.</translation>
     </message>
     <message>
         <source>計測値情報時の一覧表示数が正しくありません。</source>
-        <translation type="vanished">The number of rows of the jump list is not valid.</translation>
+        <translation>The number of rows of the jump list is not valid.</translation>
     </message>
     <message>
         <source>計測値情報時のソート項目が選ばれていません。</source>
-        <translation type="vanished">No sort item is chosen for the jump list.</translation>
+        <translation>No sort item is chosen for the jump list.</translation>
     </message>
     <message>
         <source>統計情報のフォントサイズが正しくありません。</source>
-        <translation type="vanished">The font size of the statistics is not valid.</translation>
+        <translation>The font size of the statistics is not valid.</translation>
     </message>
     <message>
         <source>装置が未接続です。装置を接続してからＯＫボタンを押してください</source>
-        <translation type="vanished">The device is not connected. Connect it, then press OK</translation>
+        <translation>The device is not connected. Connect it, then press OK</translation>
     </message>
 </context>
 <context>
@@ -311,75 +311,83 @@
     <name>CJumpResultIo</name>
     <message>
         <source>領域が不足しています。</source>
-        <translation type="vanished">Not enough memory.</translation>
+        <translation>Not enough memory.</translation>
     </message>
     <message>
         <source>計測開始時刻が不正です。</source>
-        <translation type="vanished">The start time is not valid.</translation>
+        <translation>The start time is not valid.</translation>
     </message>
     <message>
         <source>被験者番号が不正です。</source>
-        <translation type="vanished">The subject number is not valid.</translation>
+        <translation>The subject number is not valid.</translation>
     </message>
     <message>
         <source>設定文字列が文字長０です。</source>
-        <translation type="vanished">The text is empty.</translation>
+        <translation>The text is empty.</translation>
     </message>
     <message>
         <source>被験者体重(kg)が不正です。</source>
-        <translation type="vanished">The body weight (kg) is not valid.</translation>
+        <translation>The body weight (kg) is not valid.</translation>
     </message>
     <message>
         <source>被験者試技番号が不正です。</source>
-        <translation type="vanished">The trial number is not valid.</translation>
+        <translation>The trial number is not valid.</translation>
     </message>
     <message>
         <source>計測時間(μs)配列の予約に失敗しました。</source>
-        <translation type="vanished">Reserving the measured times (μs) failed.</translation>
+        <translation>Reserving the measured times (μs) failed.</translation>
     </message>
     <message>
         <source>計測時間(μs)の取得に失敗しました。</source>
-        <translation type="vanished">Reading the measured times (μs) failed.</translation>
+        <translation>Reading the measured times (μs) failed.</translation>
     </message>
     <message>
         <source>係数計算に失敗しました。</source>
-        <translation type="vanished">Computing the metrics failed.</translation>
+        <translation>Computing the metrics failed.</translation>
     </message>
     <message>
         <source>統計情報計算に失敗しました。</source>
-        <translation type="vanished">Computing the statistics failed.</translation>
+        <translation>Computing the statistics failed.</translation>
     </message>
     <message>
         <source>データ番号が不正です。</source>
-        <translation type="vanished">The data number is not valid.</translation>
+        <translation>The data number is not valid.</translation>
     </message>
     <message>
         <source>計測開始時刻行の書式が不正です。</source>
-        <translation type="vanished">The start time line is malformed.</translation>
+        <translation>The start time line is malformed.</translation>
     </message>
     <message>
         <source>被験者番号行の書式が不正です。</source>
-        <translation type="vanished">The subject number line is malformed.</translation>
+        <translation>The subject number line is malformed.</translation>
     </message>
     <message>
         <source>被験者名行の書式が不正です。</source>
-        <translation type="vanished">The subject name line is malformed.</translation>
+        <translation>The subject name line is malformed.</translation>
     </message>
     <message>
         <source>被験者体重(kg)行の書式が不正です。</source>
-        <translation type="vanished">The body weight (kg) line is malformed.</translation>
+        <translation>The body weight (kg) line is malformed.</translation>
     </message>
     <message>
         <source>被験者試技番号行の書式が不正です。</source>
-        <translation type="vanished">The trial number line is malformed.</translation>
+        <translation>The trial number line is malformed.</translation>
     </message>
     <message>
         <source>データ数行の書式が不正です。</source>
-        <translation type="vanished">The data count line is malformed.</translation>
+        <translation>The data count line is malformed.</translation>
     </message>
     <message>
         <source>計測データ行の書式が不正です。</source>
-        <translation type="vanished">A data line is malformed.</translation>
+        <translation>A data line is malformed.</translation>
+    </message>
+    <message>
+        <source>%sため、全ての値を着地・離地時間から計算し直しました。</source>
+        <translation>%s, so every value was computed again from the landing and take-off times.</translation>
+    </message>
+    <message>
+        <source>統計情報の%sの行に値が足りない</source>
+        <translation>the statistics&apos; %s line lacks values</translation>
     </message>
 </context>
 <context>
@@ -410,7 +418,7 @@
     </message>
     <message>
         <source>被験者ごとの試技の推移</source>
-        <translation>Each subject's trials over time</translation>
+        <translation>Each subject&apos;s trials over time</translation>
     </message>
     <message>
         <source>採点ルール(&amp;K)...</source>
@@ -488,8 +496,8 @@
 <context>
     <name>CSaltaroIniIo</name>
     <message>
-        <source>の書式が不正です。</source>
-        <translation type="vanished"> is malformed.</translation>
+        <source>%sの書式が不正です。</source>
+        <translation>The settings entry &quot;%s&quot; is malformed.</translation>
     </message>
 </context>
 <context>
@@ -645,7 +653,7 @@ It was left as it is:<byte value="xd"/>
 %s）</source>
         <translation><byte value="xd"/>
 <byte value="xd"/>
-(With "No" they are kept in this file; saltaro-cli recover --from brings them back:<byte value="xd"/>
+(With &quot;No&quot; they are kept in this file; saltaro-cli recover --from brings them back:<byte value="xd"/>
 %s)</translation>
     </message>
     <message>
@@ -669,19 +677,19 @@ It was left as it is:<byte value="xd"/>
     <name>CSaltaroQmView</name>
     <message>
         <source>Graph クラスのCreateに失敗しました。</source>
-        <translation type="vanished">Creating a Graph failed.</translation>
+        <translation>Creating a Graph failed.</translation>
     </message>
     <message>
         <source>Graph クラスのSetFgColorに失敗しました。</source>
-        <translation type="vanished">Setting a Graph's colour failed.</translation>
+        <translation>Setting a Graph&apos;s colour failed.</translation>
     </message>
     <message>
         <source>%d 回</source>
-        <translation type="vanished">%d jumps</translation>
+        <translation>%d jumps</translation>
     </message>
     <message>
         <source>%.1f 秒</source>
-        <translation type="vanished">%.1f s</translation>
+        <translation>%.1f s</translation>
     </message>
 </context>
 <context>
@@ -819,55 +827,55 @@ Best RJ index: </translation>
     <name>CTextFileQm</name>
     <message>
         <source>バージョン情報が不正です。</source>
-        <translation type="vanished">The version line is not valid.</translation>
+        <translation>The version line is not valid.</translation>
     </message>
     <message>
         <source>コメント行の先頭文字が不正です。</source>
-        <translation type="vanished">A comment line starts with a wrong character.</translation>
+        <translation>A comment line starts with a wrong character.</translation>
     </message>
     <message>
         <source>ファイル名が指定されていません。</source>
-        <translation type="vanished">No file name was given.</translation>
+        <translation>No file name was given.</translation>
     </message>
     <message>
         <source>ファイルはオープン済みです。</source>
-        <translation type="vanished">The file is already open.</translation>
+        <translation>The file is already open.</translation>
     </message>
     <message>
         <source>読み込みファイルのオープンに失敗しました。</source>
-        <translation type="vanished">The file to read could not be opened.</translation>
+        <translation>The file to read could not be opened.</translation>
     </message>
     <message>
         <source>書き込みファイルのオープンに失敗しました。</source>
-        <translation type="vanished">The file to write could not be opened.</translation>
+        <translation>The file to write could not be opened.</translation>
     </message>
     <message>
         <source>ファイルがオープンしていません。</source>
-        <translation type="vanished">The file is not open.</translation>
+        <translation>The file is not open.</translation>
     </message>
     <message>
         <source>位置移動の指定が不正です。</source>
-        <translation type="vanished">The position to move to is not valid.</translation>
+        <translation>The position to move to is not valid.</translation>
     </message>
     <message>
         <source>ファイルは書き込みモードでオープンしています。</source>
-        <translation type="vanished">The file is open for writing.</translation>
+        <translation>The file is open for writing.</translation>
     </message>
     <message>
         <source>バージョン情報の書式が不正です。</source>
-        <translation type="vanished">The version line is malformed.</translation>
+        <translation>The version line is malformed.</translation>
     </message>
     <message>
         <source>ファイルは読み込みモードでオープンしています。</source>
-        <translation type="vanished">The file is open for reading.</translation>
+        <translation>The file is open for reading.</translation>
     </message>
     <message>
         <source>連続コメント行の上限値を超えました。</source>
-        <translation type="vanished">Too many comment lines in a row.</translation>
+        <translation>Too many comment lines in a row.</translation>
     </message>
     <message>
         <source>行の長さが上限を超えました。</source>
-        <translation type="vanished">A line is longer than allowed.</translation>
+        <translation>A line is longer than allowed.</translation>
     </message>
 </context>
 <context>
@@ -901,131 +909,135 @@ Best RJ index: </translation>
     <name>CommDlgControlTable</name>
     <message>
         <source>条件設定ダイアログ</source>
-        <translation type="vanished">Measurement Conditions</translation>
+        <translation>Measurement Conditions</translation>
     </message>
     <message>
         <source>Commポート：</source>
-        <translation type="vanished">Port:</translation>
+        <translation>Port:</translation>
     </message>
     <message>
         <source>被験者番号：</source>
-        <translation type="vanished">Subject no.:</translation>
+        <translation>Subject no.:</translation>
     </message>
     <message>
         <source>被験者名：</source>
-        <translation type="vanished">Name:</translation>
+        <translation>Name:</translation>
     </message>
     <message>
         <source>被験者体重(kg)：</source>
-        <translation type="vanished">Weight (kg):</translation>
+        <translation>Weight (kg):</translation>
     </message>
     <message>
         <source>試技番号：</source>
-        <translation type="vanished">Trial:</translation>
+        <translation>Trial:</translation>
     </message>
     <message>
         <source>測定タイプ</source>
-        <translation type="vanished">Measure by</translation>
+        <translation>Measure by</translation>
     </message>
     <message>
         <source>測定回数：</source>
-        <translation type="vanished">Jumps:</translation>
+        <translation>Jumps:</translation>
     </message>
     <message>
         <source>測定時間(sec)：</source>
-        <translation type="vanished">Time (sec):</translation>
+        <translation>Time (sec):</translation>
     </message>
     <message>
         <source>現在値の表示：</source>
-        <translation type="vanished">Current values:</translation>
+        <translation>Current values:</translation>
     </message>
     <message>
         <source>フォントサイズ：</source>
-        <translation type="vanished">Font size:</translation>
+        <translation>Font size:</translation>
     </message>
     <message>
         <source>一覧情報の表示：</source>
-        <translation type="vanished">Table:</translation>
+        <translation>Table:</translation>
     </message>
     <message>
         <source>統計情報</source>
-        <translation type="vanished">Statistics</translation>
+        <translation>Statistics</translation>
     </message>
     <message>
         <source>計測値情報</source>
-        <translation type="vanished">Jump list</translation>
+        <translation>Jump list</translation>
     </message>
     <message>
         <source>一覧表示数：</source>
-        <translation type="vanished">Rows:</translation>
+        <translation>Rows:</translation>
     </message>
     <message>
         <source>昇順</source>
-        <translation type="vanished">Ascending</translation>
+        <translation>Asc.</translation>
     </message>
     <message>
         <source>降順</source>
-        <translation type="vanished">Descending</translation>
+        <translation>Desc.</translation>
     </message>
     <message>
         <source>ソート：</source>
-        <translation type="vanished">Sort:</translation>
+        <translation>Sort:</translation>
     </message>
     <message>
         <source>スタートブザー</source>
-        <translation type="vanished">Start beep</translation>
+        <translation>Start beep</translation>
     </message>
     <message>
         <source>メトロノーム</source>
-        <translation type="vanished">Metronome</translation>
+        <translation>Metronome</translation>
     </message>
     <message>
         <source>リズム：</source>
-        <translation type="vanished">Rhythm:</translation>
+        <translation>Rhythm:</translation>
     </message>
     <message>
         <source>音の高さ</source>
-        <translation type="vanished">Pitch</translation>
+        <translation>Pitch</translation>
     </message>
     <message>
         <source>低</source>
-        <translation type="vanished">Low</translation>
+        <translation>Low</translation>
     </message>
     <message>
         <source>中</source>
-        <translation type="vanished">Mid</translation>
+        <translation>Mid</translation>
     </message>
     <message>
         <source>高</source>
-        <translation type="vanished">High</translation>
+        <translation>High</translation>
     </message>
     <message>
         <source>継続時間</source>
-        <translation type="vanished">Length</translation>
+        <translation>Length</translation>
     </message>
     <message>
         <source>短</source>
-        <translation type="vanished">Short</translation>
+        <translation>Short</translation>
     </message>
     <message>
         <source>長</source>
-        <translation type="vanished">Long</translation>
+        <translation>Long</translation>
     </message>
     <message>
         <source>キャンセル</source>
-        <translation type="vanished">Cancel</translation>
+        <translation>Cancel</translation>
     </message>
     <message>
         <source>のグラフレンジ：</source>
-        <translation type="vanished"> graph range:</translation>
+        <translation> graph:</translation>
     </message>
     <message>
         <source>オートスケール</source>
-        <translation type="vanished">Auto</translation>
+        <translation>Auto</translation>
     </message>
     <message>
         <source>マニュアル</source>
-        <translation type="vanished">Manual</translation>
+        <translation>Manual</translation>
+    </message>
+    <message>
+        <source>～</source>
+        <translation>~</translation>
     </message>
 </context>
 <context>
@@ -1263,6 +1275,13 @@ The measurement goes on, but until it is saved it could be lost if the program e
     </message>
 </context>
 <context>
+    <name>ResultFileReader</name>
+    <message>
+        <source>%u 回目の%s %s が着地・離地時間から求まる %s〜%s に入らない</source>
+        <translation>Jump %u: %s %s is not within %s to %s, which the landing and take-off times give</translation>
+    </message>
+</context>
+<context>
     <name>RosterReader</name>
     <message>
         <source>%zu行目：</source>
@@ -1275,8 +1294,8 @@ The measurement goes on, but until it is saved it could be lost if the program e
 and %zu more</translation>
     </message>
     <message>
-        <source>引用符（"）が閉じられていません。</source>
-        <translation>A quote (") is not closed.</translation>
+        <source>引用符（&quot;）が閉じられていません。</source>
+        <translation>A quote (&quot;) is not closed.</translation>
     </message>
     <message>
         <source>名簿に見出しの行がありません。</source>
@@ -1284,11 +1303,11 @@ and %zu more</translation>
     </message>
     <message>
         <source>「%s」の列がありません。</source>
-        <translation>There is no column "%s".</translation>
+        <translation>There is no column &quot;%s&quot;.</translation>
     </message>
     <message>
         <source>（番号「%s」）</source>
-        <translation> (number "%s")</translation>
+        <translation> (number &quot;%s&quot;)</translation>
     </message>
     <message>
         <source>番号 %s は %zu行目と重なっています。</source>
@@ -1296,7 +1315,7 @@ and %zu more</translation>
     </message>
     <message>
         <source>（体重(kg)「%s」）</source>
-        <translation> (weight (kg) "%s")</translation>
+        <translation> (weight (kg) &quot;%s&quot;)</translation>
     </message>
     <message>
         <source>名簿に選手がいません。</source>
@@ -1414,7 +1433,7 @@ cannot be read. Correct these lines:<byte value="xd"/>
     </message>
     <message>
         <source>被験者名に保存できない文字「%s」が含まれています。別の文字に置き換えてください。</source>
-        <translation>The subject name holds the character "%s", which cannot be saved. Replace it with another.</translation>
+        <translation>The subject name holds the character &quot;%s&quot;, which cannot be saved. Replace it with another.</translation>
     </message>
     <message>
         <source>被験者名に改行は使えません。</source>
@@ -1556,7 +1575,7 @@ cannot be read. Correct these lines:<byte value="xd"/>
     </message>
     <message>
         <source>名簿にグループ「%s」の選手がいません。</source>
-        <translation>The roster has no athletes in the group "%s".</translation>
+        <translation>The roster has no athletes in the group &quot;%s&quot;.</translation>
     </message>
     <message>
         <source>セッションのフォルダ<byte value="xd"/>
@@ -1668,15 +1687,15 @@ could not be written. (%s)</translation>
         <translation>Scored jumps: %u / %u</translation>
     </message>
     <message>
-        <source>　最高：%s</source>
+        <source>&#x3000;最高：%s</source>
         <translation>   Best: %s</translation>
     </message>
     <message>
-        <source>　最高：第 %u 回 RJ指数 %s（跳躍高 %s cm、接地時間 %s 秒）</source>
+        <source>&#x3000;最高：第 %u 回 RJ指数 %s（跳躍高 %s cm、接地時間 %s 秒）</source>
         <translation>   Best: jump %u RJ index %s (height %s cm, contact time %s s)</translation>
     </message>
     <message>
-        <source>上位 %u 回平均 RJ指数：%s　疲労 跳躍高：%s　RJ指数：%s　変動係数 RJ指数：%s</source>
+        <source>上位 %u 回平均 RJ指数：%s&#x3000;疲労 跳躍高：%s&#x3000;RJ指数：%s&#x3000;変動係数 RJ指数：%s</source>
         <translation>Mean of best %u RJ index: %s   Fatigue height: %s   RJ index: %s   CV RJ index: %s</translation>
     </message>
 </context>
@@ -1692,7 +1711,7 @@ could not be written. (%s)</translation>
     </message>
     <message>
         <source>統計情報の%s（%s）%s が計測データと合わない</source>
-        <translation>the statistics' %s (%s) %s does not match the measured data</translation>
+        <translation>the statistics&apos; %s (%s) %s does not match the measured data</translation>
     </message>
     <message>
         <source>値</source>

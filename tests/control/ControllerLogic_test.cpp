@@ -182,6 +182,35 @@ TEST_F(ControllerMetronomeTest, MetronomeMessagesGoToTheStatusPane) {
                                                          ControllerTexts::kMetronomeAborted}));
 }
 
+// A translator that marks every text of the controller's list, so a text shown untranslated shows.
+std::string MarkedControllerText(const char* context, const char* source) {
+    return std::string(context) == "ControllerTexts" ? std::string("EN:") + source : source;
+}
+
+TEST_F(ControllerStartTest, MessagesQuestionsAndStatusTextsAreShownInTheInterfaceLanguage) {
+    struct Installed {
+        Installed() { SetUserTextTranslator(&MarkedControllerText); }
+        ~Installed() { SetUserTextTranslator(nullptr); }
+    } translator;
+    ConnectWithoutThread();
+    document.resultsSaved = false;
+    document.record.AddTime(1000);
+    host.answerYes = false;
+    controller.OnStartStop(kStartCommand);
+    controller.OnMetronomeEnd();
+    host.answerYes = true;
+    StartMeasuring();
+    device.Queue(device.Timeout());
+    controller.OnDeviceReply();
+    ASSERT_FALSE(host.questions.empty());
+    EXPECT_EQ(host.questions.front(), std::string("EN:") + ControllerTexts::kOverwriteQuestion);
+    EXPECT_NE(std::find(host.replyTexts.begin(), host.replyTexts.end(),
+                        std::string("EN:") + ControllerTexts::kMetronomeEnded),
+              host.replyTexts.end());
+    ASSERT_FALSE(host.messages.empty());
+    EXPECT_EQ(host.messages.back(), std::string("EN:") + ControllerTexts::kDeviceTimeout);
+}
+
 // A team session holds a start back when nobody is left and saves each series as it stops; the
 // stop of an exit is no series end it may save.
 TEST_F(ControllerStopTest, StartCheckAndSeriesEndFrameEachSeriesButNotAnExit) {

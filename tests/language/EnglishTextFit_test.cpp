@@ -1,6 +1,7 @@
-// The statistics panel's headings in English, checked on pixels: a heading is drawn centred and
-// unclipped, so one wider than its cell would paint over the cell's border strips. The strips
-// just inside each heading cell's left and right borders must stay the background.
+// The measurement view's texts in English, checked on pixels. A statistics heading or a current
+// value is drawn centred (or right-aligned) and unclipped, so one wider than its cell would paint
+// over the cell's border strips: the strips just inside each cell's left and right borders must
+// stay the background. A graph's title stays above its own plot.
 #include <gtest/gtest.h>
 
 #include <QApplication>
@@ -12,7 +13,10 @@
 #include "app/language/ProgramCatalogue.h"
 #include "app/model/SaltaroSettings.h"
 #include "platform/UserText.h"
+#include "tests/ui/ViewTestSupport.h"
 #include "ui/CStatisticsPanel.h"
+#include "ui/JumpGraphMath.h"
+#include "ui/ViewLayout.h"
 
 namespace {
 
@@ -46,6 +50,19 @@ std::vector<std::pair<int, int>> HeadingCells() {
 
 bool IsWhite(const QImage& image, int x, int y) {
     return image.pixel(x, y) == QColor(Qt::white).rgb();
+}
+
+// Anything but the background in the strips two and three pixels inside a cell's left and right
+// borders, over the cell's inner height.
+bool BorderStripsClear(const QImage& image, const ViewLayout::Rect& cell) {
+    for (const int x : {cell.left + 2, cell.left + 3, cell.right - 3, cell.right - 2}) {
+        for (int y = cell.top + 2; y <= cell.bottom - 2; ++y) {
+            if (!IsWhite(image, x, y)) {
+                return false;
+            }
+        }
+    }
+    return true;
 }
 
 // The heading cells whose border strips (two pixels off the grid line on each side, the row's
@@ -99,6 +116,77 @@ TEST(EnglishTextFit, StatisticsHeadingsFitTheirCells) {
             EXPECT_TRUE(overflowing.empty())
                 << InterfaceLanguageChoice::Name(language) << " " << size.width << "x"
                 << size.height << ": " << Describe(overflowing);
+        }
+    }
+}
+
+// The leftmost and rightmost inked columns of a band of the image; {-1, -1} when it is blank.
+std::pair<int, int> InkedColumns(const QImage& image, int left, int right, int top, int bottom) {
+    std::pair<int, int> inked{-1, -1};
+    for (int x = left; x <= right; ++x) {
+        for (int y = top; y <= bottom; ++y) {
+            if (!IsWhite(image, x, y)) {
+                inked.first = inked.first < 0 ? x : inked.first;
+                inked.second = x;
+                break;
+            }
+        }
+    }
+    return inked;
+}
+
+// A series of long jumps, so that the counter has three digits and the values their widest.
+std::vector<std::pair<uint32_t, uint32_t>> HundredAndTwentyJumps() {
+    std::vector<std::pair<uint32_t, uint32_t>> jumps;
+    for (uint32_t k = 1; k <= 120; ++k) {
+        jumps.push_back({210437 + 1013 * (k % 7), 955588 + 3001 * (k % 5)});
+    }
+    return jumps;
+}
+
+TEST(EnglishTextFit, GraphTitlesAndCurrentValuesFitTheirPlaces) {
+    for (const InterfaceLanguage language :
+         {InterfaceLanguage::Japanese, InterfaceLanguage::English}) {
+        ProgramCatalogue catalogue;
+        ASSERT_TRUE(catalogue.Install(language));
+        for (const auto& size : kSizes) {
+            const std::string where = std::string(InterfaceLanguageChoice::Name(language)) + " " +
+                                      std::to_string(size.width) + "x" +
+                                      std::to_string(size.height);
+            ViewHarness harness;
+            harness.Start(size.width, size.height);
+            CSaltaroQmView& view = harness.View();
+            ReplayEdges(view, harness.Document(), EdgesOf(HundredAndTwentyJumps()));
+            const QImage frame = view.RenderFrame().copy();
+            ASSERT_EQ(frame.size(), QSize(size.width, size.height)) << where;
+            EXPECT_TRUE(harness.Messages().empty()) << where;
+
+            int titles = 0;
+            for (int k = 0; k < static_cast<int>(MetricCatalogue::kMetricCount); ++k) {
+                if (!view.IsGraphShown(k)) {
+                    continue;
+                }
+                const CJumpGraph& graph = view.Graph(k);
+                const JumpGraphMath::PlotArea& plot = graph.PlotArea();
+                const int top = graph.Y() + plot.top - JumpGraphMath::kLabelFontHeight;
+                const auto [first, last] = InkedColumns(
+                    frame, graph.X(), graph.X() + graph.Width() - 1, top, graph.Y() + plot.top - 2);
+                ASSERT_GE(first, 0) << where << ": no title above graph " << k;
+                EXPECT_GE(first, graph.X() + plot.left) << where << ": graph " << k;
+                EXPECT_LT(last, graph.X() + plot.left + plot.width) << where << ": graph " << k;
+                ++titles;
+            }
+            EXPECT_GT(titles, 0) << where;
+
+            const std::array<std::string, 3> texts = view.CurrentValueTexts();
+            EXPECT_EQ(texts[0], language == InterfaceLanguage::English ? "120 jumps" : "120 回")
+                << where;
+            ASSERT_GT(view.CurrentValuePanel().right, view.CurrentValuePanel().left) << where;
+            const auto cells = ViewLayout::CurrentValueCells(view.CurrentValuePanel());
+            for (std::size_t i = 0; i < cells.size(); ++i) {
+                EXPECT_TRUE(BorderStripsClear(frame, cells[i]))
+                    << where << ": current value " << i << " \"" << texts[i] << "\"";
+            }
         }
     }
 }

@@ -1,7 +1,7 @@
 // The real window in English (--lang en) under xvfb-run, against mervaldo-sim: the first start's
-// message box, the menus, Qt's own buttons and the language menu's notice in English, a
-// three-jump measurement saved through the file dialog, and the result file byte for byte the
-// one the Japanese window writes. Leaves docs/measuring-window-en.png's source.
+// message box, the menus, the conditions dialog, Qt's own buttons and the language menu's notice
+// in English, a three-jump measurement saved through the file dialog, and the result file byte
+// for byte the one the Japanese window writes. Leaves docs/measuring-window-en.png's source.
 #include <gtest/gtest.h>
 
 #include <QAbstractButton>
@@ -10,6 +10,8 @@
 #include <QDir>
 #include <QFile>
 #include <QFileDialog>
+#include <QGroupBox>
+#include <QLabel>
 #include <QMenuBar>
 #include <QMessageBox>
 #include <QRegularExpression>
@@ -71,6 +73,9 @@ public:
     QString firstMessageTitle;
     QString firstMessageButton;
     QString windowTitle;
+    QString conditionsTitle;
+    QStringList conditionsTexts;
+    QStringList clippedConditionsTexts;
     QStringList menus;
     QString languageNotice;
     std::optional<InterfaceLanguage> rememberedLanguage;
@@ -99,7 +104,29 @@ void EnglishSession::Script() {
         });
     m_driver.Add(
         "the conditions dialog opens", [] { return E::ActiveModal<CCommDlg>() != nullptr; },
-        [] {
+        [this] {
+            auto* dialog = E::ActiveModal<CCommDlg>();
+            conditionsTitle = dialog->windowTitle();
+            for (QWidget* control : dialog->findChildren<QWidget*>()) {
+                if (!control->isVisibleTo(dialog)) {
+                    continue;
+                }
+                QString text;
+                if (auto* button = qobject_cast<QAbstractButton*>(control)) {
+                    text = button->text();
+                } else if (auto* label = qobject_cast<QLabel*>(control)) {
+                    text = label->text();
+                } else if (auto* group = qobject_cast<QGroupBox*>(control)) {
+                    text = group->title();
+                } else {
+                    continue;
+                }
+                conditionsTexts << text;
+                // A label or button narrower than its text cuts the text off.
+                if (control->sizeHint().width() > control->width()) {
+                    clippedConditionsTexts << text;
+                }
+            }
             E::FillConditions({"4", "English", "58.25", "1", 3});
         });
     m_driver.Add(
@@ -175,6 +202,15 @@ TEST(SaltaroQmEnglishEndToEnd, TheWindowSpeaksEnglishAndWritesTheJapaneseProgram
     EXPECT_EQ(session.firstMessageTitle, "SaltaroQm");
     EXPECT_EQ(session.firstMessageButton.remove('&'), "OK");
     EXPECT_EQ(session.windowTitle, "Brindell - SaltaroQm");
+    EXPECT_EQ(session.conditionsTitle, "Measurement Conditions");
+    EXPECT_TRUE(session.conditionsTexts.contains("Contact time graph:"))
+        << session.conditionsTexts.join(" | ").toStdString();
+    EXPECT_TRUE(session.conditionsTexts.contains("Cancel"));
+    EXPECT_TRUE(session.clippedConditionsTexts.isEmpty())
+        << session.clippedConditionsTexts.join(" | ").toStdString();
+    for (const QString& text : session.conditionsTexts) {
+        EXPECT_FALSE(HasJapanese(text)) << text.toStdString();
+    }
     EXPECT_EQ(session.menus, (QStringList{"&File", "&Settings", "S&ession", "&View", "&Help"}));
     EXPECT_EQ(session.fileDialogAccept.remove('&'), "Save");
     EXPECT_EQ(session.languageNotice, "The language changes at the next start.");

@@ -49,9 +49,10 @@ TEST(CliUsage, ListsEveryCommandInNameOrderBetweenTheHeadAndTheExitCodes) {
     }
     EXPECT_EQ(names, (std::vector<std::string>{"history", "ports", "recalc", "record", "recover",
                                                "score", "settings"}));
-    ASSERT_EQ(lines.size(), at + 2);
+    ASSERT_EQ(lines.size(), at + 3);
     EXPECT_EQ(lines[at], "");
     EXPECT_EQ(lines[at + 1].rfind("exit codes: 0 done; 1 refused or failed;", 0), 0u);
+    EXPECT_EQ(lines[at + 2].rfind("--lang ja|en ", 0), 0u);
 }
 
 TEST(TerminalTextWidth, WideCharactersTakeTwoColumns) {

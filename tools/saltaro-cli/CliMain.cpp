@@ -26,7 +26,8 @@ void PrintCliUsage(std::FILE* out) {
     }
     std::fprintf(out,
                  "\nexit codes: 0 done; 1 refused or failed; each command's --help lists its "
-                 "own.\n");
+                 "own.\n"
+                 "--lang ja|en chooses the language of the messages (default: the locale).\n");
 }
 
 namespace {

@@ -685,7 +685,7 @@ It was left as it is:<byte value="xd"/>
     </message>
     <message>
         <source>%d 回</source>
-        <translation>%d jumps</translation>
+        <translation>Jump %d</translation>
     </message>
     <message>
         <source>%.1f 秒</source>

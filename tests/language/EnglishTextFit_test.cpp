@@ -179,7 +179,7 @@ TEST(EnglishTextFit, GraphTitlesAndCurrentValuesFitTheirPlaces) {
             EXPECT_GT(titles, 0) << where;
 
             const std::array<std::string, 3> texts = view.CurrentValueTexts();
-            EXPECT_EQ(texts[0], language == InterfaceLanguage::English ? "120 jumps" : "120 回")
+            EXPECT_EQ(texts[0], language == InterfaceLanguage::English ? "Jump 120" : "120 回")
                 << where;
             ASSERT_GT(view.CurrentValuePanel().right, view.CurrentValuePanel().left) << where;
             const auto cells = ViewLayout::CurrentValueCells(view.CurrentValuePanel());

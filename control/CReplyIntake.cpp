@@ -124,6 +124,7 @@ void CReplyIntake::OnJumpCompleted(uint32_t jumpCount) {
     if (!m_document.record.CalcStatistics(m_document.statistics, error)) {
         m_host.ShowMessage(CJumpResultIo::ErrorText(error));
     }
+    m_document.FollowRecordInJumpList();
     if (display.AutoScaleUpdate(false)) {
         display.Relayout(false);
         return;

@@ -307,6 +307,7 @@ void CSaltaroQmView::Relayout(bool erase) {
 
 void CSaltaroQmView::ReplotAll() {
     const uint32_t jumps = m_document.record.GetJumpCount();
+    m_document.FollowRecordInJumpList();
     // One repaint of everything afterwards instead of one request per jump.
     m_replotting = true;
     for (uint32_t n = 1; n <= jumps; ++n) {
@@ -334,10 +335,8 @@ void CSaltaroQmView::PlotJump(uint32_t jumpCount) {
     }
     m_graphs.PlotJump(jumpCount, metrics);
     m_currentValues.Show(static_cast<int>(jumpCount), metrics.landingTime, metrics.height);
-    std::vector<MeasuredRow>& rows = m_document.sorter.rows;
-    if (jumpCount == rows.size() + 1) {
-        rows.push_back(MeasuredRow::FromMetrics(jumpCount, metrics));
-    }
+    // A jump plotted is a jump listed, whoever plots it.
+    m_document.FollowRecordInJumpList();
     emit JumpPlotted(jumpCount);
     if (!m_replotting) {
         MarkJumpChanged();
@@ -378,10 +377,7 @@ bool CSaltaroQmView::RescaleInPlace() {
                                          [this](const QRect& area) { PaintStaticLayer(area); });
     if (newJump) {
         m_currentValues.Show(static_cast<int>(jumps), metrics.landingTime, metrics.height);
-        std::vector<MeasuredRow>& rows = m_document.sorter.rows;
-        if (jumps == rows.size() + 1) {
-            rows.push_back(MeasuredRow::FromMetrics(jumps, metrics));
-        }
+        m_document.FollowRecordInJumpList();
         SortList();
         // The score band counts the jumps it is told of, however the graphs took them.
         emit JumpPlotted(jumps);

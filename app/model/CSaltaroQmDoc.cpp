@@ -364,6 +364,22 @@ bool CSaltaroQmDoc::ReadResultFile(CJumpResultIo& into, const std::string& path)
     return true;
 }
 
+void CSaltaroQmDoc::FollowRecordInJumpList() {
+    const uint32_t jumps = record.GetJumpCount();
+    std::vector<MeasuredRow>& rows = sorter.rows;
+    if (rows.size() > jumps) {
+        sorter.Clear();
+    }
+    JumpMetrics metrics;
+    int32_t error = 0;
+    for (auto jump = static_cast<uint32_t>(rows.size()) + 1; jump <= jumps; ++jump) {
+        if (!record.GetJumpMetrics(jump, metrics, error)) {
+            return;
+        }
+        rows.push_back(MeasuredRow::FromMetrics(jump, metrics));
+    }
+}
+
 void CSaltaroQmDoc::ApplyLoadedStatistics(const JumpStatisticsSet& statistics) {
     for (std::size_t k = 0; k < SaltaroSettings::kMaxGraphs; ++k) {
         if (settings.graphRangeTypes[k] == SaltaroSettings::kRangeAutoScale) {

@@ -87,12 +87,17 @@ public:
     CSaltaroIniIo iniIo;
     CJumpResultIo record;
     CMeasurementJournal journal;  // the running or unsaved measurement on disk
-    // The jump list of the record in view; its rows follow the plotted jumps.
+    // The jump list of the record in view; FollowRecordInJumpList keeps its rows to the record.
     CJumpMeasuredSorter sorter;
     // The record's statistics, one per metric, brought up to date after every completed jump,
     // a load and a restore: the window, its auto-scaling and the command line read them here.
     JumpStatisticsSet statistics{};
     uint32_t plannedJumpCount = 0;
+
+    // The jump list takes a row for every jump of the record it lacks (all of them again when it
+    // holds more rows than the record has jumps); the order is the sorter's business.
+    void FollowRecordInJumpList();
+
     bool resultsSaved = true;  // false while measurement results wait to be saved
     // The result file the measurement in view was last loaded from or saved to; empty for a
     // measurement never saved. The report is proposed beside it.

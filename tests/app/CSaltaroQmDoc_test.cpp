@@ -848,4 +848,35 @@ TEST_F(CSaltaroQmDocResults, AFailedSaveKeepsThePreviousFileAndTheFlag) {
     EXPECT_EQ(entries, 1) << "no temporary file left beside it";
 }
 
+// The jump list is the record's: a row per jump with the jump's own metrics, caught up however
+// many jumps came since, and started again when the record was replaced by a shorter one.
+TEST_F(CSaltaroQmDocResults, TheJumpListFollowsTheRecord) {
+    const auto listed = [this] {
+        std::vector<std::uint32_t> jumps;
+        for (const MeasuredRow& row : doc.sorter.rows) {
+            jumps.push_back(row.jumpNumber);
+        }
+        return jumps;
+    };
+    doc.record.Clear();
+    MicrosecondSeries::Fill(doc.record, 5, 4);
+    doc.FollowRecordInJumpList();
+    EXPECT_EQ(listed(), (std::vector<std::uint32_t>{1, 2, 3, 4}));
+    JumpMetrics third;
+    std::int32_t error = 0;
+    ASSERT_TRUE(doc.record.GetJumpMetrics(3, third, error));
+    EXPECT_EQ(doc.sorter.rows[2].contactTime, third.contactTime);
+    EXPECT_EQ(doc.sorter.rows[2].rjIndex, third.rjIndex);
+
+    doc.FollowRecordInJumpList();  // nothing new: nothing added
+    EXPECT_EQ(doc.sorter.rows.size(), 4u);
+
+    doc.record.Clear();
+    MicrosecondSeries::Fill(doc.record, 9, 2);
+    doc.FollowRecordInJumpList();
+    EXPECT_EQ(listed(), (std::vector<std::uint32_t>{1, 2}));
+    ASSERT_TRUE(doc.record.GetJumpMetrics(2, third, error));
+    EXPECT_EQ(doc.sorter.rows[1].contactTime, third.contactTime);
+}
+
 }  // namespace

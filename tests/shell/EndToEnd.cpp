@@ -11,6 +11,7 @@
 #include <QTest>
 #include <iostream>
 
+#include "app/shell/CSaltaroQmApp.h"
 #include "measurement/Cp932Text.h"
 #include "ui/CCommDlg.h"
 #include "ui/CommDlgControlTable.h"
@@ -131,4 +132,22 @@ void EndToEnd::ReportStuck(const char* name, const std::string& step) {
         }
     }
     std::cerr << std::endl;
+}
+
+bool EndToEnd::RunScripted(CSaltaroQmApp& app, ScenarioDriver& driver) {
+    driver.Start();
+    if (!app.InitInstance()) {
+        return false;
+    }
+    app.ExitInstance(QApplication::exec());
+    return driver.Finished();
+}
+
+bool EndToEnd::StartChild(QProcess& child, const char* childVariable) {
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.insert(childVariable, "1");
+    child.setProcessEnvironment(environment);
+    child.setProcessChannelMode(QProcess::ForwardedChannels);
+    child.start(QCoreApplication::applicationFilePath(), {});
+    return child.waitForStarted();
 }

@@ -2,6 +2,7 @@
 
 #include <QApplication>
 #include <QMessageBox>
+#include <QProcess>
 #include <QString>
 #include <functional>
 #include <memory>
@@ -9,7 +10,10 @@
 #include <vector>
 
 #include "tests/shell/ExpectedResultFile.h"
+#include "tests/shell/ScenarioDriver.h"
 #include "tests/support/SimulatorProcess.h"
+
+class CSaltaroQmApp;
 
 // What the end-to-end programs under xvfb-run share: their start (a sandbox for every folder the
 // program and the simulator use, a display, the application), the simulated device playing a
@@ -21,6 +25,11 @@ public:
     // test with childVariable set inherits its parent's sandbox and runs child instead.
     static int Main(int argc, char** argv, const char* name, const char* childVariable = nullptr,
                     const std::function<int()>& child = {});
+    // Starts the scripted user, then the program; whether the script ran to its end.
+    static bool RunScripted(CSaltaroQmApp& app, ScenarioDriver& driver);
+    // Starts a copy of this test program with childVariable set (it runs the program in the same
+    // sandbox, to be killed); whether it started.
+    static bool StartChild(QProcess& child, const char* childVariable);
     // A path inside the sandbox.
     static QString SandboxPath(const QString& relative);
     // Writes the series as a script to scriptPath and starts mervaldo-sim playing it quickly

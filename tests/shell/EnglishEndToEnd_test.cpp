@@ -60,14 +60,7 @@ public:
     }
 
     void Script();
-    bool Run() {
-        m_driver.Start();
-        if (!m_app.InitInstance()) {
-            return false;
-        }
-        m_app.ExitInstance(QApplication::exec());
-        return m_driver.Finished();
-    }
+    bool Run() { return E::RunScripted(m_app, m_driver); }
 
     QString firstMessage;
     QString firstMessageTitle;

@@ -116,12 +116,7 @@ TEST(SaltaroQmRecoveryEndToEnd, KilledMidSeriesRestartYesSaveWritesTheMeasuredSe
     ASSERT_TRUE(simulator != nullptr && simulator->Port() > 0);
 
     QProcess victim;
-    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
-    environment.insert(kVictimVariable, "1");
-    victim.setProcessEnvironment(environment);
-    victim.setProcessChannelMode(QProcess::ForwardedChannels);
-    victim.start(QCoreApplication::applicationFilePath(), {});
-    ASSERT_TRUE(victim.waitForStarted());
+    ASSERT_TRUE(E::StartChild(victim, kVictimVariable));
     const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(60);
     while (JournalOnDisk().JumpCount() < 3 && victim.state() == QProcess::Running &&
            std::chrono::steady_clock::now() < deadline) {

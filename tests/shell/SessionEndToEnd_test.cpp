@@ -364,12 +364,7 @@ TEST(SessionEndToEnd, KilledMidSessionTheFolderResumesAndTheJournalOffersTheRunn
     ASSERT_TRUE(simulator != nullptr && simulator->Port() > 0);
 
     QProcess victim;
-    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
-    environment.insert(kVictimVariable, "1");
-    victim.setProcessEnvironment(environment);
-    victim.setProcessChannelMode(QProcess::ForwardedChannels);
-    victim.start(QCoreApplication::applicationFilePath(), {});
-    ASSERT_TRUE(victim.waitForStarted());
+    ASSERT_TRUE(E::StartChild(victim, kVictimVariable));
     // Killed in the fourth trial (the second athlete's second), two jumps in. The third trial's
     // file appears a moment before its journal goes (the folder is synced in between): a busy
     // machine once let the kill fall into that moment, so the journal must be the fourth's.

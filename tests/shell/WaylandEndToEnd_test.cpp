@@ -48,14 +48,7 @@ public:
     }
 
     void Script();
-    bool Run() {
-        m_driver.Start();
-        if (!m_app.InitInstance()) {
-            return false;
-        }
-        m_app.ExitInstance(QApplication::exec());
-        return m_driver.Finished();
-    }
+    bool Run() { return E::RunScripted(m_app, m_driver); }
 
     std::vector<std::string> savedLines;
     QStringList tokensReceived;

@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <bit>
-#include <cmath>
 #include <utility>
 
 namespace {
@@ -94,6 +93,7 @@ void JumpSeriesMetrics::UpdateRunning() {
         for (std::size_t i = 0; i < kCount; ++i) {
             JumpStatistics& s = running.extremes[i];
             running.sums[i] += values[i];
+            running.deviations[i].Add(values[i]);
             // >= and <=: ties go to the later jump.
             if (values[i] >= s.maximum) {
                 s.maximum = values[i];
@@ -117,18 +117,7 @@ JumpStatisticsSet JumpSeriesMetrics::Statistics() {
     const double n = static_cast<double>(m_jumps.size());
     for (std::size_t i = 0; i < kCount; ++i) {
         result[i].mean = m_running.sums[i] / n;
-    }
-    double values[kCount];
-    double squares[kCount] = {};
-    for (const JumpMetrics& m : m_jumps) {
-        ValuesInOrder(m, values);
-        for (std::size_t i = 0; i < kCount; ++i) {
-            const double deviation = values[i] - result[i].mean;
-            squares[i] += deviation * deviation;
-        }
-    }
-    for (std::size_t i = 0; i < kCount; ++i) {
-        result[i].standardDeviation = std::sqrt(squares[i] / n);
+        result[i].standardDeviation = m_running.deviations[i].StandardDeviation();
     }
     return result;
 }

@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <vector>
 
+#include "measurement/DeviationAccumulator.h"
 #include "measurement/JumpMetrics.h"
 #include "measurement/JumpStatistics.h"
 #include "measurement/MetricCatalogue.h"
@@ -11,7 +12,8 @@
 // The metrics of a series of edge times jump by jump, and their statistics. Edge times are only
 // ever appended or emptied, so the jumps computed stay valid and only new ones are computed; the
 // sums and extremes are carried on jump by jump with the very operations a pass over every jump
-// would repeat, so the statistics after each new jump cost one jump.
+// would repeat (the deviation by sums of twice a double's precision), so the statistics after each
+// new jump cost one jump, however long the series.
 class JumpSeriesMetrics {
 public:
     static constexpr double kMicrosecondsPerSecond = 1000000.0;
@@ -46,10 +48,11 @@ private:
     std::vector<JumpMetrics> m_jumps;
     // The body weight the powers held were computed with.
     float m_weight = 0.0f;
-    // Sums and extremes over the first `jumps` jumps held, in jump order.
+    // Sums, squared deviations and extremes over the first `jumps` jumps held, in jump order.
     struct Running {
         std::size_t jumps = 0;
         MetricCatalogue::PerMetric<double> sums{};
+        MetricCatalogue::PerMetric<DeviationAccumulator> deviations{};
         JumpStatisticsSet extremes{};
     };
     Running m_running;

@@ -318,13 +318,31 @@ JumpStatistics DefinedStatistics(const CJumpResultIo& record, std::size_t metric
         }
     }
     s.mean = sum / n;
-    double squares = 0.0;
+    // The deviation of a pass over every jump, in a type wide enough that its own rounding does
+    // not show in a double.
+    long double wideSum = 0.0L;
     for (std::uint32_t k = 1; k <= n; ++k) {
         record.GetJumpMetrics(k, m, error);
-        squares += (m.Metric(metric) - s.mean) * (m.Metric(metric) - s.mean);
+        wideSum += m.Metric(metric);
     }
-    s.standardDeviation = std::sqrt(squares / n);
+    const long double wideMean = wideSum / n;
+    long double squares = 0.0L;
+    for (std::uint32_t k = 1; k <= n; ++k) {
+        record.GetJumpMetrics(k, m, error);
+        squares += (m.Metric(metric) - wideMean) * (m.Metric(metric) - wideMean);
+    }
+    s.standardDeviation = static_cast<double>(std::sqrt(squares / n));
     return s;
+}
+
+// Means and extremes exactly as defined; the deviation, carried on from jump to jump, to within
+// the last bits of a double (4 units in the last place).
+bool AgreesWithDefinition(const JumpStatistics& carried, const JumpStatistics& defined) {
+    JumpStatistics withDefinedDeviation = carried;
+    withDefinedDeviation.standardDeviation = defined.standardDeviation;
+    return SameStatistics(withDefinedDeviation, defined) &&
+           ::testing::internal::FloatingPoint<double>(carried.standardDeviation)
+               .AlmostEquals(::testing::internal::FloatingPoint<double>(defined.standardDeviation));
 }
 
 TEST(CJumpResultIoStatistics, MatchesTheTwoPassDefinitionOverALongSeries) {
@@ -347,7 +365,8 @@ TEST(CJumpResultIoStatistics, MatchesTheTwoPassDefinitionOverALongSeries) {
     for (std::size_t i = 0; i < 6; ++i) {
         const JumpStatistics defined = DefinedStatistics(record, i);
         EXPECT_EQ(statistics[i].mean, defined.mean) << i;
-        EXPECT_EQ(statistics[i].standardDeviation, defined.standardDeviation) << i;
+        EXPECT_DOUBLE_EQ(statistics[i].standardDeviation, defined.standardDeviation) << i;
+        EXPECT_GT(statistics[i].standardDeviation, 0.0) << i;
         JumpMetrics m;
         record.GetJumpMetrics(static_cast<std::uint32_t>(statistics[i].maximumJump), m, error);
         EXPECT_EQ(m.Metric(i), statistics[i].maximum);
@@ -355,8 +374,41 @@ TEST(CJumpResultIoStatistics, MatchesTheTwoPassDefinitionOverALongSeries) {
     }
 }
 
+// A deviation tiny beside the mean (contact times a microsecond or two apart, around 0.2 s) is
+// where summing squares loses every digit; carried on over a long series it must still hold.
+TEST(CJumpResultIoStatistics, SmallDeviationOfALongSeriesKeepsItsDigits) {
+    struct Case {
+        const char* name;
+        int jumps;
+        std::uint32_t (*contact)(int);
+    };
+    const Case cases[] = {
+        {"alternating 1 us", 20000, [](int k) { return 200000u + static_cast<std::uint32_t>(k % 2); }},
+        {"drifting 1 us per jump", 20000, [](int k) { return 200000u + static_cast<std::uint32_t>(k); }},
+        {"one outlier", 5000, [](int k) { return k == 2500 ? 900000u : 200001u; }},
+    };
+    for (const Case& c : cases) {
+        std::vector<std::uint32_t> times = {0};
+        std::uint32_t t = 1000;
+        for (int k = 0; k < c.jumps; ++k) {
+            times.push_back(t += 400000);
+            times.push_back(t += c.contact(k));
+        }
+        times.push_back(t += 400000);
+        CJumpResultIo record;
+        SetTimes(record, times);
+        record.bodyWeight = 70.0f;
+        JumpStatisticsSet statistics;
+        std::int32_t error = 0;
+        ASSERT_TRUE(record.CalcStatistics(statistics, error)) << c.name;
+        const JumpStatistics defined = DefinedStatistics(record, 0);
+        EXPECT_GT(defined.standardDeviation, 0.0) << c.name;
+        EXPECT_DOUBLE_EQ(statistics[0].standardDeviation, defined.standardDeviation) << c.name;
+    }
+}
+
 // The statistics are carried on from jump to jump; after every jump of a long series, with
-// many ties and a weight edited halfway, they must be exactly the defined values.
+// many ties and a weight edited halfway, they must be the defined values.
 TEST(CJumpResultIoStatistics, JumpByJumpEqualTheDefinitionOnALongRandomSeries) {
     std::mt19937 random(29);
     std::uniform_int_distribution<int> pick(0, 3);
@@ -380,7 +432,7 @@ TEST(CJumpResultIoStatistics, JumpByJumpEqualTheDefinitionOnALongRandomSeries) {
         }
         ASSERT_TRUE(record.CalcStatistics(statistics, error));
         for (std::size_t i = 0; i < MetricCatalogue::kMetricCount; ++i) {
-            if (!SameStatistics(statistics[i], DefinedStatistics(record, i))) {
+            if (!AgreesWithDefinition(statistics[i], DefinedStatistics(record, i))) {
                 ADD_FAILURE() << "metric " << i << " after " << record.GetJumpCount() << " jumps";
                 ++mismatches;
             }

@@ -61,6 +61,8 @@ public:
                          &CScoreBand::OnRecordReset);
         QObject::connect(m_view.get(), &CSaltaroQmView::JumpPlotted, m_band.get(),
                          &CScoreBand::OnJumpsAdded);
+        QObject::connect(m_view.get(), &CSaltaroQmView::FrameSent, m_band.get(),
+                         &CScoreBand::OnFrame);
         m_band->show();
         m_view->OnInitialUpdate();
         m_view->resize(1024, 768);

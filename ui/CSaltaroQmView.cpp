@@ -429,6 +429,7 @@ void CSaltaroQmView::RequestFrame() {
         m_replyTextPending = false;
         emit ReplyTextChanged(m_replyText);
     }
+    emit FrameSent();
     m_pacer.FrameSent();
 }
 

@@ -127,6 +127,8 @@ signals:
     void ReplyTextChanged(const QString& text);
     // A paint of the view has ended (for latency measurements).
     void FramePainted();
+    // The view's changes go to the screen now: what else changes with them joins this frame.
+    void FrameSent();
     // The plots start again from the record's first jump (a load, a new measurement).
     void PlotReset();
     // A jump of the record was plotted (for the score band).

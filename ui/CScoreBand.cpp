@@ -1,5 +1,6 @@
 #include "ui/CScoreBand.h"
 
+#include <QPaintEvent>
 #include <QPainter>
 
 #include "measurement/CJumpResultIo.h"
@@ -31,23 +32,34 @@ void CScoreBand::OnRecordReset() {
 void CScoreBand::OnJumpsAdded() {
     const std::uint32_t before = m_score.Jumps();
     m_score.Update(m_record);
-    if (m_score.Jumps() != before) {
+    m_stale = m_stale || m_score.Jumps() != before;
+}
+
+void CScoreBand::OnFrame() {
+    if (m_stale) {
         Refresh();
     }
 }
 
+std::array<QString, CScoreBand::kLines> CScoreBand::Format() const {
+    return {QString::fromStdString(TrialScoreText::BestLine(m_score)),
+            QString::fromStdString(TrialScoreText::SummaryLine(m_score))};
+}
+
 void CScoreBand::Refresh() {
-    const std::array<QString, kLines> lines = {
-        QString::fromStdString(TrialScoreText::BestLine(m_score)),
-        QString::fromStdString(TrialScoreText::SummaryLine(m_score))};
-    if (lines != m_lines) {
-        m_lines = lines;
-        update();
+    m_stale = false;
+    const std::array<QString, kLines> lines = Format();
+    for (int line = 0; line < kLines; ++line) {
+        const auto k = static_cast<std::size_t>(line);
+        if (lines[k] != m_lines[k]) {
+            m_lines[k] = lines[k];
+            update(LineRect(line));
+        }
     }
 }
 
 std::array<QString, CScoreBand::kLines> CScoreBand::Lines() const {
-    return m_lines;
+    return m_stale ? Format() : m_lines;
 }
 
 QSize CScoreBand::sizeHint() const {
@@ -59,13 +71,17 @@ QRect CScoreBand::LineRect(int line) const {
     return {kPadding, 1 + kPadding + line * height, std::max(0, width() - 2 * kPadding), height};
 }
 
-void CScoreBand::paintEvent(QPaintEvent* /*event*/) {
+void CScoreBand::paintEvent(QPaintEvent* event) {
     QPainter painter(this);
     // The line that parts the band from the view above it.
     painter.fillRect(0, 0, width(), 1, QColor(0x80, 0x80, 0x80));
     painter.setPen(Qt::black);
     for (int line = 0; line < kLines; ++line) {
-        painter.drawText(LineRect(line), Qt::AlignLeft | Qt::AlignVCenter | Qt::TextSingleLine,
-                         m_lines[static_cast<std::size_t>(line)]);
+        const QRect area = LineRect(line);
+        // Only the line whose text changed is laid out again.
+        if (event->region().intersects(area)) {
+            painter.drawText(area, Qt::AlignLeft | Qt::AlignVCenter | Qt::TextSingleLine,
+                             m_lines[static_cast<std::size_t>(line)]);
+        }
     }
 }

@@ -10,7 +10,9 @@ class CJumpResultIo;
 
 // The live score of the trial in the window: a band of its own below the measurement view, two
 // lines (scored jumps and the best jump; the mean of the best k, fatigue and variation). The
-// score is carried from jump to jump, so a jump costs the same at the end of a long series.
+// score is carried from jump to jump, so a jump costs the same at the end of a long series. Its
+// texts go to the screen with the view's frames (OnFrame): jumps come faster than frames, and a
+// paint of its own per jump would be a second window update beside the view's.
 class CScoreBand : public QWidget {
     Q_OBJECT
 
@@ -24,11 +26,13 @@ public:
     void SetRule(const TrialScoreRule& rule);
     // The record was replaced or emptied: scored again from its first jump.
     void OnRecordReset();
-    // Jumps were added to the record.
+    // Jumps were added to the record: scored now, shown with the next frame.
     void OnJumpsAdded();
+    // A frame of the view goes out: a line whose text changed is repainted with it.
+    void OnFrame();
 
     const TrialScore& Score() const { return m_score; }
-    // The lines as they are drawn.
+    // The lines as the next paint draws them.
     std::array<QString, kLines> Lines() const;
     // Where line 0..kLines-1 is drawn.
     QRect LineRect(int line) const;
@@ -41,8 +45,11 @@ protected:
 
 private:
     void Refresh();
+    std::array<QString, kLines> Format() const;
 
     const CJumpResultIo& m_record;
     TrialScore m_score;
     std::array<QString, kLines> m_lines;
+    // Jumps scored since the lines were last formatted.
+    bool m_stale = false;
 };

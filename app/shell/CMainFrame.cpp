@@ -70,6 +70,7 @@ bool CMainFrame::OnCreate() {
     setCentralWidget(central);
     connect(m_view, &CSaltaroQmView::PlotReset, m_scoreBand, &CScoreBand::OnRecordReset);
     connect(m_view, &CSaltaroQmView::JumpPlotted, m_scoreBand, &CScoreBand::OnJumpsAdded);
+    connect(m_view, &CSaltaroQmView::FrameSent, m_scoreBand, &CScoreBand::OnFrame);
     connect(m_view, &CSaltaroQmView::ReplyTextChanged, this, &CMainFrame::SetReplyText);
     CreateActions();
     m_session = new TeamSessionShell(m_document, m_profile, *m_view, *this);

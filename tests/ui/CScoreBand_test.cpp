@@ -107,6 +107,7 @@ TEST_F(ScoreBandTest, ARecordEmptiedOrANewRuleIsScoredFromTheFirstJump) {
 // Offscreen: the parting line on top, then the two lines of text, each inside its own rectangle.
 TEST_F(ScoreBandTest, PixelsShowThePartingLineAndBothLines) {
     AddJumps(0, 5);
+    band.OnFrame();
     const QImage image = band.grab().toImage();
     ASSERT_EQ(image.height(), band.sizeHint().height());
     EXPECT_EQ(image.pixel(0, 0) & 0xFFFFFF, 0x808080u);
@@ -121,6 +122,20 @@ TEST_F(ScoreBandTest, PixelsShowThePartingLineAndBothLines) {
     const QRect tail(band.width() - 40, 1, 40, image.height() - 1);
     EXPECT_EQ(Inked(image, tail), 0);
     SaveRendered(image, "score-band.png");
+}
+
+// Jumps come faster than frames: the band is scored at once but paints with the view's next frame.
+TEST_F(ScoreBandTest, ChangedLinesReachTheScreenWithTheNextFrame) {
+    AddJumps(0, 3);
+    band.OnFrame();
+    const QImage before = band.grab().toImage();
+    AddJumps(3, 4);
+    const std::array<QString, CScoreBand::kLines> next = band.Lines();
+    EXPECT_EQ(band.grab().toImage(), before) << "painted before its frame";
+    band.OnFrame();
+    EXPECT_EQ(band.Lines(), next);
+    const QImage after = band.grab().toImage();
+    EXPECT_NE(after.copy(band.LineRect(0)), before.copy(band.LineRect(0)));
 }
 
 }  // namespace

@@ -171,14 +171,35 @@ void CSaltaroQmView::paintEvent(QPaintEvent* event) {
 
 const QImage& CSaltaroQmView::RenderFrame() {
     if (!m_notReady && !m_backBuffer.isNull()) {
-        OnDraw(QRegion(m_backBuffer.rect()));
+        OnDraw(QRegion(m_backBuffer.rect()), true);
     }
     return m_backBuffer;
 }
 
 // Clipped drawing leaves every pixel inside the region as a full composition would make it.
-void CSaltaroQmView::OnDraw(const QRegion& region) {
-    m_lastPaintedRegion = region;
+void CSaltaroQmView::OnDraw(const QRegion& paintRegion, bool everyLayer) {
+    m_lastPaintedRegion = paintRegion;
+    QRegion region = paintRegion;
+    if (m_countdown == 0 && !everyLayer) {
+        // Where a graph lies outside every text band (the texts stay inside their bands, which
+        // is what repainting a band on a text change relies on too), the data over the static
+        // layer is the whole picture: one pass instead of copy, fill, blit and combine.
+        QRegion texts = QRect(0, 0, BandWidth(), kTitleLineHeight);
+        if (m_document.settings.showCurrentValues) {
+            texts += CurrentValueBand();
+        }
+        if (m_document.settings.showStatistics) {
+            texts += PanelBand();
+        }
+        const QRegion direct = (region & m_graphs.GraphRegion()) - texts;
+        if (!direct.isEmpty()) {
+            m_graphs.ComposeData(m_backBuffer, m_staticLayer, direct);
+            region -= direct;
+        }
+        if (region.isEmpty()) {
+            return;
+        }
+    }
     QPainter back(&m_backBuffer);
     back.setClipRegion(region);
     back.setCompositionMode(QPainter::CompositionMode_Source);

@@ -80,7 +80,7 @@ public:
     CMeasurementController& Controller() { return *m_controller; }
     CSaltaroQmDoc& Document() { return m_document; }
 
-    // Paints a frame into the back buffer as a repaint would and returns it.
+    // Paints the whole frame into the back buffer, every layer composed, and returns it.
     const QImage& RenderFrame();
     const QImage& StaticLayer() const { return m_staticLayer; }
     // The back buffer as the last paints left it, and the region the last paint composed.
@@ -149,7 +149,9 @@ private:
     // The whole layer, or only what lies in area (the same pixels there).
     void PaintStaticLayer(const QRect& area = QRect());
     // Composes the back buffer inside region only; the rest keeps what it showed.
-    void OnDraw(const QRegion& region);
+    // everyLayer: the dynamic layer too is drawn over the whole region (a paint leaves out the
+    // graph areas, combined with the static layer directly).
+    void OnDraw(const QRegion& region, bool everyLayer = false);
     // What the next Repaint has to bring to the screen: everything, or the parts a jump changed.
     void MarkAllChanged() {
         m_allChanged = true;

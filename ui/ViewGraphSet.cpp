@@ -245,6 +245,46 @@ void ViewGraphSet::BlitData(QPainter& painter, const QRegion& region) const {
     }
 }
 
+QRegion ViewGraphSet::GraphRegion() const {
+    QRegion region;
+    for (std::size_t k = 0; k < m_graphs.size(); ++k) {
+        const CJumpGraph& graph = m_graphs[k];
+        if (m_graphShown[k] && graph.IsCreated()) {
+            region += QRect(graph.X(), graph.Y(), graph.Width(), graph.Height());
+        }
+    }
+    return region;
+}
+
+void ViewGraphSet::ComposeData(QImage& target, const QImage& staticLayer,
+                               const QRegion& area) const {
+    const QRect bounds = target.rect() & staticLayer.rect();
+    // A later graph's blit would cover an earlier one where they meet: the later one wins.
+    QRegion covered;
+    for (std::size_t k = m_graphs.size(); k-- > 0;) {
+        const CJumpGraph& graph = m_graphs[k];
+        if (!m_graphShown[k] || !graph.IsCreated()) {
+            continue;
+        }
+        const QRect place(graph.X(), graph.Y(), graph.Width(), graph.Height());
+        const QImage& data = graph.DataLayer();
+        const QRect reach = place & data.rect().translated(place.topLeft()) & bounds;
+        for (const QRect& rect : (area & reach) - covered) {
+            for (int y = rect.top(); y <= rect.bottom(); ++y) {
+                QRgb* out = reinterpret_cast<QRgb*>(target.scanLine(y)) + rect.left();
+                const QRgb* under =
+                    reinterpret_cast<const QRgb*>(staticLayer.constScanLine(y)) + rect.left();
+                const QRgb* over = reinterpret_cast<const QRgb*>(data.constScanLine(y - place.y())) +
+                                   (rect.left() - place.x());
+                for (int x = 0; x < rect.width(); ++x) {
+                    out[x] = under[x] & over[x];
+                }
+            }
+        }
+        covered += place;
+    }
+}
+
 QRegion ViewGraphSet::LastPlotRegion() const {
     QRegion region;
     for (std::size_t k = 0; k < m_graphs.size(); ++k) {

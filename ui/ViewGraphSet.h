@@ -68,6 +68,11 @@ public:
 
     void BlitFrames(QPainter& painter, const QRect& clip) const;
     void BlitData(QPainter& painter, const QRegion& region) const;
+    // The rectangles of the graphs shown.
+    QRegion GraphRegion() const;
+    // target = staticLayer AND the graphs' data over the area, in one pass: what the white
+    // dynamic layer with the data blitted onto it would make there, without the two passes.
+    void ComposeData(QImage& target, const QImage& staticLayer, const QRegion& area) const;
     // Where the last plotted values of the shown graphs were drawn.
     QRegion LastPlotRegion() const;
 

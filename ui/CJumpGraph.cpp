@@ -1,5 +1,6 @@
 #include "ui/CJumpGraph.h"
 
+#include <QFontMetrics>
 #include <QPainter>
 #include <QRect>
 #include <algorithm>
@@ -101,13 +102,12 @@ bool CJumpGraph::DrawBackground(float upper, float lower) {
     if (m_zeroLineOffset != kNoZeroLine) {
         DrawHorizontalLine(m_frameLayer, m_area.top + m_zeroLineOffset, linePen);
     }
-    if (m_gridStep > 0.0f) {
-        if (!(lower < upper)) {
-            return false;
-        }
+    const bool gridDrawn = !(m_gridStep > 0.0f) || lower < upper;
+    if (m_gridStep > 0.0f && gridDrawn) {
         DrawGrid(upper, lower);
     }
-    return true;
+    m_bareFrame = m_frameLayer.copy();
+    return gridDrawn;
 }
 
 void CJumpGraph::DrawGrid(float upper, float lower) {
@@ -166,6 +166,57 @@ void CJumpGraph::DrawLabel(LabelSlot slot, const QString& text) {
         const QRect estimate(at.x, at.y, units * h / 2, h);
         painter.fillRect(estimate.united(m_previousLabelRect[index]), Qt::white);
     }
+    m_previousLabelRect[index] = PaintLabel(painter, slot, text);
+    m_previousLabel[index] = text;
+}
+
+QRect CJumpGraph::Relabel(LabelSlot slot, const QString& text) {
+    const auto index = static_cast<std::size_t>(slot);
+    if (text == m_previousLabel[index] || m_bareFrame.size() != m_frameLayer.size()) {
+        return {};
+    }
+    const QRect touched =
+        m_previousLabelRect[index].united(LabelRect(slot, text)) & m_frameLayer.rect();
+    m_previousLabel[index] = text;
+    m_previousLabelRect[index] = QRect();
+    QPainter painter(&m_frameLayer);
+    painter.setCompositionMode(QPainter::CompositionMode_Source);
+    painter.drawImage(touched, m_bareFrame, touched);
+    painter.setCompositionMode(QPainter::CompositionMode_SourceOver);
+    painter.setClipRect(touched);
+    // The labels in the order a whole frame draws them, each where it reaches into the area.
+    static constexpr LabelSlot kOrder[] = {LabelSlot::YBottom, LabelSlot::YTop, LabelSlot::YMiddle,
+                                           LabelSlot::XLeft,   LabelSlot::XRight, LabelSlot::XCentre,
+                                           LabelSlot::Title};
+    for (const LabelSlot each : kOrder) {
+        const auto k = static_cast<std::size_t>(each);
+        if (m_previousLabel[k].isEmpty()) {
+            continue;
+        }
+        if (each == slot) {
+            m_previousLabelRect[k] = PaintLabel(painter, each, text);
+        } else if (m_previousLabelRect[k].intersects(touched)) {
+            PaintLabel(painter, each, m_previousLabel[k]);
+        }
+    }
+    return touched;
+}
+
+QRect CJumpGraph::LabelRect(LabelSlot slot, const QString& text) const {
+    if (text.isEmpty()) {
+        return {};
+    }
+    const int h = JumpGraphMath::kLabelFontHeight;
+    const QByteArray bytes = text.toUtf8();
+    const int units = JumpGraphMath::HalfWidthUnits({bytes.constData(), std::size_t(bytes.size())});
+    const Point at = JumpGraphMath::LabelOrigin(slot, units, m_area);
+    return QFontMetrics(m_labelFont)
+        .boundingRect(QRect(at.x, at.y, units * h, h),
+                      Qt::AlignLeft | Qt::AlignTop | Qt::TextSingleLine | Qt::TextDontClip, text);
+}
+
+QRect CJumpGraph::PaintLabel(QPainter& painter, LabelSlot slot, const QString& text) const {
+    const int h = JumpGraphMath::kLabelFontHeight;
     const QByteArray bytes = text.toUtf8();
     const int units = JumpGraphMath::HalfWidthUnits({bytes.constData(), std::size_t(bytes.size())});
     const Point at = JumpGraphMath::LabelOrigin(slot, units, m_area);
@@ -177,8 +228,7 @@ void CJumpGraph::DrawLabel(LabelSlot slot, const QString& text) {
     painter.drawText(QRect(at.x, at.y, units * h, h),
                      Qt::AlignLeft | Qt::AlignTop | Qt::TextSingleLine | Qt::TextDontClip, text,
                      &drawn);
-    m_previousLabel[index] = text;
-    m_previousLabelRect[index] = drawn;
+    return drawn;
 }
 
 bool CJumpGraph::PlotValue(double value, double upper, double lower, int plannedCount,

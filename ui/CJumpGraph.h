@@ -42,6 +42,10 @@ public:
     void SetYLabels(const QString& bottom, const QString& top, const QString& middle);
     void SetXLabels(const QString& left, const QString& right, const QString& centre);
     void SetTitle(const QString& text);
+    // Gives a label of the frame drawn last a new text, the frame's lines and other labels left
+    // as they are: inside the rectangle returned (graph coordinates; empty when the text is the
+    // same) the frame layer is then what a whole new frame with this text would be.
+    QRect Relabel(JumpGraphMath::LabelSlot slot, const QString& text);
 
     // Appends one segment for value; the caller owns the x-advance, carry and first-point state.
     bool PlotValue(double value, double upper, double lower, int plannedCount, int& xAdvance,
@@ -73,6 +77,9 @@ public:
 
 private:
     void DrawLabel(JumpGraphMath::LabelSlot slot, const QString& text);
+    // Draws a label as it stands, over what is there; returns the rectangle it covers.
+    QRect PaintLabel(QPainter& painter, JumpGraphMath::LabelSlot slot, const QString& text) const;
+    QRect LabelRect(JumpGraphMath::LabelSlot slot, const QString& text) const;
     void DrawHorizontalLine(QImage& layer, int y, const QColor& color);
     void DrawGrid(float upper, float lower);
     void DrawLine(QImage& layer, JumpGraphMath::Point from, JumpGraphMath::Point to,
@@ -91,6 +98,8 @@ private:
     QImage* m_target = nullptr;
     QImage m_dataLayer;
     QImage m_frameLayer;
+    // The frame layer as DrawBackground left it, before any label.
+    QImage m_bareFrame;
     bool m_created = false;
     bool m_frameFlag = false;
     int m_x = 0;

@@ -107,6 +107,23 @@ void ViewGraphSet::DrawGraphFrame(int metric, bool xLabels) {
     m_frameKeys[k] = std::move(key);
 }
 
+QRect ViewGraphSet::RelabelOnly(int metric, FrameKey& key) {
+    FrameKey& drawn = m_frameKeys[metric];
+    if (key == drawn || key.zeroLine != drawn.zeroLine || key.gridRows != drawn.gridRows ||
+        key.gridRefused != drawn.gridRefused) {
+        return {};
+    }
+    using JumpGraphMath::LabelSlot;
+    CJumpGraph& graph = m_graphs[metric];
+    QRect area = graph.Relabel(LabelSlot::YBottom, QString::fromStdString(key.bottom));
+    area |= graph.Relabel(LabelSlot::YTop, QString::fromStdString(key.top));
+    if (m_graphHasXLabels[metric]) {
+        area |= graph.Relabel(LabelSlot::XRight, QString::fromStdString(key.right));
+    }
+    drawn = std::move(key);
+    return area.translated(graph.X(), graph.Y());
+}
+
 void ViewGraphSet::ResetPlots() {
     m_plotStates.fill(PlotState{});
     const int planned = PlannedForPlot();
@@ -184,11 +201,20 @@ QRegion ViewGraphSet::RescaleInPlace(const JumpMetrics* newJump, const FrameRepa
         CJumpGraph& graph = m_graphs[k];
         bool frame = m_rangeRescaled[k] || (m_plannedRescaled && m_graphHasXLabels[k]);
         const bool data = m_rangeRescaled[k] || m_plannedRescaled;
-        // A small widening seldom moves a grid line or changes a label.
-        frame = frame && !(GraphFrameKey(metric, m_graphHasXLabels[k]) == m_frameKeys[k]);
+        // A small widening seldom moves a grid line or changes a label; a label that changes
+        // alone is drawn again alone.
         if (frame) {
-            DrawGraphFrame(metric, m_graphHasXLabels[k]);
-            repaintFrame(QRect(graph.X(), graph.Y(), graph.Width(), graph.Height()));
+            FrameKey key = GraphFrameKey(metric, m_graphHasXLabels[k]);
+            const QRect labels = RelabelOnly(metric, key);
+            frame = false;
+            if (!labels.isNull()) {
+                repaintFrame(labels);
+                changed += labels;
+            } else if (!(key == m_frameKeys[k])) {
+                DrawGraphFrame(metric, m_graphHasXLabels[k]);
+                repaintFrame(QRect(graph.X(), graph.Y(), graph.Width(), graph.Height()));
+                frame = true;
+            }
         }
         if (!data) {
             if (newJump != nullptr) {

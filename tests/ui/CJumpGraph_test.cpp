@@ -243,6 +243,54 @@ TEST_F(JumpGraphTest, LabelsReplaceTheirPreviousTextOnly) {
     EXPECT_EQ(Pixel(graph.FrameLayer(), 59, 75), Rgb(kGreen));
 }
 
+// A label that changes alone is drawn again alone; the frame must then be what a whole new frame
+// with the new texts is, whether the text grows, shrinks, empties or runs into the frame line.
+TEST(JumpGraphRelabel, EqualsAWholeNewFrame) {
+    using JumpGraphMath::LabelSlot;
+    struct Labels {
+        QString bottom, top, right;
+    };
+    struct Case {
+        const char* name;
+        Labels before, after;
+    };
+    const Case cases[] = {
+        {"same width", {"0.182", "0.219", "400"}, {"0.181", "0.221", "400"}},
+        {"shorter", {"-1234.000 ", "589.446", "400"}, {"1.2", "589.446", "400"}},
+        {"longer", {"1.2", "42.8", "12"}, {"-1234.000 ", "42.86125", "12000"}},
+        {"emptied", {"0.182", "0.219", "400"}, {"", "0.219", ""}},
+        {"wider than its estimate", {"WWWWWWWW", "0.219", "400"}, {"1", "WWWWWWWW", "WWWW"}},
+    };
+    const auto draw = [](CJumpGraph& graph, const Labels& labels) {
+        graph.SetGridStep(0.05f);
+        graph.DrawBackground(0.25f, 0.15f);
+        graph.SetYLabels(labels.bottom, labels.top, QString());
+        graph.SetXLabels("1", labels.right, QString());
+        graph.SetTitle(QString::fromUtf8("接地時間"));
+    };
+    for (const Case& c : cases) {
+        CJumpGraph relabelled;
+        ASSERT_TRUE(relabelled.Create(nullptr, 0, 0, 621, 90, 501, 60));
+        draw(relabelled, c.before);
+        const QImage beforeImage = relabelled.FrameLayer().copy();
+        QRect touched = relabelled.Relabel(LabelSlot::YBottom, c.after.bottom);
+        touched |= relabelled.Relabel(LabelSlot::YTop, c.after.top);
+        touched |= relabelled.Relabel(LabelSlot::XRight, c.after.right);
+
+        CJumpGraph whole;
+        ASSERT_TRUE(whole.Create(nullptr, 0, 0, 621, 90, 501, 60));
+        draw(whole, c.after);
+        EXPECT_TRUE(relabelled.FrameLayer() == whole.FrameLayer()) << c.name;
+        // Outside the rectangle returned nothing changed (what the view repaints is enough).
+        QImage outside = relabelled.FrameLayer().copy();
+        QImage outsideBefore = beforeImage;
+        QPainter(&outside).fillRect(touched, Qt::black);
+        QPainter(&outsideBefore).fillRect(touched, Qt::black);
+        EXPECT_TRUE(outside == outsideBefore) << c.name;
+        EXPECT_TRUE(relabelled.Relabel(LabelSlot::YTop, c.after.top).isNull()) << c.name;
+    }
+}
+
 TEST_F(JumpGraphTest, BlitsCopyLayersToTheirPosition) {
     QImage target(700, 300, QImage::Format_RGB32);
     target.fill(Qt::blue);

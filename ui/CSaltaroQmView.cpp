@@ -160,7 +160,11 @@ void CSaltaroQmView::paintEvent(QPaintEvent* event) {
     }
     OnDraw(event->region());
     QPainter screen(this);
-    screen.drawImage(0, 0, m_backBuffer);
+    // Rectangle by rectangle: a whole image clipped to a few small rectangles is still copied
+    // by several threads, which costs more than it saves here.
+    for (const QRect& area : event->region()) {
+        screen.drawImage(area.topLeft(), m_backBuffer, area);
+    }
     // A client grown during a measurement shows white beyond the old layers.
     const QRegion beyond = QRegion(rect()).subtracted(QRegion(m_backBuffer.rect()));
     for (const QRect& area : beyond) {
@@ -203,7 +207,10 @@ void CSaltaroQmView::OnDraw(const QRegion& paintRegion, bool everyLayer) {
     QPainter back(&m_backBuffer);
     back.setClipRegion(region);
     back.setCompositionMode(QPainter::CompositionMode_Source);
-    back.drawImage(0, 0, m_countdown > 0 ? m_countdownImage : m_staticLayer);
+    const QImage& under = m_countdown > 0 ? m_countdownImage : m_staticLayer;
+    for (const QRect& area : region) {
+        back.drawImage(area.topLeft(), under, area);
+    }
     if (m_countdown > 0) {
         return;
     }
@@ -211,7 +218,9 @@ void CSaltaroQmView::OnDraw(const QRegion& paintRegion, bool everyLayer) {
         QPainter dynamic(&m_dynamicLayer);
         dynamic.setClipRegion(region);
         dynamic.setCompositionMode(QPainter::CompositionMode_Source);
-        dynamic.fillRect(m_dynamicLayer.rect(), Qt::white);
+        for (const QRect& area : region) {
+            dynamic.fillRect(area, Qt::white);
+        }
         dynamic.setCompositionMode(QPainter::CompositionMode_SourceOver);
         m_graphs.BlitData(dynamic, region);
         if (region.intersects(QRect(0, 0, width(), kTitleLineHeight))) {
@@ -221,7 +230,9 @@ void CSaltaroQmView::OnDraw(const QRegion& paintRegion, bool everyLayer) {
     }
     // White is neutral under AND: each layer shows through where the other is white.
     back.setCompositionMode(QPainter::RasterOp_SourceAndDestination);
-    back.drawImage(0, 0, m_dynamicLayer);
+    for (const QRect& area : region) {
+        back.drawImage(area.topLeft(), m_dynamicLayer, area);
+    }
 }
 
 // A trial on screen (measured, loaded or restored) is titled with its own subject, whatever the

@@ -7,7 +7,10 @@
 #include "ui/TrialScoreText.h"
 
 CScoreBand::CScoreBand(const CJumpResultIo& record, QWidget* parent)
-    : QWidget(parent), m_record(record) {
+    : QWidget(parent),
+      m_record(record),
+      m_pacer(
+          this, [this] { Refresh(); }, &std::chrono::steady_clock::now, kRefreshIntervalMs) {
     setObjectName("ScoreBand");
     setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Fixed);
     setAutoFillBackground(true);
@@ -37,7 +40,7 @@ void CScoreBand::OnJumpsAdded() {
 
 void CScoreBand::OnFrame() {
     if (m_stale) {
-        Refresh();
+        m_pacer.Request();
     }
 }
 
@@ -48,6 +51,7 @@ std::array<QString, CScoreBand::kLines> CScoreBand::Format() const {
 
 void CScoreBand::Refresh() {
     m_stale = false;
+    m_pacer.FrameSent();
     const std::array<QString, kLines> lines = Format();
     for (int line = 0; line < kLines; ++line) {
         const auto k = static_cast<std::size_t>(line);

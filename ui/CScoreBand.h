@@ -5,22 +5,28 @@
 #include <array>
 
 #include "measurement/TrialScore.h"
+#include "ui/FramePacer.h"
 
 class CJumpResultIo;
 
 // The live score of the trial in the window: a band of its own below the measurement view, two
 // lines (scored jumps and the best jump; the mean of the best k, fatigue and variation). The
 // score is carried from jump to jump, so a jump costs the same at the end of a long series. Its
-// texts go to the screen with the view's frames (OnFrame): jumps come faster than frames, and a
-// paint of its own per jump would be a second window update beside the view's.
+// texts go to the screen with the view's frames (OnFrame), at most every kRefreshIntervalMs: a
+// score is read, not followed like a curve, and laying out its long lines again with every frame
+// of a fast series would cost more than the view's own texts.
 class CScoreBand : public QWidget {
     Q_OBJECT
 
 public:
     static constexpr int kLines = 2;
     static constexpr int kPadding = 3;  // above, below and beside the text
+    static constexpr int kRefreshIntervalMs = 100;
 
     explicit CScoreBand(const CJumpResultIo& record, QWidget* parent = nullptr);
+
+    // For tests: refreshes paced on a clock that moves when the test moves it.
+    void SetRefreshClock(FramePacer::Clock clock) { m_pacer.SetClock(std::move(clock)); }
 
     // Scores the record again from its first jump by a new rule.
     void SetRule(const TrialScoreRule& rule);
@@ -28,7 +34,8 @@ public:
     void OnRecordReset();
     // Jumps were added to the record: scored now, shown with the next frame.
     void OnJumpsAdded();
-    // A frame of the view goes out: a line whose text changed is repainted with it.
+    // A frame of the view goes out: a line whose text changed is repainted with it, or with
+    // the first frame (or the timer) after the refresh interval.
     void OnFrame();
 
     const TrialScore& Score() const { return m_score; }
@@ -52,4 +59,5 @@ private:
     std::array<QString, kLines> m_lines;
     // Jumps scored since the lines were last formatted.
     bool m_stale = false;
+    FramePacer m_pacer;
 };

@@ -3,8 +3,12 @@
 #include <QObject>
 #include <QTimer>
 
-FramePacer::FramePacer(QObject* owner, std::function<void()> sendFrame, Clock clock)
-    : m_clock(std::move(clock)), m_sendFrame(std::move(sendFrame)), m_timer(new QTimer(owner)) {
+FramePacer::FramePacer(QObject* owner, std::function<void()> sendFrame, Clock clock,
+                       int intervalMs)
+    : m_clock(std::move(clock)),
+      m_sendFrame(std::move(sendFrame)),
+      m_timer(new QTimer(owner)),
+      m_intervalMs(intervalMs) {
     m_timer->setSingleShot(true);
     QObject::connect(m_timer, &QTimer::timeout, owner, [this] { m_sendFrame(); });
 }
@@ -16,12 +20,12 @@ void FramePacer::Request() {
     const auto since = m_anyFrame ? std::chrono::duration_cast<std::chrono::milliseconds>(
                                         m_clock() - m_lastFrame)
                                         .count()
-                                  : kFrameIntervalMs;
-    if (since >= kFrameIntervalMs) {
+                                  : m_intervalMs;
+    if (since >= m_intervalMs) {
         m_timer->stop();
         m_sendFrame();
     } else if (!m_timer->isActive()) {
-        m_timer->start(static_cast<int>(kFrameIntervalMs + kFrameGraceMs - since));
+        m_timer->start(static_cast<int>(m_intervalMs + kFrameGraceMs - since));
     }
 }
 

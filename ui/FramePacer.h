@@ -19,7 +19,7 @@ public:
 
     // sendFrame is called when a frame is to go out; the timer lives as a child of owner.
     FramePacer(QObject* owner, std::function<void()> sendFrame,
-               Clock clock = &std::chrono::steady_clock::now);
+               Clock clock = &std::chrono::steady_clock::now, int intervalMs = kFrameIntervalMs);
 
     // A change waits for a frame: sent now when one is due, else by the timer.
     void Request();
@@ -38,6 +38,7 @@ private:
     Clock m_clock;
     std::function<void()> m_sendFrame;
     QTimer* m_timer = nullptr;
+    int m_intervalMs = kFrameIntervalMs;
     bool m_anyFrame = false;
     std::chrono::steady_clock::time_point m_lastFrame{};
 };

@@ -3,12 +3,14 @@
 #include <gtest/gtest.h>
 
 #include <QImage>
+#include <chrono>
 #include <cmath>
 #include <cstdio>
 #include <string>
 #include <vector>
 
 #include "measurement/CJumpResultIo.h"
+#include "tests/ui/ManualFrameClock.h"
 #include "tests/ui/ViewTestSupport.h"
 
 namespace {
@@ -124,14 +126,21 @@ TEST_F(ScoreBandTest, PixelsShowThePartingLineAndBothLines) {
     SaveRendered(image, "score-band.png");
 }
 
-// Jumps come faster than frames: the band is scored at once but paints with the view's next frame.
-TEST_F(ScoreBandTest, ChangedLinesReachTheScreenWithTheNextFrame) {
+// Jumps come faster than frames: the band is scored at once but paints with the view's frames,
+// at most once per refresh interval.
+TEST_F(ScoreBandTest, ChangedLinesReachTheScreenWithAFrameAtMostOncePerInterval) {
+    ManualFrameClock clock;
+    band.SetRefreshClock(clock.Function());
     AddJumps(0, 3);
     band.OnFrame();
     const QImage before = band.grab().toImage();
     AddJumps(3, 4);
     const std::array<QString, CScoreBand::kLines> next = band.Lines();
     EXPECT_EQ(band.grab().toImage(), before) << "painted before its frame";
+    clock.Advance(std::chrono::milliseconds(CScoreBand::kRefreshIntervalMs - 1));
+    band.OnFrame();
+    EXPECT_EQ(band.grab().toImage(), before) << "painted again within the interval";
+    clock.Advance(std::chrono::milliseconds(1));
     band.OnFrame();
     EXPECT_EQ(band.Lines(), next);
     const QImage after = band.grab().toImage();

@@ -16,6 +16,8 @@ using JumpGraphMath::Point;
 
 namespace {
 
+constexpr int kLabelFlags = Qt::AlignLeft | Qt::AlignTop | Qt::TextSingleLine | Qt::TextDontClip;
+
 const char* const kLabelFace = "ＭＳ Ｐゴシック";
 
 void SetPixel(QImage& layer, int x, int y, QRgb rgb) {
@@ -155,15 +157,11 @@ void CJumpGraph::DrawLabel(LabelSlot slot, const QString& text) {
         return;
     }
     const auto index = static_cast<std::size_t>(slot);
-    const int h = JumpGraphMath::kLabelFontHeight;
     QPainter painter(&m_frameLayer);
     const QString& previous = m_previousLabel[index];
     if (!previous.isEmpty()) {
-        const QByteArray bytes = previous.toUtf8();
-        const int units =
-            JumpGraphMath::HalfWidthUnits({bytes.constData(), std::size_t(bytes.size())});
-        const Point at = JumpGraphMath::LabelOrigin(slot, units, m_area);
-        const QRect estimate(at.x, at.y, units * h / 2, h);
+        const QRect box = LabelBox(slot, previous);
+        const QRect estimate(box.x(), box.y(), box.width() / 2, box.height());
         painter.fillRect(estimate.united(m_previousLabelRect[index]), Qt::white);
     }
     m_previousLabelRect[index] = PaintLabel(painter, slot, text);
@@ -202,32 +200,28 @@ QRect CJumpGraph::Relabel(LabelSlot slot, const QString& text) {
     return touched;
 }
 
+QRect CJumpGraph::LabelBox(LabelSlot slot, const QString& text) const {
+    const int h = JumpGraphMath::kLabelFontHeight;
+    const QByteArray bytes = text.toUtf8();
+    const int units = JumpGraphMath::HalfWidthUnits({bytes.constData(), std::size_t(bytes.size())});
+    const Point at = JumpGraphMath::LabelOrigin(slot, units, m_area);
+    return {at.x, at.y, units * h, h};
+}
+
 QRect CJumpGraph::LabelRect(LabelSlot slot, const QString& text) const {
     if (text.isEmpty()) {
         return {};
     }
-    const int h = JumpGraphMath::kLabelFontHeight;
-    const QByteArray bytes = text.toUtf8();
-    const int units = JumpGraphMath::HalfWidthUnits({bytes.constData(), std::size_t(bytes.size())});
-    const Point at = JumpGraphMath::LabelOrigin(slot, units, m_area);
-    return QFontMetrics(m_labelFont)
-        .boundingRect(QRect(at.x, at.y, units * h, h),
-                      Qt::AlignLeft | Qt::AlignTop | Qt::TextSingleLine | Qt::TextDontClip, text);
+    return QFontMetrics(m_labelFont).boundingRect(LabelBox(slot, text), kLabelFlags, text);
 }
 
 QRect CJumpGraph::PaintLabel(QPainter& painter, LabelSlot slot, const QString& text) const {
-    const int h = JumpGraphMath::kLabelFontHeight;
-    const QByteArray bytes = text.toUtf8();
-    const int units = JumpGraphMath::HalfWidthUnits({bytes.constData(), std::size_t(bytes.size())});
-    const Point at = JumpGraphMath::LabelOrigin(slot, units, m_area);
     painter.setFont(m_labelFont);
     painter.setPen(m_textColor);
     painter.setBackgroundMode(Qt::OpaqueMode);
     painter.setBackground(Qt::white);
     QRect drawn;
-    painter.drawText(QRect(at.x, at.y, units * h, h),
-                     Qt::AlignLeft | Qt::AlignTop | Qt::TextSingleLine | Qt::TextDontClip, text,
-                     &drawn);
+    painter.drawText(LabelBox(slot, text), kLabelFlags, text, &drawn);
     return drawn;
 }
 

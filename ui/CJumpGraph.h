@@ -79,6 +79,9 @@ private:
     void DrawLabel(JumpGraphMath::LabelSlot slot, const QString& text);
     // Draws a label as it stands, over what is there; returns the rectangle it covers.
     QRect PaintLabel(QPainter& painter, JumpGraphMath::LabelSlot slot, const QString& text) const;
+    // The box a label's text is laid out in (its width that of full-width characters), and the
+    // rectangle the text covers in it.
+    QRect LabelBox(JumpGraphMath::LabelSlot slot, const QString& text) const;
     QRect LabelRect(JumpGraphMath::LabelSlot slot, const QString& text) const;
     void DrawHorizontalLine(QImage& layer, int y, const QColor& color);
     void DrawGrid(float upper, float lower);

@@ -107,9 +107,9 @@ void ViewGraphSet::DrawGraphFrame(int metric, bool xLabels) {
     m_frameKeys[k] = std::move(key);
 }
 
-QRect ViewGraphSet::RelabelOnly(int metric, FrameKey& key) {
+QRect ViewGraphSet::RelabelOnly(int metric, const FrameKey& key) {
     FrameKey& drawn = m_frameKeys[metric];
-    if (key == drawn || key.zeroLine != drawn.zeroLine || key.gridRows != drawn.gridRows ||
+    if (key.zeroLine != drawn.zeroLine || key.gridRows != drawn.gridRows ||
         key.gridRefused != drawn.gridRefused) {
         return {};
     }
@@ -120,7 +120,7 @@ QRect ViewGraphSet::RelabelOnly(int metric, FrameKey& key) {
     if (m_graphHasXLabels[metric]) {
         area |= graph.Relabel(LabelSlot::XRight, QString::fromStdString(key.right));
     }
-    drawn = std::move(key);
+    drawn = key;
     return area.translated(graph.X(), graph.Y());
 }
 
@@ -199,21 +199,21 @@ QRegion ViewGraphSet::RescaleInPlace(const JumpMetrics* newJump, const FrameRepa
         }
         const int metric = static_cast<int>(k);
         CJumpGraph& graph = m_graphs[k];
-        bool frame = m_rangeRescaled[k] || (m_plannedRescaled && m_graphHasXLabels[k]);
         const bool data = m_rangeRescaled[k] || m_plannedRescaled;
         // A small widening seldom moves a grid line or changes a label; a label that changes
         // alone is drawn again alone.
-        if (frame) {
-            FrameKey key = GraphFrameKey(metric, m_graphHasXLabels[k]);
-            const QRect labels = RelabelOnly(metric, key);
-            frame = false;
-            if (!labels.isNull()) {
-                repaintFrame(labels);
-                changed += labels;
-            } else if (!(key == m_frameKeys[k])) {
+        bool frame = false;
+        if (m_rangeRescaled[k] || (m_plannedRescaled && m_graphHasXLabels[k])) {
+            const FrameKey key = GraphFrameKey(metric, m_graphHasXLabels[k]);
+            const bool changedKey = !(key == m_frameKeys[k]);
+            const QRect labels = changedKey ? RelabelOnly(metric, key) : QRect();
+            frame = changedKey && labels.isNull();
+            if (frame) {
                 DrawGraphFrame(metric, m_graphHasXLabels[k]);
                 repaintFrame(QRect(graph.X(), graph.Y(), graph.Width(), graph.Height()));
-                frame = true;
+            } else if (!labels.isNull()) {
+                repaintFrame(labels);
+                changed += labels;
             }
         }
         if (!data) {

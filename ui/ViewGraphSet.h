@@ -92,9 +92,9 @@ private:
                         const FailureReport& report);
     FrameKey GraphFrameKey(int metric, bool xLabels) const;
     void DrawGraphFrame(int metric, bool xLabels);
-    // Where the new key differs from the drawn frame's in its labels only, draws those again and
-    // returns where (view coordinates); else nothing is drawn and the rectangle is null.
-    QRect RelabelOnly(int metric, FrameKey& key);
+    // For a key other than the drawn frame's: where it differs in its labels only, draws those
+    // again and returns where (view coordinates); else nothing is drawn and the rectangle is null.
+    QRect RelabelOnly(int metric, const FrameKey& key);
     // The segment of one value, and the value kept in the graph's series for a later redraw.
     void PlotMetricValue(int metric, double value);
     int PlannedForPlot() const;

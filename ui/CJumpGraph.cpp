@@ -8,7 +8,6 @@
 #include <cstdlib>
 #include <set>
 
-#include "ui/JumpSeriesColumns.h"
 #include "ui/ViewFont.h"
 
 using JumpGraphMath::LabelSlot;
@@ -66,6 +65,7 @@ bool CJumpGraph::Create(QImage* target, int x, int y, int width, int height, int
     }
     m_dataLayer.fill(Qt::white);
     m_frameLayer.fill(Qt::white);
+    ForgetDrawnSeries();
     m_gridStep = 0.0f;
     m_created = true;
     return true;
@@ -264,10 +264,14 @@ void CJumpGraph::DrawLine(QImage& layer, Point from, Point to, const QColor& col
 }
 
 bool CJumpGraph::DrawSeries(const JumpSeriesColumns& series, double upper, double lower) {
-    m_dataLayer.fill(Qt::white);
     m_lastPlotRect = QRect();
+    // Without a drawing to go on from, the whole plot is new, labels' side excepted.
+    const QRect wholePlot(m_x + m_area.left, m_y, m_width - m_area.left, m_height);
     const int planned = series.PlannedCount();
     if (lower > upper || planned < 1 || !std::isfinite(upper) || !std::isfinite(lower)) {
+        m_dataLayer.fill(Qt::white);
+        ForgetDrawnSeries();
+        m_seriesChange = wholePlot;
         return false;
     }
     if (upper == lower) {
@@ -276,6 +280,9 @@ bool CJumpGraph::DrawSeries(const JumpSeriesColumns& series, double upper, doubl
     }
     const std::vector<JumpSeriesColumns::Column>& columns = series.Columns();
     if (columns.empty()) {
+        m_dataLayer.fill(Qt::white);
+        ForgetDrawnSeries();
+        m_seriesChange = wholePlot;
         return true;
     }
     const QRgb rgb = SeriesColor(m_series).rgb();
@@ -312,11 +319,37 @@ bool CJumpGraph::DrawSeries(const JumpSeriesColumns& series, double upper, doubl
                    rowOf(column.exit)};
     }
     const int firstColumn = m_area.left + 1;
+    const bool partial = m_drawnColor == rgb && MarkMovedColumns(columns);
+    if (partial) {
+        for (int y = 0; y < layerHeight; ++y) {
+            QRgb* line = reinterpret_cast<QRgb*>(bits + y * stride);
+            for (const auto& [left, right] : m_movedSpans) {
+                std::fill(line + left, line + right + 1, qRgb(255, 255, 255));
+            }
+        }
+    } else {
+        m_dataLayer.fill(Qt::white);
+    }
+    // Whether a segment over these layer columns must be drawn: every one on a white layer,
+    // else those that reach into a cleared span (drawing one that does not changes nothing).
+    std::size_t span = 0;
+    const auto wanted = [&](int from, int to) {
+        if (!partial) {
+            return true;
+        }
+        while (span < m_movedSpans.size() && m_movedSpans[span].second < from) {
+            ++span;
+        }
+        return span < m_movedSpans.size() && m_movedSpans[span].first <= to;
+    };
     // A column that was left shows every row from its lowest to its highest value: the steps
     // between them there cover the rows in between, and the step out starts on the last one.
     for (std::size_t c = 0; c + 1 < columns.size(); ++c) {
         const int x = firstColumn + columns[c].xAdvance;
         const int nextX = firstColumn + columns[c + 1].xAdvance;
+        if (!wanted(x, nextX)) {
+            continue;
+        }
         putColumn(x, rows[c].highest, rows[c].lowest);
         const int from = rows[c].exit;
         const int to = rows[c + 1].entry;
@@ -330,19 +363,92 @@ bool CJumpGraph::DrawSeries(const JumpSeriesColumns& series, double upper, doubl
     // The last column's steps, one by one: a step's end row is drawn only by the step after it.
     const int x = firstColumn + columns.back().xAdvance;
     const std::span<const double> open = series.OpenValues();
-    int previous = rowOf(open.front());
-    for (std::size_t i = 1; i < open.size(); ++i) {
-        const int current = rowOf(open[i]);
-        if (current < previous) {
-            putColumn(x, current + 1, previous);
-        } else if (current > previous) {
-            putColumn(x, previous, current - 1);
+    if (wanted(x, x)) {
+        int previous = rowOf(open.front());
+        for (std::size_t i = 1; i < open.size(); ++i) {
+            const int current = rowOf(open[i]);
+            if (current < previous) {
+                putColumn(x, current + 1, previous);
+            } else if (current > previous) {
+                putColumn(x, previous, current - 1);
+            }
+            previous = current;
         }
-        previous = current;
     }
     m_lastValue[static_cast<std::size_t>(m_series - 1)] =
         JumpGraphMath::ClampToRange(open.back(), lower, upper);
+    if (partial) {
+        m_seriesChange = QRegion();
+        for (const auto& [left, right] : m_movedSpans) {
+            m_seriesChange += QRect(m_x + left, m_y, right - left + 1, m_height);
+        }
+    } else {
+        m_seriesChange = wholePlot;
+    }
+    RememberDrawnSeries(columns, rgb);
     return true;
+}
+
+// The segment from a column to the next depends on nothing but their x, the column's rows and
+// the next one's entry row; a column closed when the series was drawn keeps its values, and
+// PlotValue has drawn since only from the column then open onwards. So what was drawn stays
+// where those are as they were, and only the columns around the others are drawn again.
+bool CJumpGraph::MarkMovedColumns(const std::vector<JumpSeriesColumns::Column>& columns) {
+    const std::size_t drawn = m_drawnRows.size();
+    if (drawn == 0 || drawn > columns.size()) {
+        return false;
+    }
+    const int firstColumn = m_area.left + 1;
+    for (std::size_t c = 0; c < drawn; ++c) {
+        if (m_drawnX[c] != firstColumn + columns[c].xAdvance) {
+            return false;  // the columns were laid out for another width or planned count
+        }
+    }
+    const int layerWidth = m_dataLayer.width();
+    m_movedSpans.clear();
+    const auto mark = [&](int left, int right) {
+        left = std::max(left, 0);
+        right = std::min(right, layerWidth - 1);
+        if (left <= right) {
+            m_movedSpans.emplace_back(left, right);
+        }
+    };
+    const std::vector<ColumnRows>& rows = m_columnRows;
+    for (std::size_t c = 0; c + 1 < drawn; ++c) {
+        const ColumnRows& was = m_drawnRows[c];
+        const ColumnRows& is = rows[c];
+        if (was.lowest != is.lowest || was.highest != is.highest || was.exit != is.exit ||
+            m_drawnRows[c + 1].entry != rows[c + 1].entry) {
+            mark(m_drawnX[c], m_drawnX[c + 1]);
+        }
+    }
+    // The column open then, where PlotValue went on since, up to the last column now.
+    mark(m_drawnX[drawn - 1], firstColumn + columns.back().xAdvance);
+    // Spans a few columns apart go as one: fewer rectangles to paint for a little more area.
+    constexpr int kJoinGap = 8;
+    std::sort(m_movedSpans.begin(), m_movedSpans.end());
+    std::size_t joined = 0;
+    for (std::size_t i = 1; i < m_movedSpans.size(); ++i) {
+        if (m_movedSpans[i].first <= m_movedSpans[joined].second + kJoinGap) {
+            m_movedSpans[joined].second =
+                std::max(m_movedSpans[joined].second, m_movedSpans[i].second);
+        } else {
+            m_movedSpans[++joined] = m_movedSpans[i];
+        }
+    }
+    m_movedSpans.resize(m_movedSpans.empty() ? 0 : joined + 1);
+    return true;
+}
+
+void CJumpGraph::RememberDrawnSeries(const std::vector<JumpSeriesColumns::Column>& columns,
+                                     QRgb rgb) {
+    m_drawnRows.assign(m_columnRows.begin(), m_columnRows.end());
+    m_drawnX.resize(columns.size());
+    const int firstColumn = m_area.left + 1;
+    for (std::size_t c = 0; c < columns.size(); ++c) {
+        m_drawnX[c] = firstColumn + columns[c].xAdvance;
+    }
+    m_drawnColor = rgb;
 }
 
 bool CJumpGraph::ClearPlot(int width) {
@@ -350,6 +456,7 @@ bool CJumpGraph::ClearPlot(int width) {
         return false;
     }
     FillWhite(m_dataLayer, m_area.left + m_area.width - width, m_area.top, width, m_area.height);
+    ForgetDrawnSeries();
     return true;
 }
 

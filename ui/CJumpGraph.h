@@ -4,13 +4,14 @@
 #include <QFont>
 #include <QImage>
 #include <QRect>
+#include <QRegion>
 #include <QString>
 #include <array>
+#include <utility>
 #include <vector>
 
 #include "ui/JumpGraphMath.h"
-
-class JumpSeriesColumns;
+#include "ui/JumpSeriesColumns.h"
 
 class QPainter;
 
@@ -54,8 +55,12 @@ public:
     // Draws the whole series anew on a white data layer: the same pixels as plotting its values
     // one by one from the first, in time that grows with the columns, not with the jumps. A
     // later PlotValue goes on from its last value. False, with nothing drawn, where PlotValue
-    // would refuse the range or the planned count.
+    // would refuse the range or the planned count. Only the pixel columns whose segments moved
+    // since the series was last drawn are drawn again.
     bool DrawSeries(const JumpSeriesColumns& series, double upper, double lower);
+    // Where the last DrawSeries may have changed the data layer, in the coordinates of the blit
+    // target: outside it the layer is as it was before.
+    const QRegion& LastSeriesChange() const { return m_seriesChange; }
     // Where the last PlotValue drew, in the coordinates of the blit target (empty: nothing).
     const QRect& LastPlotRect() const { return m_lastPlotRect; }
 
@@ -97,7 +102,19 @@ private:
         int highest;
         int exit;
     };
-    std::vector<ColumnRows> m_columnRows;  // DrawSeries's, kept for its capacity
+    // Marks the pixel columns of the data layer a redraw must clear and draw again, as spans;
+    // false where nothing drawn before can be relied on.
+    bool MarkMovedColumns(const std::vector<JumpSeriesColumns::Column>& columns);
+    void RememberDrawnSeries(const std::vector<JumpSeriesColumns::Column>& columns, QRgb rgb);
+    void ForgetDrawnSeries() { m_drawnRows.clear(); }
+
+    // The rows of each column in DrawSeries's drawing, and the drawing before and its columns' x.
+    std::vector<ColumnRows> m_columnRows;
+    std::vector<ColumnRows> m_drawnRows;
+    std::vector<int> m_drawnX;
+    QRgb m_drawnColor = 0;
+    std::vector<std::pair<int, int>> m_movedSpans;  // layer columns, inclusive
+    QRegion m_seriesChange;
     QImage* m_target = nullptr;
     QImage m_dataLayer;
     QImage m_frameLayer;

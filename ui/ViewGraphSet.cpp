@@ -236,11 +236,11 @@ QRegion ViewGraphSet::RescaleInPlace(const JumpMetrics* newJump, const FrameRepa
         } else {
             state = {0, 0.0, series.Count() == 0};
         }
-        // The plot never reaches left of the plot area, where the y labels are.
-        const int plotLeft = graph.PlotArea().left;
-        changed += frame ? QRect(graph.X(), graph.Y(), graph.Width(), graph.Height())
-                         : QRect(graph.X() + plotLeft, graph.Y(), graph.Width() - plotLeft,
-                                 graph.Height());
+        if (frame) {
+            changed += QRect(graph.X(), graph.Y(), graph.Width(), graph.Height());
+        } else {
+            changed += graph.LastSeriesChange();
+        }
     }
     m_rescalePending = false;
     m_rangeRescaled = {};

@@ -3,11 +3,15 @@
 #include <gtest/gtest.h>
 
 #include <QImage>
+#include <QRegion>
 #include <cmath>
+#include <cstdint>
 #include <functional>
 #include <limits>
+#include <memory>
 #include <random>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "ui/CJumpGraph.h"
@@ -36,10 +40,12 @@ QImage PlottedOneByOne(const std::vector<double>& values, Plot plot, int planned
     return graph.DataLayer();
 }
 
-QImage DrawnByColumns(const JumpSeriesColumns& series, Plot plot, double upper, double lower) {
+QImage DrawnByColumns(const JumpSeriesColumns& series, Plot plot, double upper, double lower,
+                      int pen = 1) {
     CJumpGraph graph;
     graph.Create(nullptr, 0, 0, plot.plotWidth + 120, plot.plotHeight + 30, plot.plotWidth,
                  plot.plotHeight);
+    graph.SetFgColor(pen);
     graph.DrawSeries(series, upper, lower);
     return graph.DataLayer();
 }
@@ -156,6 +162,131 @@ TEST(JumpSeriesColumns, PlottingGoesOnAfterARedraw) {
     EXPECT_EQ(carry, series.Carry());
     EXPECT_TRUE(graph.DataLayer() == PlottedOneByOne(values, plot, planned, 9.5, 0.5))
         << FirstDifference(graph.DataLayer(), PlottedOneByOne(values, plot, planned, 9.5, 0.5));
+}
+
+// What a drawing over a drawing changes: the series growing jump by jump, its range following it
+// (drawn anew) or staying (plotted one by one), with the planned count, the pen, a refused range
+// and a cleared plot coming in between. Every drawing must equal a whole new one, and leave the
+// layer as it was outside the area it reports.
+struct Redraw {
+    const char* name;
+    std::function<double(int)> value;
+    int count;
+    int planned;
+    // The range for the jump, and whether the graph draws the series anew for it.
+    std::function<std::pair<double, double>(int)> range;
+    std::function<bool(int)> drawn;
+    // Something else done to the graph or the series before the jump, if anything.
+    std::function<void(int, CJumpGraph&, JumpSeriesColumns&)> between;
+};
+
+std::vector<Redraw> Redraws() {
+    const auto never = [](int, CJumpGraph&, JumpSeriesColumns&) {};
+    const auto tiring = [](int i) { return 0.2 + i * 1e-4; };
+    const auto following = [](int i) { return std::make_pair(0.2 + i * 1e-4 + 0.001, 0.2); };
+    auto noise = std::make_shared<std::vector<double>>();
+    std::mt19937 random(5);
+    std::uniform_real_distribution<double> uniform(1.0, 9.0);
+    for (int i = 0; i < 1500; ++i) {
+        noise->push_back(uniform(random));
+    }
+    return {
+        {"many jumps a column, a range creeping up", [noise](int i) { return (*noise)[i]; }, 1500,
+         2500, [](int i) { return std::make_pair(9.0 + i * 0.0005, 1.0); },
+         [](int) { return true; }, never},
+        {"every jump a new extreme", tiring, 900, 1000, following, [](int) { return true; },
+         never},
+        {"new extremes now and then", [](int i) { return 5.0 + std::sin(i * 0.07) * (1 + i * 0.01); },
+         1200, 1000,
+         [](int i) { return std::make_pair(6.0 + i * 0.01, 4.0 - i * 0.01); },
+         [](int i) { return i % 9 == 0; }, never},
+        {"several columns a jump", [](int i) { return i % 3 ? 2.0 + i * 0.01 : 8.0; }, 60, 40,
+         [](int i) { return std::make_pair(10.0 + i * 0.05, 0.0); },
+         [](int i) { return i % 2 == 0; }, never},
+        {"values beyond the range and NaN",
+         [](int i) { return i % 41 == 0 ? kNaN : (i % 29 == 0 ? 50.0 : 1.0 + i * 0.003); }, 700,
+         700, [](int i) { return std::make_pair(2.0 + i * 0.002, 1.0); },
+         [](int i) { return i % 3 != 1; }, never},
+        {"the planned count changes", tiring, 600, 400, following, [](int) { return true; },
+         [](int i, CJumpGraph&, JumpSeriesColumns& series) {
+             if (i == 300) {
+                 series.SetScale(series.PlotWidth(), 900);
+             }
+         }},
+        {"another pen", tiring, 300, 400, following, [](int) { return true; },
+         [](int i, CJumpGraph& graph, JumpSeriesColumns&) {
+             if (i == 150) {
+                 graph.SetFgColor(4);
+             }
+         }},
+        {"a refused range and a cleared plot between", tiring, 400, 400,
+         [](int i) {
+             return i == 100 ? std::make_pair(0.0, 1.0) : std::make_pair(0.2 + i * 1e-4 + 0.001, 0.2);
+         },
+         [](int) { return true; },
+         [](int i, CJumpGraph& graph, JumpSeriesColumns&) {
+             if (i == 250) {
+                 graph.ClearPlot(graph.PlotArea().width);
+             }
+         }},
+    };
+}
+
+TEST(JumpSeriesColumns, DrawingOverADrawingEqualsAWholeNewOne) {
+    const Plot plot{501, 60};
+    for (const Redraw& r : Redraws()) {
+        CJumpGraph graph;
+        graph.Create(nullptr, 0, 0, plot.plotWidth + 120, plot.plotHeight + 30, plot.plotWidth,
+                     plot.plotHeight);
+        JumpSeriesColumns series;
+        series.Reset(plot.plotWidth, r.planned);
+        int advance = 0;
+        double carry = 0.0;
+        std::int64_t changedArea = 0;
+        std::int64_t drawings = 0;
+        for (int i = 0; i < r.count; ++i) {
+            r.between(i, graph, series);
+            const double value = r.value(i);
+            const auto [upper, lower] = r.range(i);
+            series.Append(value);
+            if (!r.drawn(i)) {
+                graph.PlotValue(value, upper, lower, series.PlannedCount(), advance, carry, i == 0);
+                continue;
+            }
+            const QImage before = graph.DataLayer().copy();
+            const bool drawn = graph.DrawSeries(series, upper, lower);
+            advance = drawn ? series.XAdvance() : 0;
+            carry = drawn ? series.Carry() : 0.0;
+            JumpSeriesColumns fresh;
+            fresh.Reset(plot.plotWidth, series.PlannedCount());
+            for (int k = 0; k <= i; ++k) {
+                fresh.Append(r.value(k));
+            }
+            const QImage whole = DrawnByColumns(fresh, plot, upper, lower, graph.Series());
+            ASSERT_TRUE(graph.DataLayer() == whole)
+                << r.name << ", jump " << i << ": first difference at "
+                << FirstDifference(graph.DataLayer(), whole);
+            const QRegion changed = graph.LastSeriesChange();
+            for (int y = 0; y < before.height(); ++y) {
+                const auto* was = reinterpret_cast<const QRgb*>(before.constScanLine(y));
+                const auto* is = reinterpret_cast<const QRgb*>(whole.constScanLine(y));
+                for (int x = 0; x < before.width(); ++x) {
+                    ASSERT_TRUE(was[x] == is[x] || changed.contains(QPoint(x, y)))
+                        << r.name << ", jump " << i << ": " << x << "," << y
+                        << " changed outside the area reported";
+                }
+            }
+            for (const QRect& rect : changed) {
+                changedArea += static_cast<std::int64_t>(rect.width()) * rect.height();
+            }
+            ++drawings;
+        }
+        // Drawn anew at every jump of a slowly moving range, most columns stay where they were.
+        if (std::string(r.name) == "every jump a new extreme") {
+            EXPECT_LT(changedArea, drawings * plot.plotWidth * (plot.plotHeight + 30) / 4)
+                << "the drawings changed nearly the whole plot each time";
+        }
+    }
 }
 
 TEST(JumpSeriesColumns, NoColumnsWithoutAPlannedCount) {

@@ -14,6 +14,7 @@
 #include "measurement/MetricCatalogue.h"
 #include "ui/GraphConfiguration.h"
 #include "ui/TitleLineText.h"
+#include "ui/LayerPixels.h"
 #include "ui/ViewFont.h"
 
 namespace {
@@ -138,10 +139,10 @@ void CSaltaroQmView::PaintStaticLayer(const QRect& area) {
         return;
     }
     const QRect clip = area.isNull() ? rect() : area.intersected(rect());
+    LayerPixels::Fill(m_staticLayer, clip, qRgb(255, 255, 255));
+    m_graphs.CopyFrames(m_staticLayer, clip);
     QPainter painter(&m_staticLayer);
     painter.setClipRect(clip);
-    painter.fillRect(area.isNull() ? m_staticLayer.rect() : clip, Qt::white);
-    m_graphs.BlitFrames(painter, clip);
     const SaltaroSettings& settings = m_document.settings;
     if (settings.showCurrentValues) {
         m_currentValues.PaintOutline(painter);
@@ -160,10 +161,8 @@ void CSaltaroQmView::paintEvent(QPaintEvent* event) {
     }
     OnDraw(event->region());
     QPainter screen(this);
-    // Rectangle by rectangle: a whole image clipped to a few small rectangles is still copied
-    // by several threads, which costs more than it saves here.
     for (const QRect& area : event->region()) {
-        screen.drawImage(area.topLeft(), m_backBuffer, area);
+        LayerPixels::DrawInBands(screen, m_backBuffer, area);
     }
     // A client grown during a measurement shows white beyond the old layers.
     const QRegion beyond = QRegion(rect()).subtracted(QRegion(m_backBuffer.rect()));
@@ -204,34 +203,27 @@ void CSaltaroQmView::OnDraw(const QRegion& paintRegion, bool everyLayer) {
             return;
         }
     }
-    QPainter back(&m_backBuffer);
-    back.setClipRegion(region);
-    back.setCompositionMode(QPainter::CompositionMode_Source);
     const QImage& under = m_countdown > 0 ? m_countdownImage : m_staticLayer;
     for (const QRect& area : region) {
-        back.drawImage(area.topLeft(), under, area);
+        LayerPixels::Copy(m_backBuffer, under, area);
     }
     if (m_countdown > 0) {
         return;
     }
+    for (const QRect& area : region) {
+        LayerPixels::Fill(m_dynamicLayer, area, qRgb(255, 255, 255));
+    }
+    m_graphs.CopyData(m_dynamicLayer, region);
     {
         QPainter dynamic(&m_dynamicLayer);
         dynamic.setClipRegion(region);
-        dynamic.setCompositionMode(QPainter::CompositionMode_Source);
-        for (const QRect& area : region) {
-            dynamic.fillRect(area, Qt::white);
-        }
-        dynamic.setCompositionMode(QPainter::CompositionMode_SourceOver);
-        m_graphs.BlitData(dynamic, region);
         if (region.intersects(QRect(0, 0, width(), kTitleLineHeight))) {
             DrawTitleLine(dynamic);
         }
         DrawValues(dynamic, region);
     }
-    // White is neutral under AND: each layer shows through where the other is white.
-    back.setCompositionMode(QPainter::RasterOp_SourceAndDestination);
     for (const QRect& area : region) {
-        back.drawImage(area.topLeft(), m_dynamicLayer, area);
+        LayerPixels::And(m_backBuffer, m_dynamicLayer, area);
     }
 }
 

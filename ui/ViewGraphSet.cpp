@@ -251,22 +251,32 @@ QRegion ViewGraphSet::RescaleInPlace(const JumpMetrics* newJump, const FrameRepa
     return changed;
 }
 
-void ViewGraphSet::BlitFrames(QPainter& painter, const QRect& clip) const {
-    for (std::size_t k = 0; k < m_graphs.size(); ++k) {
-        const CJumpGraph& graph = m_graphs[k];
-        if (m_graphShown[k] && graph.IsCreated() &&
-            clip.intersects(QRect(graph.X(), graph.Y(), graph.Width(), graph.Height()))) {
-            graph.BlitFrame(painter);
-        }
-    }
+void ViewGraphSet::CopyFrames(QImage& target, const QRegion& area) const {
+    CopyLayers(target, area, &CJumpGraph::FrameLayer);
 }
 
-void ViewGraphSet::BlitData(QPainter& painter, const QRegion& region) const {
+void ViewGraphSet::CopyData(QImage& target, const QRegion& area) const {
+    CopyLayers(target, area, &CJumpGraph::DataLayer);
+}
+
+void ViewGraphSet::CopyLayers(QImage& target, const QRegion& area,
+                              const QImage& (CJumpGraph::*layer)() const) const {
+    // In the order the graphs were laid out: a later one covers an earlier one where they meet.
     for (std::size_t k = 0; k < m_graphs.size(); ++k) {
         const CJumpGraph& graph = m_graphs[k];
-        if (m_graphShown[k] && graph.IsCreated() &&
-            region.intersects(QRect(graph.X(), graph.Y(), graph.Width(), graph.Height()))) {
-            graph.BlitData(painter);
+        if (!m_graphShown[k] || !graph.IsCreated()) {
+            continue;
+        }
+        const QRect place(graph.X(), graph.Y(), graph.Width(), graph.Height());
+        const QImage& pixels = (graph.*layer)();
+        const QRect reach = place & pixels.rect().translated(place.topLeft()) & target.rect();
+        for (const QRect& rect : area & reach) {
+            for (int y = rect.top(); y <= rect.bottom(); ++y) {
+                std::memcpy(reinterpret_cast<QRgb*>(target.scanLine(y)) + rect.left(),
+                            reinterpret_cast<const QRgb*>(pixels.constScanLine(y - place.y())) +
+                                (rect.left() - place.x()),
+                            static_cast<std::size_t>(rect.width()) * sizeof(QRgb));
+            }
         }
     }
 }

@@ -66,8 +66,10 @@ public:
     // Returns where the view changed.
     QRegion RescaleInPlace(const JumpMetrics* newJump, const FrameRepaint& repaintFrame);
 
-    void BlitFrames(QPainter& painter, const QRect& clip) const;
-    void BlitData(QPainter& painter, const QRegion& region) const;
+    // The graphs' frame or data layers copied into target over the area, each where its graph
+    // lies.
+    void CopyFrames(QImage& target, const QRegion& area) const;
+    void CopyData(QImage& target, const QRegion& area) const;
     // The rectangles of the graphs shown.
     QRegion GraphRegion() const;
     // target = staticLayer AND the graphs' data over the area, in one pass: what the white
@@ -77,6 +79,8 @@ public:
     QRegion LastPlotRegion() const;
 
 private:
+    void CopyLayers(QImage& target, const QRegion& area,
+                    const QImage& (CJumpGraph::*layer)() const) const;
     // What a graph's frame shows: the same key, the same pixels.
     struct FrameKey {
         int zeroLine = 0;

@@ -1,0 +1,24 @@
+#pragma once
+
+#include <QImage>
+#include <QRect>
+
+class QPainter;
+
+// Pixel copies between the view's layers (all Format_RGB32, the same size) done by rows. Qt's
+// painter hands any blit or fill of more than about a hundred rows to its thread pool, whose
+// wake-ups cost more than a frame's small areas gain from them.
+namespace LayerPixels {
+
+// The rows of a painter's blit or fill go to one thread when they are at most this many.
+constexpr int kBandRows = 64;
+
+// Each takes the area clipped to both images.
+void Copy(QImage& to, const QImage& from, const QRect& area);
+void Fill(QImage& to, const QRect& area, QRgb colour);
+// White is neutral: each layer shows through where the other is white.
+void And(QImage& to, const QImage& from, const QRect& area);
+// A blit through a painter (onto a widget), in bands of kBandRows rows.
+void DrawInBands(QPainter& painter, const QImage& from, const QRect& area);
+
+}  // namespace LayerPixels

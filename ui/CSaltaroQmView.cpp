@@ -106,7 +106,7 @@ void CSaltaroQmView::CreateSurfaces() {
     m_backBuffer.fill(Qt::white);
     m_dynamicLayer = QImage(client, QImage::Format_RGB32);
     m_staticLayer = QImage(client, QImage::Format_RGB32);
-    m_countdownImage = QImage();
+    m_countdownPicture.Forget();
 }
 
 // ---- Layout and static layer -------------------------------------------------------------------
@@ -173,6 +173,7 @@ void CSaltaroQmView::paintEvent(QPaintEvent* event) {
 }
 
 const QImage& CSaltaroQmView::RenderFrame() {
+    CatchUpGraphs();
     if (!m_notReady && !m_backBuffer.isNull()) {
         OnDraw(QRegion(m_backBuffer.rect()), true);
     }
@@ -203,7 +204,7 @@ void CSaltaroQmView::OnDraw(const QRegion& paintRegion, bool everyLayer) {
             return;
         }
     }
-    const QImage& under = m_countdown > 0 ? m_countdownImage : m_staticLayer;
+    const QImage& under = m_countdown > 0 ? m_countdownPicture.Image() : m_staticLayer;
     for (const QRect& area : region) {
         LayerPixels::Copy(m_backBuffer, under, area);
     }
@@ -278,15 +279,7 @@ void CSaltaroQmView::PaintCountdown(int32_t countdown) {
     if (m_backBuffer.isNull()) {
         return;
     }
-    if (m_countdownImage.size() != m_backBuffer.size()) {
-        m_countdownImage = QImage(m_backBuffer.size(), QImage::Format_RGB32);
-    }
-    QPainter painter(&m_countdownImage);
-    painter.setClipRect(rect());
-    painter.fillRect(m_countdownImage.rect(), Qt::black);
-    painter.setFont(ViewFont::ForCharHeight(FontFace(), ViewLayout::CountdownCharHeight(height())));
-    painter.setPen(Qt::white);
-    painter.drawText(rect(), Qt::AlignCenter | Qt::TextSingleLine, QString::number(countdown));
+    m_countdownPicture.Paint(m_backBuffer.size(), rect(), FontFace(), countdown);
 }
 
 // ---- Display operations of the controller ------------------------------------------------------
@@ -304,6 +297,7 @@ void CSaltaroQmView::ResetPlot() {
 }
 
 void CSaltaroQmView::ClearPlots() {
+    CatchUpGraphs();
     MarkAllChanged();
     m_graphs.ClearPlots();
 }
@@ -313,6 +307,10 @@ void CSaltaroQmView::Relayout(bool erase) {
     if (rescaleOnly && RescaleInPlace()) {
         return;
     }
+    RelayoutNow(erase);
+}
+
+void CSaltaroQmView::RelayoutNow(bool erase) {
     MarkAllChanged();
     // Layers left at their old size by a resize during a measurement follow the client now.
     if (!m_backBuffer.isNull() && m_backBuffer.size() != size().expandedTo(QSize(1, 1))) {
@@ -357,13 +355,18 @@ void CSaltaroQmView::PlotJump(uint32_t jumpCount) {
     if (!record.GetJumpMetrics(jumpCount, metrics, error)) {
         return;
     }
-    m_graphs.PlotJump(jumpCount, metrics);
+    // Behind a rescale that waits for the frame, the next jump waits with it.
+    const bool queued = m_graphs.QueueJump(jumpCount);
+    if (!queued) {
+        CatchUpGraphs();
+        m_graphs.PlotJump(jumpCount, metrics);
+    }
     m_currentValues.Show(static_cast<int>(jumpCount), metrics.landingTime, metrics.height);
     // A jump plotted is a jump listed, whoever plots it.
     m_document.FollowRecordInJumpList();
     emit JumpPlotted(jumpCount);
     if (!m_replotting) {
-        MarkJumpChanged();
+        MarkJumpChanged(!queued);
         Repaint(false);
     }
 }
@@ -382,24 +385,31 @@ bool CSaltaroQmView::AutoScaleUpdate(bool force) {
     return changed;
 }
 
-bool CSaltaroQmView::RescaleInPlace() {
+bool CSaltaroQmView::CanRescaleInPlace() const {
     const SaltaroSettings& settings = m_document.settings;
     const uint32_t jumps = m_document.record.GetJumpCount();
-    if (m_notReady || m_backBuffer.isNull() || !m_graphs.SeriesReach(jumps) ||
-        size() != m_layoutSize || m_backBuffer.size() != size().expandedTo(QSize(1, 1)) ||
-        settings.showCurrentValues != m_layoutCurrentValues ||
-        settings.showStatistics != m_layoutStatistics || !m_graphs.MatchSettings()) {
+    const uint32_t taken = m_graphs.JumpsTaken();
+    return !m_notReady && !m_backBuffer.isNull() && m_graphs.SeriesReach(m_graphs.SeriesJumps()) &&
+           (jumps == taken || jumps == taken + 1) && size() == m_layoutSize &&
+           m_backBuffer.size() == size().expandedTo(QSize(1, 1)) &&
+           settings.showCurrentValues == m_layoutCurrentValues &&
+           settings.showStatistics == m_layoutStatistics && m_graphs.MatchSettings();
+}
+
+bool CSaltaroQmView::RescaleInPlace() {
+    if (!CanRescaleInPlace()) {
         return false;
     }
+    const uint32_t jumps = m_document.record.GetJumpCount();
+    const bool newJump = jumps == m_graphs.JumpsTaken() + 1;
     JumpMetrics metrics;
     int32_t error = 0;
-    const bool newJump = jumps == m_graphs.SeriesJumps() + 1;
     if (newJump && !m_document.record.GetJumpMetrics(jumps, metrics, error)) {
         return false;
     }
-    m_changed += m_graphs.RescaleInPlace(newJump ? &metrics : nullptr,
-                                         [this](const QRect& area) { PaintStaticLayer(area); });
+    m_graphs.Wait();
     if (newJump) {
+        m_graphs.QueueJump(jumps);
         m_currentValues.Show(static_cast<int>(jumps), metrics.landingTime, metrics.height);
         m_document.FollowRecordInJumpList();
         SortList();
@@ -412,6 +422,22 @@ bool CSaltaroQmView::RescaleInPlace() {
     MarkChangedStatisticsRows();
     Repaint(false);
     return true;
+}
+
+void CSaltaroQmView::CatchUpGraphs() {
+    if (!m_graphs.IsWaiting()) {
+        return;
+    }
+    // What changed since the rescale was taken (a resize, other settings) needs the layout.
+    const bool inPlace = CanRescaleInPlace();
+    const auto changed =
+        m_graphs.CatchUp([this](const QRect& area) { PaintStaticLayer(area); }, inPlace);
+    if (!changed) {
+        RelayoutNow(false);
+        return;
+    }
+    m_changed += *changed;
+    Repaint(false);
 }
 
 // Every pixel is painted from the back buffer, so there is never a background to erase. Only
@@ -436,7 +462,9 @@ void CSaltaroQmView::Repaint(bool) {
 }
 
 void CSaltaroQmView::ScheduleFrame() {
-    if (!m_pendingPaint.isEmpty() || m_replyTextPending) {
+    // A frame being sent takes every change made while it is put together.
+    if (!m_sendingFrame &&
+        (!m_pendingPaint.isEmpty() || m_replyTextPending || m_graphs.IsWaiting())) {
         m_pacer.Request();
     }
 }
@@ -444,6 +472,9 @@ void CSaltaroQmView::ScheduleFrame() {
 // The view and the reply pane change in the same frame, so the window system gets one update
 // for both.
 void CSaltaroQmView::RequestFrame() {
+    m_sendingFrame = true;
+    CatchUpGraphs();
+    m_sendingFrame = false;
     if (!m_pendingPaint.isEmpty()) {
         update(m_pendingPaint);
         m_pendingPaint = QRegion();
@@ -486,8 +517,10 @@ int CSaltaroQmView::BandWidth() const {
     return std::max(width(), m_backBuffer.width());
 }
 
-void CSaltaroQmView::MarkJumpChanged() {
-    m_changed += m_graphs.LastPlotRegion();
+void CSaltaroQmView::MarkJumpChanged(bool plotted) {
+    if (plotted) {
+        m_changed += m_graphs.LastPlotRegion();
+    }
     if (m_document.settings.showCurrentValues) {
         m_changed += CurrentValueBand();
     }

@@ -14,6 +14,7 @@
 #include "measurement/JumpStatistics.h"
 #include "ui/CJumpGraph.h"
 #include "ui/CStatisticsPanel.h"
+#include "ui/CountdownPicture.h"
 #include "ui/CurrentValuePanel.h"
 #include "ui/FramePacer.h"
 #include "ui/StatisticsRowMarks.h"
@@ -88,14 +89,21 @@ public:
     const QRegion& LastPaintedRegion() const { return m_lastPaintedRegion; }
     // True while changes wait for the next frame (at most kFrameIntervalMs + kFrameGraceMs after
     // the last one).
-    bool HasPendingPaint() const { return !m_pendingPaint.isEmpty(); }
+    bool HasPendingPaint() const { return !m_pendingPaint.isEmpty() || m_graphs.IsWaiting(); }
     static constexpr int kFrameIntervalMs = FramePacer::kFrameIntervalMs;
     static constexpr int kFrameGraceMs = FramePacer::kFrameGraceMs;
     const QImage& DynamicLayer() const { return m_dynamicLayer; }
-    const QImage& CountdownImage() const { return m_countdownImage; }
-    const CJumpGraph& Graph(int metric) const { return m_graphs.Graph(metric); }
+    const QImage& CountdownImage() const { return m_countdownPicture.Image(); }
+    // The graphs as the next frame shows them.
+    const CJumpGraph& Graph(int metric) {
+        CatchUpGraphs();
+        return m_graphs.Graph(metric);
+    }
     bool IsGraphShown(int metric) const { return m_graphs.IsShown(metric); }
-    const PlotState& GraphPlotState(int metric) const { return m_graphs.PlotStateOf(metric); }
+    const PlotState& GraphPlotState(int metric) {
+        CatchUpGraphs();
+        return m_graphs.PlotStateOf(metric);
+    }
     const ViewLayout::Rect& CurrentValuePanel() const { return m_currentValues.Area(); }
     int StatisticsTop() const { return m_statisticsTop; }
     const CStatisticsPanel& Panel() const { return m_panel; }
@@ -143,9 +151,13 @@ private:
     void ApplyConditions();
     void CreateSurfaces();
     bool LayoutGraphs();
-    // Draws what the last auto-scale update changed, and the new jump; false when that cannot
-    // be done in place and the whole layout is needed.
+    // Takes the last auto-scale update and the new jump, the graphs left to the next frame;
+    // false when that cannot be done in place and the whole layout is needed.
     bool RescaleInPlace();
+    bool CanRescaleInPlace() const;
+    // Draws into the graphs what waits for the frame: the rescales noted and the jumps since.
+    void CatchUpGraphs();
+    void RelayoutNow(bool erase);
     // The whole layer, or only what lies in area (the same pixels there).
     void PaintStaticLayer(const QRect& area = QRect());
     // Composes the back buffer inside region only; the rest keeps what it showed.
@@ -157,7 +169,8 @@ private:
         m_allChanged = true;
         m_statisticsMarks.Forget();
     }
-    void MarkJumpChanged();
+    // plotted: the graphs drew the jump (they may wait for the frame).
+    void MarkJumpChanged(bool plotted = true);
     void RequestFrame();
     // Marks the statistics rows whose texts differ from the ones marked last.
     void MarkChangedStatisticsRows();
@@ -185,6 +198,7 @@ private:
     QRegion m_changed;
     QRegion m_lastPaintedRegion;
     bool m_replotting = false;
+    bool m_sendingFrame = false;
     StatisticsRowMarks m_statisticsMarks;
     // Repaint requests closer together than a frame share one paint.
     QRegion m_pendingPaint;
@@ -196,7 +210,7 @@ private:
     QImage m_backBuffer;
     QImage m_dynamicLayer;
     QImage m_staticLayer;
-    QImage m_countdownImage;
+    CountdownPicture m_countdownPicture;
     CStatisticsPanel m_panel;
     QString m_replyText;
 

@@ -136,6 +136,7 @@ void ViewGraphSet::ResetPlots() {
     m_rescaleForced = false;
     m_rangeRescaled = {};
     m_plannedRescaled = false;
+    m_waiting = false;
 }
 
 int ViewGraphSet::PlannedForPlot() const {
@@ -189,7 +190,8 @@ void ViewGraphSet::NoteRescale(const MetricCatalogue::PerMetric<float>& uppers,
     }
 }
 
-QRegion ViewGraphSet::RescaleInPlace(const JumpMetrics* newJump, const FrameRepaint& repaintFrame) {
+QRegion ViewGraphSet::RescaleInPlace(std::span<const JumpMetrics> newJumps,
+                                     const FrameRepaint& repaintFrame) {
     const SaltaroSettings& settings = m_document.settings;
     QRegion changed;
     const int planned = PlannedForPlot();
@@ -217,16 +219,16 @@ QRegion ViewGraphSet::RescaleInPlace(const JumpMetrics* newJump, const FrameRepa
             }
         }
         if (!data) {
-            if (newJump != nullptr) {
-                PlotMetricValue(metric, newJump->Metric(k));
+            for (const JumpMetrics& jump : newJumps) {
+                PlotMetricValue(metric, jump.Metric(k));
                 changed += graph.LastPlotRect();
             }
             continue;
         }
         JumpSeriesColumns& series = m_series[k];
         series.SetScale(graph.PlotArea().width, planned);
-        if (newJump != nullptr) {
-            series.Append(newJump->Metric(k));
+        for (const JumpMetrics& jump : newJumps) {
+            series.Append(jump.Metric(k));
         }
         const GraphConfiguration::Range range = GraphConfiguration::PlotRange(metric, settings);
         PlotState& state = m_plotStates[k];
@@ -245,10 +247,43 @@ QRegion ViewGraphSet::RescaleInPlace(const JumpMetrics* newJump, const FrameRepa
     m_rescalePending = false;
     m_rangeRescaled = {};
     m_plannedRescaled = false;
-    if (newJump != nullptr) {
-        ++m_seriesJumps;
-    }
+    m_seriesJumps += static_cast<uint32_t>(newJumps.size());
     return changed;
+}
+
+void ViewGraphSet::Wait() {
+    if (!m_waiting) {
+        m_waiting = true;
+        m_waitingJumps = m_seriesJumps;
+    }
+}
+
+bool ViewGraphSet::QueueJump(uint32_t jumpCount) {
+    if (!m_waiting || jumpCount != m_waitingJumps + 1) {
+        return false;
+    }
+    m_waitingJumps = jumpCount;
+    return true;
+}
+
+std::optional<QRegion> ViewGraphSet::CatchUp(const FrameRepaint& repaintFrame, bool inPlace) {
+    const bool waited = m_waiting;
+    m_waiting = false;
+    if (!waited) {
+        return QRegion();
+    }
+    const CJumpResultIo& record = m_document.record;
+    if (!inPlace || m_waitingJumps < m_seriesJumps || m_waitingJumps > record.GetJumpCount()) {
+        return std::nullopt;
+    }
+    std::vector<JumpMetrics> jumps(m_waitingJumps - m_seriesJumps);
+    for (std::size_t i = 0; i < jumps.size(); ++i) {
+        int32_t error = 0;
+        if (!record.GetJumpMetrics(m_seriesJumps + 1 + static_cast<uint32_t>(i), jumps[i], error)) {
+            return std::nullopt;
+        }
+    }
+    return RescaleInPlace(jumps, repaintFrame);
 }
 
 void ViewGraphSet::CopyFrames(QImage& target, const QRegion& area) const {

@@ -4,6 +4,8 @@
 #include <QRegion>
 #include <cstdint>
 #include <functional>
+#include <optional>
+#include <span>
 #include <string>
 #include <vector>
 
@@ -61,10 +63,23 @@ public:
         return m_seriesInOrder && (jumps == m_seriesJumps || jumps == m_seriesJumps + 1);
     }
     uint32_t SeriesJumps() const { return m_seriesJumps; }
-    // Draws again what the noted rescales changed, and the new jump's values when there is one;
-    // a graph whose frame changed has it repainted on the static layer through repaintFrame.
-    // Returns where the view changed.
-    QRegion RescaleInPlace(const JumpMetrics* newJump, const FrameRepaint& repaintFrame);
+    // Draws again what the noted rescales changed, and the values of the jumps after
+    // SeriesJumps() given in order; a graph whose frame changed has it repainted on the static
+    // layer through repaintFrame. Returns where the view changed.
+    QRegion RescaleInPlace(std::span<const JumpMetrics> newJumps, const FrameRepaint& repaintFrame);
+
+    // A rescale taken at a fast pace waits for the frame, and the jumps after it with it: one
+    // redraw per frame instead of one per jump.
+    void Wait();
+    bool IsWaiting() const { return m_waiting; }
+    // The jumps the graphs have, drawn or waiting.
+    uint32_t JumpsTaken() const { return m_waiting ? m_waitingJumps : m_seriesJumps; }
+    // While waiting, the next jump waits too; false (nothing done) otherwise.
+    bool QueueJump(uint32_t jumpCount);
+    // Draws what waits: the rescales noted and the waiting jumps' values, read from the record.
+    // Nothing when inPlace is false or a jump cannot be read: then only a layout and a replot
+    // of every jump give the graphs. Waits no longer either way.
+    std::optional<QRegion> CatchUp(const FrameRepaint& repaintFrame, bool inPlace);
 
     // The graphs' frame or data layers copied into target over the area, each where its graph
     // lies.
@@ -119,4 +134,6 @@ private:
     bool m_plannedRescaled = false;
     bool m_rescalePending = false;
     bool m_rescaleForced = false;
+    bool m_waiting = false;
+    uint32_t m_waitingJumps = 0;
 };

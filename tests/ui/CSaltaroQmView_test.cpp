@@ -321,10 +321,14 @@ TEST_F(ViewTest, NewExtremesRedrawOnlyWhatChangedYetEqualAFullReplot) {
                 QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
             }
         };
-        for (uint32_t edge : edges) {
-            ReplayEdges(view, local.Document(), {edge});
+        // A frame now and then, each taking the rescales and jumps since the one before.
+        for (std::size_t e = 0; e < edges.size(); ++e) {
+            ReplayEdges(view, local.Document(), {edges[e]});
             view.Repaint(true);
             QCoreApplication::processEvents();
+            if (e % 14 == 13) {
+                paintEverything();
+            }
         }
         paintEverything();
         ASSERT_EQ(local.Document().record.GetJumpCount(), 300u) << c.name;

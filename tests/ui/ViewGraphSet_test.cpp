@@ -85,7 +85,7 @@ TEST_F(ViewGraphSetTest, RescaledInPlaceEqualsAFullReplot) {
         const JumpMetrics metrics = Metrics(n);
         if (graphs.IsRescaleInPlacePending()) {
             ASSERT_TRUE(graphs.SeriesReach(jumps + 1));
-            graphs.RescaleInPlace(&metrics, [](const QRect&) {});
+            graphs.RescaleInPlace({&metrics, 1}, [](const QRect&) {});
             ++inPlace;
         } else {
             graphs.PlotJump(n, metrics);
@@ -167,7 +167,7 @@ TEST_F(ViewGraphSetTest, ANaNLimitCountsAsChangedOnlyWhenItWasNotNaNBefore) {
         graphs.NoteRescale(uppers, document.settings.effectiveLowers, document.plannedJumpCount,
                            false);
         int framesRedrawn = 0;
-        const QRegion changed = graphs.RescaleInPlace(nullptr, [&](const QRect&) {
+        const QRegion changed = graphs.RescaleInPlace({}, [&](const QRect&) {
             ++framesRedrawn;
         });
         EXPECT_EQ(!changed.isEmpty(), c.redrawn) << c.what;

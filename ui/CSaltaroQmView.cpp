@@ -276,10 +276,9 @@ QString CSaltaroQmView::FontFace() const {
 void CSaltaroQmView::PaintCountdown(int32_t countdown) {
     MarkAllChanged();
     m_countdown = countdown;
-    if (m_backBuffer.isNull()) {
-        return;
+    if (!m_backBuffer.isNull()) {
+        m_countdownPicture.Paint(m_backBuffer.size(), rect(), FontFace(), countdown);
     }
-    m_countdownPicture.Paint(m_backBuffer.size(), rect(), FontFace(), countdown);
 }
 
 // ---- Display operations of the controller ------------------------------------------------------
@@ -303,11 +302,9 @@ void CSaltaroQmView::ClearPlots() {
 }
 
 void CSaltaroQmView::Relayout(bool erase) {
-    const bool rescaleOnly = !erase && m_graphs.IsRescaleInPlacePending();
-    if (rescaleOnly && RescaleInPlace()) {
-        return;
+    if (erase || !m_graphs.IsRescaleInPlacePending() || !RescaleInPlace()) {
+        RelayoutNow(erase);
     }
-    RelayoutNow(erase);
 }
 
 void CSaltaroQmView::RelayoutNow(bool erase) {
@@ -419,7 +416,6 @@ bool CSaltaroQmView::RescaleInPlace() {
     if (m_document.settings.showCurrentValues) {
         m_changed += CurrentValueBand();
     }
-    MarkChangedStatisticsRows();
     Repaint(false);
     return true;
 }
@@ -429,28 +425,27 @@ void CSaltaroQmView::CatchUpGraphs() {
         return;
     }
     // What changed since the rescale was taken (a resize, other settings) needs the layout.
-    const bool inPlace = CanRescaleInPlace();
-    const auto changed =
-        m_graphs.CatchUp([this](const QRect& area) { PaintStaticLayer(area); }, inPlace);
-    if (!changed) {
+    const auto changed = m_graphs.CatchUp([this](const QRect& area) { PaintStaticLayer(area); },
+                                          CanRescaleInPlace());
+    if (changed) {
+        m_changed += *changed;
+        Repaint(false);
+    } else {
         RelayoutNow(false);
-        return;
     }
-    m_changed += *changed;
-    Repaint(false);
 }
 
-// Every pixel is painted from the back buffer, so there is never a background to erase. Only
-// what changed since the last request goes to the screen: after a jump its graph segments, the
-// current values and the panel; nothing after an edge that completed no jump.
+// Every pixel is painted from the back buffer: there is never a background to erase. Only what
+// changed goes to the screen: after a jump its graph segments, the current values and the panel.
 // At 200 jumps a second one paint per frame interval keeps up with the edges (an edge waits at
 // most one interval and its grace) without painting what the next edge changes again. 12 ms
 // keeps a painted jump within one 60 Hz frame of its edge, with room for the paint itself.
 void CSaltaroQmView::Repaint(bool) {
-    // The statistics changed without a jump being plotted (a load, a restore).
-    if (!m_allChanged && !m_statisticsMarks.IsCurrent(m_document.statistics)) {
-        MarkChangedStatisticsRows();
-    }
+    FoldChanges();
+    ScheduleFrame();
+}
+
+void CSaltaroQmView::FoldChanges() {
     if (m_allChanged) {
         m_pendingPaint += rect();
     } else {
@@ -458,13 +453,15 @@ void CSaltaroQmView::Repaint(bool) {
     }
     m_allChanged = false;
     m_changed = QRegion();
-    ScheduleFrame();
 }
 
+// The statistics rows a jump changed are found when the frame goes out: once per frame, not
+// once per jump. A frame being sent takes every change made while it is put together.
 void CSaltaroQmView::ScheduleFrame() {
-    // A frame being sent takes every change made while it is put together.
-    if (!m_sendingFrame &&
-        (!m_pendingPaint.isEmpty() || m_replyTextPending || m_graphs.IsWaiting())) {
+    const bool statistics = m_document.settings.showStatistics &&
+                            !m_statisticsMarks.IsCurrent(m_document.statistics);
+    if (!m_sendingFrame && (!m_pendingPaint.isEmpty() || m_replyTextPending ||
+                            m_graphs.IsWaiting() || statistics)) {
         m_pacer.Request();
     }
 }
@@ -475,6 +472,10 @@ void CSaltaroQmView::RequestFrame() {
     m_sendingFrame = true;
     CatchUpGraphs();
     m_sendingFrame = false;
+    if (!m_allChanged && !m_statisticsMarks.IsCurrent(m_document.statistics)) {
+        MarkChangedStatisticsRows();
+    }
+    FoldChanges();
     if (!m_pendingPaint.isEmpty()) {
         update(m_pendingPaint);
         m_pendingPaint = QRegion();
@@ -524,7 +525,6 @@ void CSaltaroQmView::MarkJumpChanged(bool plotted) {
     if (m_document.settings.showCurrentValues) {
         m_changed += CurrentValueBand();
     }
-    MarkChangedStatisticsRows();
 }
 
 // Every edge sets a text; in a burst only the latest one per frame reaches the pane.

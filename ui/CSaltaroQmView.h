@@ -175,6 +175,8 @@ private:
     // Marks the statistics rows whose texts differ from the ones marked last.
     void MarkChangedStatisticsRows();
     void ScheduleFrame();
+    // Moves what changed into what the next frame paints.
+    void FoldChanges();
     QRect PanelBand() const;
     QRect CurrentValueBand() const;
     int BandWidth() const;

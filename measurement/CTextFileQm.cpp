@@ -115,7 +115,8 @@ bool CTextFileQm::OpenBytes(std::string bytes, const std::string& fileName, int3
 }
 
 // Readers share the file with readers. Opened without blocking, so that a FIFO without a writer
-// is refused at once instead of waiting for one; only regular files are read.
+// is refused at once instead of waiting for one; only regular files are read, and their reads
+// do not heed the flag (FillReadBuffer clears it for a file system that does).
 int CTextFileQm::OpenForReading(const std::string& fileName, off_t& size) {
     const int fd = ::open(fileName.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC | O_NOCTTY);
     if (fd < 0) {
@@ -134,7 +135,7 @@ int CTextFileQm::OpenForReading(const std::string& fileName, off_t& size) {
         return -1;
     }
     size = info.st_size;
-    if (::flock(fd, LOCK_SH | LOCK_NB) != 0 || ::fcntl(fd, F_SETFL, 0) != 0) {
+    if (::flock(fd, LOCK_SH | LOCK_NB) != 0) {
         const int systemError = LastSystemError();
         ::close(fd);
         errno = systemError;
@@ -517,9 +518,21 @@ CTextFileQm::ReadResult CTextFileQm::FillReadBuffer(int32_t& error) {
     // Only what grows beyond the last read is zero-filled.
     m_readBuffer.resize(wanted);
     ssize_t count = 0;
-    do {
+    bool madeBlocking = false;
+    for (;;) {
         count = ::read(m_fd, m_readBuffer.data(), wanted);
-    } while (count < 0 && errno == EINTR);
+        if (count >= 0) {
+            break;
+        }
+        if (errno == EINTR) {
+            continue;
+        }
+        if (errno == EAGAIN && !madeBlocking && ::fcntl(m_fd, F_SETFL, 0) == 0) {
+            madeBlocking = true;
+            continue;
+        }
+        break;
+    }
     if (count < 0) {
         error = LastSystemError();
         m_readBuffer.clear();

@@ -328,8 +328,11 @@ int RunHistory(const std::vector<std::string>& args) {
         std::fprintf(stderr, "saltaro-cli history: cannot read the folder %s\n", errorText.c_str());
         return 1;
     }
-    const std::vector<TrialSummary> trials =
-        options.bySubject ? history.TrialsOfSubject(options.subject) : history.Trials();
+    std::vector<TrialSummary> ofSubject;
+    if (options.bySubject) {
+        ofSubject = history.TrialsOfSubject(options.subject);
+    }
+    const std::vector<TrialSummary>& trials = options.bySubject ? ofSubject : history.Trials();
     if (options.csv) {
         PrintCsv(trials, options.rule.bestCount);
     } else {

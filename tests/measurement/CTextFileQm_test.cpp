@@ -80,6 +80,18 @@ protected:
         ASSERT_TRUE(file_.Open(Store("in.txt", bytes), CTextFileQm::kOpenRead, error));
     }
 
+    // The same bytes read from a file and from memory give the same transcript.
+    template <typename Transcript>
+    void ExpectFileReadsAsMemory(const std::string& bytes, const Transcript& transcript,
+                                 const std::string& label) {
+        CTextFileQm fromFile;
+        CTextFileQm fromMemory;
+        int32_t error = 0;
+        ASSERT_TRUE(fromFile.Open(Store("in.txt", bytes), CTextFileQm::kOpenRead, error));
+        ASSERT_TRUE(fromMemory.OpenBytes(bytes, "in.txt", error));
+        EXPECT_EQ(transcript(fromMemory), transcript(fromFile)) << label;
+    }
+
     // Every line that Read returns until it fails, and the code it failed with.
     std::pair<std::vector<std::string>, int32_t> ReadAll() {
         std::vector<std::string> lines;
@@ -731,13 +743,11 @@ TEST_F(TextFileTest, BytesInMemoryReadAsTheSameFile) {
         return seen;
     };
     for (const std::string& bytes : inputs) {
-        CTextFileQm fromFile;
+        ExpectFileReadsAsMemory(bytes, transcript, bytes.substr(0, 40));
         CTextFileQm fromMemory;
         int32_t error = 0;
-        ASSERT_TRUE(fromFile.Open(Store("in.txt", bytes), CTextFileQm::kOpenRead, error));
         ASSERT_TRUE(fromMemory.OpenBytes(bytes, "in.txt", error));
         EXPECT_TRUE(fromMemory.IsOpen());
-        EXPECT_EQ(transcript(fromMemory), transcript(fromFile)) << bytes.substr(0, 40);
         EXPECT_FALSE(fromMemory.Write("x", error)) << "read only";
         fromMemory.Close();
         EXPECT_FALSE(fromMemory.IsOpen());
@@ -783,12 +793,7 @@ TEST_F(TextFileTest, FilesEndingAroundTheReadChunksReadAsTheirBytes) {
         return lines;
     };
     for (const std::string& bytes : inputs) {
-        CTextFileQm fromFile;
-        CTextFileQm fromMemory;
-        int32_t error = 0;
-        ASSERT_TRUE(fromFile.Open(Store("in.txt", bytes), CTextFileQm::kOpenRead, error));
-        ASSERT_TRUE(fromMemory.OpenBytes(bytes, "in.txt", error));
-        EXPECT_EQ(transcript(fromFile), transcript(fromMemory)) << bytes.size() << " bytes";
+        ExpectFileReadsAsMemory(bytes, transcript, std::to_string(bytes.size()) + " bytes");
     }
 }
 

@@ -5,6 +5,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <atomic>
 #include <cerrno>
 #include <cstdio>
@@ -75,8 +76,9 @@ bool CTextFileQm::Open(const std::string& fileName, int32_t openMode, int32_t& e
     }
     m_openSystemError = 0;
     const bool forReading = openMode == kOpenRead;
+    off_t size = 0;
     if (forReading) {
-        m_fd = OpenForReading(fileName);
+        m_fd = OpenForReading(fileName, size);
     } else {
         OpenForWriting(fileName);
     }
@@ -90,6 +92,10 @@ bool CTextFileQm::Open(const std::string& fileName, int32_t openMode, int32_t& e
     m_fileName = fileName;
     m_readBuffer.clear();
     m_readPos = 0;
+    m_sizeAtOpen = size;
+    m_bytesRead = 0;
+    m_endReached = false;
+    m_atStart = forReading;
     return true;
 }
 
@@ -109,8 +115,9 @@ bool CTextFileQm::OpenBytes(std::string bytes, const std::string& fileName, int3
 }
 
 // Readers share the file with readers. Opened without blocking, so that a FIFO without a writer
-// is refused at once instead of waiting for one; only regular files are read.
-int CTextFileQm::OpenForReading(const std::string& fileName) {
+// is refused at once instead of waiting for one; only regular files are read, and their reads
+// do not heed the flag (FillReadBuffer clears it for a file system that does).
+int CTextFileQm::OpenForReading(const std::string& fileName, off_t& size) {
     const int fd = ::open(fileName.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC | O_NOCTTY);
     if (fd < 0) {
         return -1;
@@ -127,7 +134,8 @@ int CTextFileQm::OpenForReading(const std::string& fileName) {
         errno = S_ISDIR(info.st_mode) ? EISDIR : ENODEV;
         return -1;
     }
-    if (::flock(fd, LOCK_SH | LOCK_NB) != 0 || ::fcntl(fd, F_SETFL, 0) != 0) {
+    size = info.st_size;
+    if (::flock(fd, LOCK_SH | LOCK_NB) != 0) {
         const int systemError = LastSystemError();
         ::close(fd);
         errno = systemError;
@@ -225,6 +233,10 @@ void CTextFileQm::Discard() {
     m_fileName.clear();
     m_readBuffer.clear();
     m_readPos = 0;
+    m_sizeAtOpen = 0;
+    m_bytesRead = 0;
+    m_endReached = false;
+    m_atStart = false;
     m_writeBuffer.clear();
     m_writeError = 0;
 }
@@ -279,11 +291,16 @@ bool CTextFileQm::Rewind(const char* operationName, int32_t& error) {
     }
     m_readBuffer.clear();
     m_readPos = 0;
+    if (m_atStart) {
+        return true;
+    }
     if (::lseek(m_fd, 0, SEEK_SET) < 0) {
         const int systemError = LastSystemError();
         NotifyFileFailure(GetFileFailureText(systemError));
         return Fail(operationName, systemError, error);
     }
+    m_bytesRead = 0;
+    m_endReached = false;
     return true;
 }
 
@@ -450,7 +467,11 @@ CTextFileQm::LineResult CTextFileQm::ReadRawLine(std::string& line, int32_t& err
                     error = kErrorLineTooLong;
                     return LineResult::kFailed;
                 }
-                return readAny ? LineResult::kLine : LineResult::kEndOfFile;
+                if (readAny) {
+                    return LineResult::kLine;
+                }
+                m_endReached = false;  // the end is told once; a later read looks again
+                return LineResult::kEndOfFile;
             }
         }
         const std::size_t end = m_readBuffer.find('\n', m_readPos);
@@ -482,22 +503,47 @@ CTextFileQm::ReadResult CTextFileQm::FillReadBuffer(int32_t& error) {
     if (m_readsMemory) {
         return ReadResult::kEndOfFile;  // the whole input is in the buffer
     }
-    if (!m_readChunk) {
-        m_readChunk = std::make_unique_for_overwrite<char[]>(kReadChunk);
-    }
-    m_readBuffer.clear();
     m_readPos = 0;
+    if (m_endReached) {
+        m_readBuffer.clear();
+        return ReadResult::kEndOfFile;
+    }
+    m_atStart = false;
+    // The rest of the file as large as it was at the open, and one byte more to see its end.
+    std::size_t wanted = kReadChunk;
+    if (m_bytesRead < m_sizeAtOpen) {
+        wanted = static_cast<std::size_t>(
+            std::min<off_t>(m_sizeAtOpen - m_bytesRead + 1, static_cast<off_t>(kReadChunk)));
+    }
+    // Only what grows beyond the last read is zero-filled.
+    m_readBuffer.resize(wanted);
     ssize_t count = 0;
-    do {
-        count = ::read(m_fd, m_readChunk.get(), kReadChunk);
-    } while (count < 0 && errno == EINTR);
+    bool madeBlocking = false;
+    for (;;) {
+        count = ::read(m_fd, m_readBuffer.data(), wanted);
+        if (count >= 0) {
+            break;
+        }
+        if (errno == EINTR) {
+            continue;
+        }
+        if (errno == EAGAIN && !madeBlocking && ::fcntl(m_fd, F_SETFL, 0) == 0) {
+            madeBlocking = true;
+            continue;
+        }
+        break;
+    }
     if (count < 0) {
         error = LastSystemError();
         m_readBuffer.clear();
         NotifyFileFailure(GetFileFailureText(error));
         return ReadResult::kFailed;
     }
-    m_readBuffer.assign(m_readChunk.get(), static_cast<std::size_t>(count));
+    m_readBuffer.resize(static_cast<std::size_t>(count));
+    m_bytesRead += count;
+    // A regular file reads short only at its end (or where it fails, which the size tells).
+    m_endReached = count == 0 || (static_cast<std::size_t>(count) < wanted &&
+                                  m_bytesRead == m_sizeAtOpen);
     return count == 0 ? ReadResult::kEndOfFile : ReadResult::kData;
 }
 

@@ -4,7 +4,6 @@
 
 #include <cstddef>
 #include <cstdint>
-#include <memory>
 #include <string>
 #include <string_view>
 
@@ -125,7 +124,7 @@ private:
     enum class LineResult { kLine, kEndOfFile, kFailed };
     enum class ReadResult { kData, kEndOfFile, kFailed };
 
-    static int OpenForReading(const std::string& fileName);
+    static int OpenForReading(const std::string& fileName, off_t& size);
     bool OpenForWriting(const std::string& fileName);
     bool OpenInPlace(const std::string& fileName);
     bool CreateReplacement(const std::string& target, const struct stat* previous);
@@ -157,10 +156,16 @@ private:
     const CompletionCalls* m_completionCalls = nullptr;
     std::string m_fileName;
     std::string m_readBuffer;
-    // Where read() puts a chunk: allocated once, never zero-filled.
-    std::unique_ptr<char[]> m_readChunk;
     std::string m_rawLine;  // kept between reads for its storage
     std::size_t m_readPos = 0;
+    // The file's size when it was opened and the bytes read since the start: a read that comes
+    // short of what it asked for, just at that size, stands for the read that would find the
+    // end, so a small file is read in one read. Cleared once the end was told to a reader.
+    off_t m_sizeAtOpen = 0;
+    off_t m_bytesRead = 0;
+    bool m_endReached = false;
+    // Nothing read or written since the open: the file is at its start, no rewind is needed.
+    bool m_atStart = false;
     bool m_readsMemory = false;  // m_readBuffer holds the whole input (OpenBytes)
     int m_openSystemError = 0;
 

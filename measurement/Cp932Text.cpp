@@ -2,10 +2,12 @@
 
 #include <iconv.h>
 
+#include <algorithm>
 #include <array>
 #include <cstdio>
 #include <cstdlib>
 #include <memory>
+#include <mutex>
 
 namespace {
 
@@ -13,13 +15,29 @@ constexpr char32_t kNoChar = 0xFFFFFFFF;
 // A pair that iconv reads but would write back as other bytes (NEC/IBM duplicates).
 constexpr char32_t kNoRoundTrip = 0xFFFFFFFE;
 
-// Both directions, taken once from glibc's CP932 converter and restricted to the byte
-// sequences that read back as themselves.
-struct Cp932Tables {
-    std::array<char32_t, 256> singleByte{};
-    std::array<char32_t, 65536> doubleByte{};  // index (lead << 8) | trail
-    std::array<uint16_t, 65536>
-        encoded{};  // BMP code point -> byte or (lead << 8) | trail; 0 = none
+// Both directions, taken from glibc's CP932 converter and restricted to the byte sequences that
+// read back as themselves. Asking iconv about all 23 000 pairs takes milliseconds, which a
+// program's start or a short command would spend on a few kana of its settings file: the pairs
+// of a lead byte are taken when text first holds that lead byte, the encoding direction when
+// text is first encoded. Any thread may ask.
+class Cp932Tables {
+public:
+    Cp932Tables();
+    char32_t Single(unsigned char byte) const { return m_singleByte[byte]; }
+    char32_t Double(unsigned char lead, unsigned char trail);
+    // Byte or (lead << 8) | trail of a BMP code point; 0 = none.
+    uint16_t Encoded(char32_t codePoint);
+
+private:
+    void BuildRow(unsigned lead);
+    void BuildEncoded();
+
+    // The two large tables are not initialised: only the parts built are ever touched.
+    std::array<char32_t, 256> m_singleByte{};
+    std::array<char32_t, 65536> m_doubleByte;  // index (lead << 8) | trail
+    std::array<std::once_flag, 256> m_rowBuilt;
+    std::array<uint16_t, 65536> m_encoded;
+    std::once_flag m_encodedBuilt;
 };
 
 class IconvHandle {
@@ -79,40 +97,71 @@ char32_t DecodeOne(IconvHandle& decoder, IconvHandle& encoder, const unsigned ch
     return codePoints[0];
 }
 
-std::unique_ptr<Cp932Tables> BuildTables() {
-    auto tables = std::make_unique<Cp932Tables>();
-    tables->singleByte.fill(kNoChar);
-    tables->doubleByte.fill(kNoChar);
+constexpr unsigned kFirstLead = 0x81;
+constexpr unsigned kLastLead = 0xFC;
+constexpr unsigned kFirstTrail = 0x40;
+constexpr unsigned kLastTrail = 0xFC;
+
+Cp932Tables::Cp932Tables() {
     IconvHandle decoder("UTF-32LE", "CP932");
     IconvHandle encoder("CP932", "UTF-32LE");
     for (unsigned b = 0; b < 0x80; ++b) {
-        tables->singleByte[b] = b;
+        m_singleByte[b] = b;
     }
     for (unsigned b = 0x80; b <= 0xFF; ++b) {
         const unsigned char byte = static_cast<unsigned char>(b);
         const char32_t cp = DecodeOne(decoder, encoder, &byte, 1);
-        tables->singleByte[b] = cp == kNoRoundTrip ? kNoChar : cp;
+        m_singleByte[b] = cp == kNoRoundTrip ? kNoChar : cp;
+    }
+}
+
+char32_t Cp932Tables::Double(unsigned char lead, unsigned char trail) {
+    if (lead < kFirstLead || lead > kLastLead) {
+        return kNoChar;  // no pair starts with it
+    }
+    std::call_once(m_rowBuilt[lead], [this, lead] { BuildRow(lead); });
+    return m_doubleByte[(lead << 8) | trail];
+}
+
+void Cp932Tables::BuildRow(unsigned lead) {
+    std::fill_n(m_doubleByte.begin() + (lead << 8), 256, kNoChar);
+    IconvHandle decoder("UTF-32LE", "CP932");
+    IconvHandle encoder("CP932", "UTF-32LE");
+    for (unsigned trail = kFirstTrail; trail <= kLastTrail; ++trail) {
+        const unsigned char pair[2] = {static_cast<unsigned char>(lead),
+                                       static_cast<unsigned char>(trail)};
+        m_doubleByte[(lead << 8) | trail] = DecodeOne(decoder, encoder, pair, 2);
+    }
+}
+
+uint16_t Cp932Tables::Encoded(char32_t codePoint) {
+    std::call_once(m_encodedBuilt, [this] { BuildEncoded(); });
+    return m_encoded[codePoint];
+}
+
+// A character that reads back as itself has exactly one byte sequence, so the order of the
+// pairs does not matter; those that do not are not encodable.
+void Cp932Tables::BuildEncoded() {
+    m_encoded.fill(0);
+    for (unsigned b = 0x80; b <= 0xFF; ++b) {
+        const char32_t cp = m_singleByte[b];
         if (cp < 0x10000) {
-            tables->encoded[cp] = static_cast<uint16_t>(b);
+            m_encoded[cp] = static_cast<uint16_t>(b);
         }
     }
-    for (unsigned lead = 0x81; lead <= 0xFC; ++lead) {
-        for (unsigned trail = 0x40; trail <= 0xFC; ++trail) {
-            const unsigned char pair[2] = {static_cast<unsigned char>(lead),
-                                           static_cast<unsigned char>(trail)};
-            const char32_t cp = DecodeOne(decoder, encoder, pair, 2);
-            const unsigned index = (lead << 8) | trail;
-            tables->doubleByte[index] = cp;
+    for (unsigned lead = kFirstLead; lead <= kLastLead; ++lead) {
+        for (unsigned trail = kFirstTrail; trail <= kLastTrail; ++trail) {
+            const char32_t cp =
+                Double(static_cast<unsigned char>(lead), static_cast<unsigned char>(trail));
             if (cp < 0x10000) {
-                tables->encoded[cp] = static_cast<uint16_t>(index);
+                m_encoded[cp] = static_cast<uint16_t>((lead << 8) | trail);
             }
         }
     }
-    return tables;
 }
 
-const Cp932Tables& Tables() {
-    static const std::unique_ptr<Cp932Tables> tables = BuildTables();
+Cp932Tables& Tables() {
+    static const std::unique_ptr<Cp932Tables> tables = std::make_unique<Cp932Tables>();
     return *tables;
 }
 
@@ -191,7 +240,7 @@ unsigned EncodeOne(char32_t cp, unsigned char bytes[2]) {
     if (cp >= 0x10000) {
         return 0;
     }
-    const uint16_t code = Tables().encoded[cp];
+    const uint16_t code = Tables().Encoded(cp);
     if (code == 0) {
         return 0;
     }
@@ -234,7 +283,7 @@ void Cp932Text::ToUtf8(std::string_view cp932, std::string& out) {
     if (i == cp932.size()) {
         return;
     }
-    const Cp932Tables& tables = Tables();
+    Cp932Tables& tables = Tables();
     out.reserve(cp932.size() + cp932.size() / 2);
     while (i < cp932.size()) {
         const auto byte = static_cast<unsigned char>(cp932[i]);
@@ -245,7 +294,7 @@ void Cp932Text::ToUtf8(std::string_view cp932, std::string& out) {
         }
         if (i + 1 < cp932.size()) {
             const auto trail = static_cast<unsigned char>(cp932[i + 1]);
-            const char32_t cp = tables.doubleByte[(byte << 8) | trail];
+            const char32_t cp = tables.Double(byte, trail);
             if (cp != kNoChar) {
                 if (cp == kNoRoundTrip) {
                     AppendRawByte(out, byte);
@@ -257,7 +306,7 @@ void Cp932Text::ToUtf8(std::string_view cp932, std::string& out) {
                 continue;
             }
         }
-        const char32_t cp = tables.singleByte[byte];
+        const char32_t cp = tables.Single(byte);
         if (cp != kNoChar) {
             AppendUtf8(out, cp);
         } else {

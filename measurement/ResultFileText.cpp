@@ -60,6 +60,33 @@ std::size_t DecimalNumberLength(std::string_view text) {
     return length;
 }
 
+// digits[.digits] of at most 15 digits is a whole number below 2^53 over a power of ten up to
+// 10^15, both exact doubles, so their quotient is the correctly rounded value, the one
+// from_chars gives, at a fraction of its cost; the file's three-decimal numbers all take this
+// way. False for anything else (an exponent, more digits).
+bool ParseShortDecimal(std::string_view number, double& value) {
+    static constexpr double kPowersOfTen[] = {1e0, 1e1, 1e2,  1e3,  1e4,  1e5,  1e6,  1e7,
+                                              1e8, 1e9, 1e10, 1e11, 1e12, 1e13, 1e14, 1e15};
+    constexpr int kMaxDigits = 15;
+    std::uint64_t whole = 0;
+    int digits = 0;
+    int fractionDigits = 0;
+    bool inFraction = false;
+    for (const char c : number) {
+        if (c == '.') {
+            inFraction = true;
+            continue;
+        }
+        if (!IsDigit(c) || ++digits > kMaxDigits) {
+            return false;
+        }
+        whole = whole * 10 + static_cast<std::uint64_t>(c - '0');
+        fractionDigits += inFraction ? 1 : 0;
+    }
+    value = static_cast<double>(whole) / kPowersOfTen[fractionDigits];
+    return true;
+}
+
 // Rare path for values beyond the double range: strtod in the "C" locale saturates the way the
 // reader expects (infinity on overflow, 0 on underflow).
 double ParseOutOfRange(std::string_view number) {
@@ -100,10 +127,12 @@ double ResultFileText::FloatPrefix(std::string_view text) {
         return negative ? -0.0 : 0.0;
     }
     double value = 0.0;
-    const auto result = std::from_chars(number.data(), number.data() + number.size(), value,
-                                        std::chars_format::general);
-    if (result.ec == std::errc::result_out_of_range) {
-        value = ParseOutOfRange(number);
+    if (!ParseShortDecimal(number, value)) {
+        const auto result = std::from_chars(number.data(), number.data() + number.size(), value,
+                                            std::chars_format::general);
+        if (result.ec == std::errc::result_out_of_range) {
+            value = ParseOutOfRange(number);
+        }
     }
     return negative ? -value : value;
 }

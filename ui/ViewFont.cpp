@@ -25,8 +25,10 @@ QFont BaseFont(const QString& face) {
 
 }  // namespace
 
+// The substitution, once made, answers without asking the font database again, which costs a
+// font-configuration lookup each time (the view asks for every font it makes).
 void EnsureFace(const QString& face) {
-    if (face.isEmpty() || QFontDatabase::hasFamily(face) || !QFont::substitutes(face).isEmpty()) {
+    if (face.isEmpty() || !QFont::substitutes(face).isEmpty() || QFontDatabase::hasFamily(face)) {
         return;
     }
     for (const QString& candidate : JapaneseFallbacks()) {

@@ -51,12 +51,16 @@ TeamSessionShell::TeamSessionShell(CSaltaroQmDoc& document, FrameworkProfile& pr
     connect(AddCommand(kEndSession, tr("セッションの終了"), QKeySequence(Qt::CTRL | Qt::Key_E)),
             &QAction::triggered, this, &TeamSessionShell::OnEnd);
 
-    m_pane = new CSessionPane();
     m_dock = new QDockWidget(tr("セッション"), &frame);
     m_dock->setObjectName("SessionDock");
-    m_dock->setWidget(m_pane);
     m_dock->hide();
     frame.addDockWidget(Qt::RightDockWidgetArea, m_dock);
+    // A dock the window's saved state shows holds its pane as before.
+    connect(m_dock, &QDockWidget::visibilityChanged, this, [this](bool visible) {
+        if (visible) {
+            Pane();
+        }
+    });
 
     view.Controller().SetStartCheck([this] { return OnStartCheck(); });
     view.Controller().SetSeriesEndedHandler([this] { OnSeriesEnded(); });
@@ -66,6 +70,14 @@ TeamSessionShell::TeamSessionShell(CSaltaroQmDoc& document, FrameworkProfile& pr
         std::string ignored;
         RosterReader::ReadFile(rosterFile.toStdString(), m_document.roster, ignored);
     }
+}
+
+CSessionPane& TeamSessionShell::Pane() {
+    if (m_pane == nullptr) {
+        m_pane = new CSessionPane();
+        m_dock->setWidget(m_pane);
+    }
+    return *m_pane;
 }
 
 QAction* TeamSessionShell::AddCommand(uint32_t id, const QString& text, const QKeySequence& key) {
@@ -215,7 +227,7 @@ void TeamSessionShell::OnEnd() {
 
 void TeamSessionShell::Refresh(const QString& status) {
     if (m_run.IsOpen() || m_dock->isVisible()) {
-        m_pane->Show(m_run.Session(), m_run.IsOpen());
+        Pane().Show(m_run.Session(), m_run.IsOpen());
     }
     // Before the window is first shown its layers do not exist; the first layout draws the line.
     if (m_view.isVisible()) {

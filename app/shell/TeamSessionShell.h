@@ -35,7 +35,9 @@ public:
     // The commands by id, for the frame's menus and enabling.
     const std::vector<std::pair<uint32_t, QAction*>>& Actions() const { return m_actions; }
     QDockWidget* Dock() const { return m_dock; }
-    CSessionPane& Pane() const { return *m_pane; }
+    // Made when first asked for or when the dock is first shown: most starts open no session,
+    // and the pane's table would only delay the conditions dialog.
+    CSessionPane& Pane();
     const TeamSessionRun& Run() const { return m_run; }
 
     // Reads the roster and opens the session in the folder; messages go to boxes. False when

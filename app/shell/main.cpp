@@ -28,8 +28,9 @@ int main(int argc, char** argv) {
         arguments.push_back(nullptr);
         return arguments;
     };
-    {
-        // --help and --version print without a display; QApplication would abort without one.
+    // --help and --version print without a display; QApplication would abort without one. A
+    // start without options has nothing to read, and skips that first application object.
+    if (argc > 1) {
         std::vector<char*> arguments = pointers();
         int count = argc;
         QCoreApplication commandLine(count, arguments.data());

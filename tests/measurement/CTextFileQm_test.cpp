@@ -14,6 +14,7 @@
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <optional>
 #include <ostream>
 #include <string>
 #include <utility>
@@ -77,6 +78,18 @@ protected:
     void OpenBytes(const std::string& bytes) {
         int32_t error = 0;
         ASSERT_TRUE(file_.Open(Store("in.txt", bytes), CTextFileQm::kOpenRead, error));
+    }
+
+    // The same bytes read from a file and from memory give the same transcript.
+    template <typename Transcript>
+    void ExpectFileReadsAsMemory(const std::string& bytes, const Transcript& transcript,
+                                 const std::string& label) {
+        CTextFileQm fromFile;
+        CTextFileQm fromMemory;
+        int32_t error = 0;
+        ASSERT_TRUE(fromFile.Open(Store("in.txt", bytes), CTextFileQm::kOpenRead, error));
+        ASSERT_TRUE(fromMemory.OpenBytes(bytes, "in.txt", error));
+        EXPECT_EQ(transcript(fromMemory), transcript(fromFile)) << label;
     }
 
     // Every line that Read returns until it fails, and the code it failed with.
@@ -730,17 +743,143 @@ TEST_F(TextFileTest, BytesInMemoryReadAsTheSameFile) {
         return seen;
     };
     for (const std::string& bytes : inputs) {
-        CTextFileQm fromFile;
+        ExpectFileReadsAsMemory(bytes, transcript, bytes.substr(0, 40));
         CTextFileQm fromMemory;
         int32_t error = 0;
-        ASSERT_TRUE(fromFile.Open(Store("in.txt", bytes), CTextFileQm::kOpenRead, error));
         ASSERT_TRUE(fromMemory.OpenBytes(bytes, "in.txt", error));
         EXPECT_TRUE(fromMemory.IsOpen());
-        EXPECT_EQ(transcript(fromMemory), transcript(fromFile)) << bytes.substr(0, 40);
         EXPECT_FALSE(fromMemory.Write("x", error)) << "read only";
         fromMemory.Close();
         EXPECT_FALSE(fromMemory.IsOpen());
     }
+}
+
+// A file is read in chunks, the first sized by the file; wherever its end falls against them,
+// with or without a last line end, and a CR LF cut between two chunks, the lines are those of
+// the same bytes held in memory.
+TEST_F(TextFileTest, FilesEndingAroundTheReadChunksReadAsTheirBytes) {
+    constexpr std::size_t kChunk = 64 * 1024;
+    // Lines of 100 bytes with CR LF, then the last line cut to make the size.
+    const auto ofSize = [](std::size_t size, const std::string& tail) {
+        std::string bytes;
+        while (bytes.size() < size) {
+            bytes += std::string(98, static_cast<char>('a' + bytes.size() / 100 % 26)) + "\r\n";
+        }
+        bytes.resize(size - tail.size());
+        return bytes + tail;
+    };
+    std::vector<std::string> inputs;
+    for (const std::size_t size : {std::size_t{1}, std::size_t{2}, kChunk - 2, kChunk - 1, kChunk,
+                                   kChunk + 1, kChunk + 2, 2 * kChunk, 3 * kChunk + 7}) {
+        for (const std::string tail : {"", "\n", "\r\n", "z"}) {
+            if (size > tail.size()) {
+                inputs.push_back(ofSize(size, tail));
+            }
+        }
+    }
+    // The CR of a line end last in one chunk, its LF first in the next.
+    inputs.push_back(std::string(kChunk - 1, 'x') + "\r\nnext\r\n");
+    inputs.push_back(std::string(kChunk - 1, 'x') + "\r\n");
+    inputs.push_back(std::string(kChunk - 1, 'x') + "\r");
+    const auto transcript = [](CTextFileQm& file) {
+        file.SetCommentLineLimit(-1);
+        std::vector<std::string> lines;
+        std::string line;
+        int32_t error = 0;
+        while (file.Read(line, error)) {
+            lines.push_back(line);
+        }
+        lines.push_back("E" + std::to_string(error));
+        return lines;
+    };
+    for (const std::string& bytes : inputs) {
+        ExpectFileReadsAsMemory(bytes, transcript, std::to_string(bytes.size()) + " bytes");
+    }
+}
+
+// The read system calls this thread has made, from the kernel's accounting; nullopt without it.
+std::optional<long> ReadCallsSoFar() {
+    std::ifstream in("/proc/thread-self/io");
+    std::string key;
+    long value = 0;
+    while (in >> key >> value) {
+        if (key == "syscr:") {
+            return value;
+        }
+    }
+    return std::nullopt;
+}
+
+// A file is read in one read per chunk: the read that comes short at the size the file had at
+// its open is its end, with no further read that finds nothing.
+TEST_F(TextFileTest, AFileIsReadToItsEndInOneReadPerChunk) {
+    constexpr std::size_t kChunk = 64 * 1024;
+    const auto first = ReadCallsSoFar();
+    const auto second = ReadCallsSoFar();
+    if (!first || !second) {
+        GTEST_SKIP() << "no read accounting in /proc/thread-self/io";
+    }
+    const long ownReads = *second - *first;  // those of ReadCallsSoFar itself
+    // Sizes with the last line cut anywhere, and one that ends with its line end.
+    const struct {
+        std::size_t size;
+        long reads;
+    } kCases[] = {{11, 1}, {100, 1}, {11 + 15 * 6, 1}, {kChunk - 1, 1}, {kChunk, 2},
+                  {3 * kChunk + 7, 4}};
+    for (const auto& c : kCases) {
+        const std::string bytes = "#V1.00.01\r\n" + Repeat("0123456789abc\r\n", 1 + c.size / 15);
+        const std::string path = Store("in.txt", bytes.substr(0, c.size));
+        CTextFileQm file;
+        file.SetCommentLineLimit(-1);
+        int32_t error = 0;
+        const long before = *ReadCallsSoFar();
+        ASSERT_TRUE(file.Open(path, CTextFileQm::kOpenRead, error));
+        file.ReadVersion(error);
+        std::string line;
+        while (file.Read(line, error)) {
+        }
+        EXPECT_EQ(*ReadCallsSoFar() - before - ownReads, c.reads) << c.size << " bytes";
+        EXPECT_EQ(error, CTextFileQm::kErrorCommentLimit) << c.size << " bytes";
+    }
+}
+
+// The size a file had at its open only tells where its end is likely to be: bytes added before
+// or after that end was read, or taken away, are read as they stand.
+TEST_F(TextFileTest, AFileThatGrowsOrShrinksIsReadAsItStands) {
+    const auto append = [](const std::string& path, const std::string& bytes) {
+        std::ofstream(path, std::ios::binary | std::ios::app) << bytes;
+    };
+    file_.SetCommentLineLimit(-1);
+    std::string line;
+    int32_t error = 0;
+
+    const std::string grown = Store("grown.txt", "one\r\ntwo\r\n");
+    ASSERT_TRUE(file_.Open(grown, CTextFileQm::kOpenRead, error));
+    append(grown, "three\r\n");
+    for (const char* expected : {"one", "two", "three"}) {
+        ASSERT_TRUE(file_.Read(line, error)) << expected;
+        EXPECT_EQ(line, expected);
+    }
+    EXPECT_FALSE(file_.Read(line, error));
+    EXPECT_EQ(error, CTextFileQm::kErrorCommentLimit);
+    append(grown, "four\r\n");
+    ASSERT_TRUE(file_.Read(line, error)) << "read after the end was found";
+    EXPECT_EQ(line, "four");
+    EXPECT_FALSE(file_.ReadVersion(error)) << "\"one\" read again as the version line";
+    EXPECT_EQ(error, CTextFileQm::kErrorVersionFormat);
+    ASSERT_TRUE(file_.Read(line, error)) << "from the start again";
+    EXPECT_EQ(line, "two");
+    file_.Close();
+
+    const std::string shrunk = Store("shrunk.txt", "one\r\ntwo\r\nthree\r\n");
+    ASSERT_TRUE(file_.Open(shrunk, CTextFileQm::kOpenRead, error));
+    fs::resize_file(shrunk, 7);
+    ASSERT_TRUE(file_.Read(line, error));
+    EXPECT_EQ(line, "one");
+    ASSERT_TRUE(file_.Read(line, error));
+    EXPECT_EQ(line, "tw");
+    EXPECT_FALSE(file_.Read(line, error));
+    EXPECT_EQ(error, CTextFileQm::kErrorCommentLimit);
 }
 
 // Only regular files are read: anything else fails the open at once instead of blocking in it

@@ -5,6 +5,8 @@
 #include <ostream>
 #include <random>
 #include <string>
+#include <thread>
+#include <vector>
 
 namespace {
 
@@ -88,6 +90,35 @@ TEST(Cp932RoundTrip, RandomByteStringsComeBackByteForByte) {
             c = static_cast<char>(byte(random));
         }
         ASSERT_EQ(RoundTrip(bytes), bytes);
+    }
+}
+
+// The tables are taken part by part at first use, from whichever thread comes first: threads
+// that decode and encode at once, from the start of the process, all get the same text.
+TEST(Cp932RoundTrip, ThreadsAtFirstUseGetTheSameText) {
+    std::string everyPair;
+    for (unsigned lead = 0x81; lead <= 0xFC; ++lead) {
+        for (unsigned trail = 0x40; trail <= 0xFC; ++trail) {
+            everyPair += {static_cast<char>(lead), static_cast<char>(trail)};
+        }
+    }
+    std::vector<std::string> decoded(4);
+    std::vector<std::string> encoded(4);
+    {
+        std::vector<std::jthread> threads;
+        for (std::size_t t = 0; t < decoded.size(); ++t) {
+            threads.emplace_back([&, t] {
+                if (t % 2 == 1) {  // encoding first wants every pair at once
+                    Cp932Text::FromUtf8("テスト①", encoded[t]);
+                }
+                decoded[t] = Cp932Text::ToUtf8(everyPair);
+                Cp932Text::FromUtf8(decoded[t], encoded[t]);
+            });
+        }
+    }
+    for (std::size_t t = 0; t < decoded.size(); ++t) {
+        EXPECT_EQ(decoded[t], Cp932Text::ToUtf8(everyPair)) << t;
+        EXPECT_EQ(encoded[t], everyPair) << t;
     }
 }
 

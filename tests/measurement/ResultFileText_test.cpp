@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <bit>
+#include <charconv>
 #include <cmath>
 #include <cstdint>
 #include <cstdio>
@@ -46,6 +48,42 @@ TEST(ResultFileText, FloatPrefix) {
     }
     EXPECT_EQ(ResultFileText::FloatPrefix("1e400"), std::numeric_limits<double>::infinity());
     EXPECT_EQ(ResultFileText::FloatPrefix("-1e400"), -std::numeric_limits<double>::infinity());
+}
+
+// Every number is read as from_chars reads it, to the last bit: random decimals of up to 17
+// digits with the point anywhere (the short ones take a way of their own), and the file's
+// three-decimal values.
+TEST(ResultFileText, FloatPrefixIsTheCorrectlyRoundedValue) {
+    std::mt19937_64 random(20261216);
+    std::uniform_int_distribution<int> digitCount(1, 17);
+    std::uniform_int_distribution<int> digit(0, 9);
+    std::vector<std::string> texts = {"0.1",   "0.3",    "1.000", "9007199254740993", "0.000",
+                                      "-0.000", "123.",  "999999999999999.", ".000000000000001",
+                                      "4503599627370497.5", "0.1234567890123456"};
+    for (int i = 0; i < 200000; ++i) {
+        const int digits = digitCount(random);
+        std::string text;
+        for (int d = 0; d < digits; ++d) {
+            text += static_cast<char>('0' + digit(random));
+        }
+        text.insert(std::uniform_int_distribution<int>(0, digits)(random), 1, '.');
+        texts.push_back(text);
+    }
+    for (int thousandths = 0; thousandths < 2000000; thousandths += 7) {
+        texts.push_back(std::to_string(thousandths / 1000) + "." +
+                        std::to_string(1000 + thousandths % 1000).substr(1));
+    }
+    for (const std::string& text : texts) {
+        const bool negative = text[0] == '-';
+        double expected = 0.0;
+        std::from_chars(text.data() + (negative ? 1 : 0), text.data() + text.size(), expected);
+        if (negative) {
+            expected = -expected;
+        }
+        const double read = ResultFileText::FloatPrefix(text);
+        ASSERT_EQ(std::bit_cast<std::uint64_t>(read), std::bit_cast<std::uint64_t>(expected))
+            << text;
+    }
 }
 
 // The text of value from both forms: appended to a string, and written into a line buffer.

@@ -5,6 +5,7 @@
 #include <QAbstractButton>
 #include <QAction>
 #include <QApplication>
+#include <QDockWidget>
 #include <QDoubleSpinBox>
 #include <QLabel>
 #include <QMenuBar>
@@ -233,6 +234,37 @@ TEST_F(MainFrameTest, ScoreBandBelowTheViewFollowsTheJumpsAndTheRule) {
         << frame.ScoreBand().Lines()[0].toStdString();
     EXPECT_EQ(frame.View().geometry(), view) << "the view keeps its place";
     profile.SetScoreRule({});
+}
+
+// Most starts open no session: the session's pane (a table) is made only when its dock first
+// shows, and a dock that the saved window state shows gets its pane at the start as before.
+TEST_F(MainFrameTest, TheSessionPaneIsMadeWhenItsDockFirstShows) {
+    const auto pane = [](const CMainFrame& window) {
+        return window.findChild<QWidget*>("SessionPane");
+    };
+    auto* dock = frame.findChild<QDockWidget*>("SessionDock");
+    ASSERT_NE(dock, nullptr);
+    frame.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&frame));
+    EXPECT_EQ(pane(frame), nullptr) << "no session, dock hidden";
+    dock->show();
+    ASSERT_NE(pane(frame), nullptr);
+    EXPECT_EQ(dock->widget(), pane(frame));
+
+    profile.SaveWindow(frame.saveGeometry(), frame.saveState());
+    RecordingDocumentShell nextShell{RecordingDocumentShell::Answer::kNo};
+    CSaltaroQmDoc nextDocument{nextShell};
+    ASSERT_TRUE(nextDocument.OnNewDocument());
+    CMainFrame next{nextDocument, profile};
+    ASSERT_TRUE(next.OnCreate());
+    next.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&next));
+    auto* nextDock = next.findChild<QDockWidget*>("SessionDock");
+    ASSERT_NE(nextDock, nullptr);
+    EXPECT_TRUE(nextDock->isVisible());
+    ASSERT_NE(pane(next), nullptr);
+    EXPECT_EQ(nextDock->widget(), pane(next));
+    profile.SaveWindow({}, {});
 }
 
 // A profile edited by hand: each value out of range or not a number reads as its default, the

@@ -301,6 +301,7 @@ TEST_F(HistoryCommand, ControlCharactersReachATerminalEscaped) {
     trial.name = "A\x1b]0;title\x07\x1b[2J";
     trial.WriteInto(m_dir / "trials");
     std::ofstream(m_dir / "trials" / "bad\x1b[31m.csv") << "not a result file";
+    fs::create_directory(m_dir / "trials" / "old\x1b[2J.csv");
     for (const std::vector<std::string>& args :
          {std::vector<std::string>{SALTARO_CLI_PATH, "history", Folder()},
           std::vector<std::string>{SALTARO_CLI_PATH, "history", Folder(), "--csv"}}) {
@@ -309,6 +310,7 @@ TEST_F(HistoryCommand, ControlCharactersReachATerminalEscaped) {
         EXPECT_EQ(shown.find('\x07'), std::string::npos) << shown;
         EXPECT_NE(shown.find("A\\x1b]0;title\\x07\\x1b[2J"), std::string::npos) << shown;
         EXPECT_NE(shown.find("bad\\x1b[31m.csv"), std::string::npos) << shown;
+        EXPECT_NE(shown.find("old\\x1b[2J.csv: a folder"), std::string::npos) << shown;
     }
     // Into a file or a pipe the bytes stay as they are.
     EXPECT_NE(Run({Folder(), "--csv"}).out.find(trial.name), std::string::npos);

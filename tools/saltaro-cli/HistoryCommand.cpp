@@ -129,11 +129,15 @@ bool ParseOptions(const std::vector<std::string>& args, Options& options) {
     return true;
 }
 
+constexpr std::size_t kLeadingColumns = 5;
+
 // The cells of one trial; a trial without a jump has no means and bests.
 std::vector<std::string> Cells(const TrialSummary& trial) {
-    std::vector<std::string> cells{trial.StartTimeText(), std::to_string(trial.subjectNumber),
-                                   trial.subjectName, std::to_string(trial.trialNumber),
-                                   std::to_string(trial.jumpCount)};
+    std::vector<std::string> cells;
+    cells.reserve(kLeadingColumns + 2 * MetricCatalogue::kMetricCount + 2);
+    cells.insert(cells.end(), {trial.StartTimeText(), std::to_string(trial.subjectNumber),
+                               trial.subjectName, std::to_string(trial.trialNumber),
+                               std::to_string(trial.jumpCount)});
     for (std::size_t i = 0; i < MetricCatalogue::kMetricCount; ++i) {
         cells.push_back(trial.jumpCount == 0 ? std::string()
                                              : ResultFileText::Fixed3(trial.mean[i]));
@@ -145,8 +149,6 @@ std::vector<std::string> Cells(const TrialSummary& trial) {
     }
     return cells;
 }
-
-constexpr std::size_t kLeadingColumns = 5;
 
 std::string MetricHeading(std::size_t metric) {
     const MetricCatalogue::MetricInfo& info = MetricCatalogue::Info(metric);
@@ -176,11 +178,15 @@ void PrintTable(const std::vector<TrialSummary>& trials, std::uint32_t bestCount
         heading.insert(heading.end(), {"mean", "best"});
     }
     heading.insert(heading.end(), {"best", BestKHeading(bestCount)});
+    const TerminalSafeText safe(stdout);
     std::vector<std::vector<std::string>> rows;
+    rows.reserve(trials.size());
     for (const TrialSummary& trial : trials) {
         rows.push_back(Cells(trial));
-        for (std::string& cell : rows.back()) {
-            cell = TerminalSafeText::For(stdout, cell);
+        if (safe.ToTerminal()) {
+            for (std::string& cell : rows.back()) {
+                cell = TerminalSafeText::Escaped(cell);
+            }
         }
     }
     std::vector<std::size_t> widths(heading.size());
@@ -245,10 +251,11 @@ void PrintCsv(const std::vector<TrialSummary>& trials, std::uint32_t bestCount) 
     header += ",score best RJ index (m/s),score mean of best " + std::to_string(bestCount) +
               " RJ index (m/s)";
     std::printf("%s\n", header.c_str());
+    const TerminalSafeText safe(stdout);
     for (const TrialSummary& trial : trials) {
         std::vector<std::string> cells = Cells(trial);
         cells[kNameColumn] = CsvText::KeptAsText(cells[kNameColumn]);
-        std::printf("%s\n", TerminalSafeText::For(stdout, CsvText::Line(cells)).c_str());
+        std::printf("%s\n", safe.Shown(CsvText::Line(cells)).c_str());
     }
 }
 
@@ -258,9 +265,10 @@ void PrintFailures(const std::vector<TrialReadFailure>& failures, std::FILE* out
     }
     std::fprintf(out, "\n%zu %s not loaded:\n", failures.size(),
                  failures.size() == 1 ? "file was" : "files were");
+    const TerminalSafeText safe(out);
     for (const TrialReadFailure& failure : failures) {
-        std::fprintf(out, "  %s: %s\n", TerminalSafeText::For(out, failure.fileName).c_str(),
-                     TerminalSafeText::For(out, failure.message).c_str());
+        std::fprintf(out, "  %s: %s\n", safe.Shown(failure.fileName).c_str(),
+                     safe.Shown(failure.message).c_str());
     }
 }
 
@@ -270,9 +278,10 @@ void PrintNotices(const std::vector<TrialSummary>& trials, std::FILE* out) {
     }
     std::fprintf(out, "\n%zu %s computed from the times, the written values do not fit them:\n",
                  trials.size(), trials.size() == 1 ? "trial was" : "trials were");
+    const TerminalSafeText safe(out);
     for (const TrialSummary& trial : trials) {
-        std::fprintf(out, "  %s: %s\n", TerminalSafeText::For(out, trial.fileName).c_str(),
-                     TerminalSafeText::For(out, trial.notice).c_str());
+        std::fprintf(out, "  %s: %s\n", safe.Shown(trial.fileName).c_str(),
+                     safe.Shown(trial.notice).c_str());
     }
 }
 
@@ -301,8 +310,9 @@ void PrintSkipped(const std::vector<TrialHistory::SkippedEntry>& skipped, bool v
     }
     std::fprintf(out, "\n%zu %s not read as result files:\n", shown.size(),
                  shown.size() == 1 ? "entry was" : "entries were");
+    const TerminalSafeText safe(out);
     for (const TrialHistory::SkippedEntry* entry : shown) {
-        std::fprintf(out, "  %s: %s\n", entry->fileName.c_str(),
+        std::fprintf(out, "  %s: %s\n", safe.Shown(entry->fileName).c_str(),
                      entry->folder ? "a folder (sub-folders are not read)" : "not named *.csv");
     }
 }
@@ -318,8 +328,11 @@ int RunHistory(const std::vector<std::string>& args) {
         std::fprintf(stderr, "saltaro-cli history: cannot read the folder %s\n", errorText.c_str());
         return 1;
     }
-    const std::vector<TrialSummary> trials =
-        options.bySubject ? history.TrialsOfSubject(options.subject) : history.Trials();
+    std::vector<TrialSummary> ofSubject;
+    if (options.bySubject) {
+        ofSubject = history.TrialsOfSubject(options.subject);
+    }
+    const std::vector<TrialSummary>& trials = options.bySubject ? ofSubject : history.Trials();
     if (options.csv) {
         PrintCsv(trials, options.rule.bestCount);
     } else {

@@ -75,9 +75,13 @@ std::string TerminalSafeText::Escaped(std::string_view text) {
     return out;
 }
 
+TerminalSafeText::TerminalSafeText(std::FILE* stream)
+    : m_toTerminal(::isatty(::fileno(stream)) == 1) {}
+
+std::string TerminalSafeText::Shown(std::string_view text) const {
+    return m_toTerminal ? Escaped(text) : std::string(text);
+}
+
 std::string TerminalSafeText::For(std::FILE* stream, std::string_view text) {
-    if (::isatty(::fileno(stream)) == 1) {
-        return Escaped(text);
-    }
-    return std::string(text);
+    return TerminalSafeText(stream).Shown(text);
 }

@@ -10,7 +10,15 @@
 // Output that goes to a file or a pipe keeps its bytes.
 class TerminalSafeText {
 public:
-    static std::string Escaped(std::string_view text);
+    // Asks once whether the stream is a terminal: a table of thousands of cells asks no more.
+    explicit TerminalSafeText(std::FILE* stream);
+    bool ToTerminal() const { return m_toTerminal; }
     // Escaped when the stream is a terminal, the text as it is otherwise.
+    std::string Shown(std::string_view text) const;
+
+    static std::string Escaped(std::string_view text);
     static std::string For(std::FILE* stream, std::string_view text);
+
+private:
+    bool m_toTerminal;
 };

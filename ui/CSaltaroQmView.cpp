@@ -4,6 +4,7 @@
 #include <QPaintEvent>
 #include <QPainter>
 #include <QRegion>
+#include <QTimer>
 #include <algorithm>
 
 #include "app/model/CSaltaroQmDoc.h"
@@ -16,6 +17,7 @@
 #include "ui/TitleLineText.h"
 #include "ui/LayerPixels.h"
 #include "ui/ViewFont.h"
+#include "ui/ViewKeys.h"
 
 namespace {
 
@@ -74,12 +76,10 @@ void CSaltaroQmView::OnInitialUpdate() {
     frame->resize(kInitialWidth, kInitialHeight);
     frame->show();
     frame->raise();
-    if (m_backBuffer.isNull()) {
-        CreateSurfaces();
-        LayoutGraphs();
-        PaintStaticLayer();
-    }
     m_notReady = false;
+    // The layers are made once the first dialog is up, or at the first paint: their megabytes
+    // of white only delayed the dialog.
+    QTimer::singleShot(0, this, [this] { EnsureSurfaces(); });
     // A measurement a crash left unsaved is offered before anything else can replace it.
     m_document.OfferRecovery();
     if (m_controller) {
@@ -107,6 +107,13 @@ void CSaltaroQmView::CreateSurfaces() {
     m_dynamicLayer = QImage(client, QImage::Format_RGB32);
     m_staticLayer = QImage(client, QImage::Format_RGB32);
     m_countdownPicture.Forget();
+}
+
+void CSaltaroQmView::EnsureSurfaces() {
+    if (m_backBuffer.isNull() && !m_notReady) {
+        CreateSurfaces();
+        RelayoutNow(false);
+    }
 }
 
 // ---- Layout and static layer -------------------------------------------------------------------
@@ -156,6 +163,7 @@ void CSaltaroQmView::PaintStaticLayer(const QRect& area) {
 
 void CSaltaroQmView::paintEvent(QPaintEvent* event) {
     m_frameUnpainted = false;
+    EnsureSurfaces();
     if (m_notReady || m_backBuffer.isNull()) {
         return;
     }
@@ -173,6 +181,7 @@ void CSaltaroQmView::paintEvent(QPaintEvent* event) {
 }
 
 const QImage& CSaltaroQmView::RenderFrame() {
+    EnsureSurfaces();
     CatchUpGraphs();
     if (!m_notReady && !m_backBuffer.isNull()) {
         OnDraw(QRegion(m_backBuffer.rect()), true);
@@ -555,15 +564,10 @@ void CSaltaroQmView::resizeEvent(QResizeEvent* event) {
         return;
     }
     CreateSurfaces();
-    LayoutGraphs();
-    PaintStaticLayer();
-    ResetPlot();
-    ReplotAll();
-    SortList();
     if (m_countdown > 0) {
         PaintCountdown(m_countdown);
     }
-    Repaint(false);
+    RelayoutNow(false);
 }
 
 void CSaltaroQmView::keyPressEvent(QKeyEvent* event) {
@@ -573,18 +577,12 @@ void CSaltaroQmView::keyPressEvent(QKeyEvent* event) {
 }
 
 bool CSaltaroQmView::HandleKey(int key) {
-    uint32_t command = 0;
-    if (key == Qt::Key_Return || key == Qt::Key_Enter || key == Qt::Key_F1) {
-        command = kStartCommand;
-    } else if (key == Qt::Key_Space || key == Qt::Key_F2) {
-        command = kStopCommand;
-    } else {
-        return false;
-    }
-    if (m_controller && IsCommandEnabled(command, static_cast<int32_t>(m_controller->State()))) {
+    const uint32_t command = StartStopCommandForKey(key);
+    if (command != 0 && m_controller &&
+        IsCommandEnabled(command, static_cast<int32_t>(m_controller->State()))) {
         m_controller->OnStartStop(command);
     }
-    return true;
+    return command != 0;
 }
 
 void CSaltaroQmView::ReleaseDevice() {

@@ -150,6 +150,8 @@ protected:
 private:
     void ApplyConditions();
     void CreateSurfaces();
+    // The layers, laid out and replotted, where none were made yet.
+    void EnsureSurfaces();
     bool LayoutGraphs();
     // Takes the last auto-scale update and the new jump, the graphs left to the next frame;
     // false when that cannot be done in place and the whole layout is needed.

@@ -173,15 +173,27 @@ QRect CJumpGraph::Relabel(LabelSlot slot, const QString& text) {
     if (text == m_previousLabel[index] || m_bareFrame.size() != m_frameLayer.size()) {
         return {};
     }
-    const QRect touched =
-        m_previousLabelRect[index].united(LabelRect(slot, text)) & m_frameLayer.rect();
     m_previousLabel[index] = text;
+    // A text stays inside its box, made for full-width characters, unless it is wider still:
+    // then the area grows to what it covers and is drawn again. Laying the text out once more
+    // only to know where it goes would cost as much as drawing it.
+    QRect touched = (m_previousLabelRect[index] | LabelBox(slot, text)) & m_frameLayer.rect();
+    const QRect drawn = RedrawLabels(touched, slot);
+    if (!drawn.isEmpty() && !touched.contains(drawn)) {
+        touched = (touched | drawn) & m_frameLayer.rect();
+        RedrawLabels(touched, slot);
+    }
+    return touched;
+}
+
+QRect CJumpGraph::RedrawLabels(const QRect& area, LabelSlot changed) {
+    const auto index = static_cast<std::size_t>(changed);
     m_previousLabelRect[index] = QRect();
     QPainter painter(&m_frameLayer);
     painter.setCompositionMode(QPainter::CompositionMode_Source);
-    painter.drawImage(touched, m_bareFrame, touched);
+    painter.drawImage(area, m_bareFrame, area);
     painter.setCompositionMode(QPainter::CompositionMode_SourceOver);
-    painter.setClipRect(touched);
+    painter.setClipRect(area);
     // The labels in the order a whole frame draws them, each where it reaches into the area.
     static constexpr LabelSlot kOrder[] = {LabelSlot::YBottom, LabelSlot::YTop, LabelSlot::YMiddle,
                                            LabelSlot::XLeft,   LabelSlot::XRight, LabelSlot::XCentre,
@@ -191,13 +203,13 @@ QRect CJumpGraph::Relabel(LabelSlot slot, const QString& text) {
         if (m_previousLabel[k].isEmpty()) {
             continue;
         }
-        if (each == slot) {
-            m_previousLabelRect[k] = PaintLabel(painter, each, text);
-        } else if (m_previousLabelRect[k].intersects(touched)) {
+        if (each == changed) {
+            m_previousLabelRect[k] = PaintLabel(painter, each, m_previousLabel[k]);
+        } else if (m_previousLabelRect[k].intersects(area)) {
             PaintLabel(painter, each, m_previousLabel[k]);
         }
     }
-    return touched;
+    return m_previousLabelRect[index];
 }
 
 QRect CJumpGraph::LabelBox(LabelSlot slot, const QString& text) const {
@@ -206,13 +218,6 @@ QRect CJumpGraph::LabelBox(LabelSlot slot, const QString& text) const {
     const int units = JumpGraphMath::HalfWidthUnits({bytes.constData(), std::size_t(bytes.size())});
     const Point at = JumpGraphMath::LabelOrigin(slot, units, m_area);
     return {at.x, at.y, units * h, h};
-}
-
-QRect CJumpGraph::LabelRect(LabelSlot slot, const QString& text) const {
-    if (text.isEmpty()) {
-        return {};
-    }
-    return QFontMetrics(m_labelFont).boundingRect(LabelBox(slot, text), kLabelFlags, text);
 }
 
 QRect CJumpGraph::PaintLabel(QPainter& painter, LabelSlot slot, const QString& text) const {

@@ -87,7 +87,9 @@ private:
     // The box a label's text is laid out in (its width that of full-width characters), and the
     // rectangle the text covers in it.
     QRect LabelBox(JumpGraphMath::LabelSlot slot, const QString& text) const;
-    QRect LabelRect(JumpGraphMath::LabelSlot slot, const QString& text) const;
+    // Restores the bare frame over the area and draws there the labels that reach into it,
+    // the changed one wherever it goes; returns the rectangle that one covers.
+    QRect RedrawLabels(const QRect& area, JumpGraphMath::LabelSlot changed);
     void DrawHorizontalLine(QImage& layer, int y, const QColor& color);
     void DrawGrid(float upper, float lower);
     void DrawLine(QImage& layer, JumpGraphMath::Point from, JumpGraphMath::Point to,

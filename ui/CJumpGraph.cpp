@@ -8,6 +8,7 @@
 #include <cstdlib>
 #include <set>
 
+#include "ui/LayerPixels.h"
 #include "ui/ViewFont.h"
 
 using JumpGraphMath::LabelSlot;
@@ -326,11 +327,9 @@ bool CJumpGraph::DrawSeries(const JumpSeriesColumns& series, double upper, doubl
     const int firstColumn = m_area.left + 1;
     const bool partial = m_drawnColor == rgb && MarkMovedColumns(columns);
     if (partial) {
-        for (int y = 0; y < layerHeight; ++y) {
-            QRgb* line = reinterpret_cast<QRgb*>(bits + y * stride);
-            for (const auto& [left, right] : m_movedSpans) {
-                std::fill(line + left, line + right + 1, qRgb(255, 255, 255));
-            }
+        for (const auto& [left, right] : m_movedSpans) {
+            LayerPixels::Fill(m_dataLayer, QRect(left, 0, right - left + 1, layerHeight),
+                              qRgb(255, 255, 255));
         }
     } else {
         m_dataLayer.fill(Qt::white);
@@ -460,17 +459,11 @@ bool CJumpGraph::ClearPlot(int width) {
     if (width < 0 || width > m_area.width) {
         return false;
     }
-    FillWhite(m_dataLayer, m_area.left + m_area.width - width, m_area.top, width, m_area.height);
+    LayerPixels::Fill(m_dataLayer,
+                      QRect(m_area.left + m_area.width - width, m_area.top, width, m_area.height),
+                      qRgb(255, 255, 255));
     ForgetDrawnSeries();
     return true;
-}
-
-void CJumpGraph::FillWhite(QImage& layer, int x, int y, int width, int height) {
-    const QRect area = QRect(x, y, width, height).intersected(layer.rect());
-    for (int py = area.top(); py <= area.bottom(); ++py) {
-        QRgb* row = reinterpret_cast<QRgb*>(layer.scanLine(py));
-        std::fill(row + area.left(), row + area.left() + area.width(), qRgb(255, 255, 255));
-    }
 }
 
 void CJumpGraph::BlitFrame(QPainter& destination) const {

@@ -94,7 +94,6 @@ private:
     void DrawGrid(float upper, float lower);
     void DrawLine(QImage& layer, JumpGraphMath::Point from, JumpGraphMath::Point to,
                   const QColor& color);
-    void FillWhite(QImage& layer, int x, int y, int width, int height);
     void Blit(const QImage& layer, QImage* destination) const;
     void Blit(const QImage& layer, QPainter& destination) const;
 

@@ -18,6 +18,8 @@ void Copy(QImage& to, const QImage& from, const QRect& area);
 void Fill(QImage& to, const QRect& area, QRgb colour);
 // White is neutral: each layer shows through where the other is white.
 void And(QImage& to, const QImage& from, const QRect& area);
+// One row of And: out = under & over, count pixels; out may be under or over.
+void AndRow(QRgb* out, const QRgb* under, const QRgb* over, int count);
 // A blit through a painter (onto a widget), in bands of kBandRows rows.
 void DrawInBands(QPainter& painter, const QImage& from, const QRect& area);
 

@@ -9,6 +9,7 @@
 #include "app/model/CSaltaroQmDoc.h"
 #include "platform/UserText.h"
 #include "ui/GraphConfiguration.h"
+#include "ui/LayerPixels.h"
 
 namespace {
 
@@ -347,9 +348,7 @@ void ViewGraphSet::ComposeData(QImage& target, const QImage& staticLayer,
                     reinterpret_cast<const QRgb*>(staticLayer.constScanLine(y)) + rect.left();
                 const QRgb* over = reinterpret_cast<const QRgb*>(data.constScanLine(y - place.y())) +
                                    (rect.left() - place.x());
-                for (int x = 0; x < rect.width(); ++x) {
-                    out[x] = under[x] & over[x];
-                }
+                LayerPixels::AndRow(out, under, over, rect.width());
             }
         }
         covered += place;

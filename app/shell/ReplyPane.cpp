@@ -2,8 +2,10 @@
 
 #include <QResizeEvent>
 
+#include "app/shell/ReplyLabel.h"
+
 ReplyPane::ReplyPane(const QString& name, const QString& text, int width, QWidget* parent)
-    : QWidget(parent), m_label(new QLabel(text, this)) {
+    : QWidget(parent), m_label(new ReplyLabel(text, this)) {
     m_label->setObjectName(name);
     m_label->setFrameShape(QFrame::Panel);
     m_label->setFrameShadow(QFrame::Sunken);
@@ -23,5 +25,7 @@ QSize ReplyPane::minimumSizeHint() const {
 
 void ReplyPane::resizeEvent(QResizeEvent* event) {
     QWidget::resizeEvent(event);
-    m_label->setGeometry(rect());
+    // A label of fixed size does not ask its holder for a layout at each new text.
+    m_label->setFixedSize(size());
+    m_label->move(0, 0);
 }

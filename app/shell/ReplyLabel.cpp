@@ -1,0 +1,53 @@
+#include "app/shell/ReplyLabel.h"
+
+#include <QFontMetricsF>
+#include <QPainter>
+#include <QPen>
+#include <QStyleOption>
+
+ReplyLabel::ReplyLabel(const QString& text, QWidget* parent) : QLabel(parent) {
+    setTextFormat(Qt::PlainText);
+    setText(text);
+}
+
+bool ReplyLabel::NeedsLabelLayout() const {
+    if (layoutDirection() != Qt::LeftToRight || alignment() != (Qt::AlignLeft | Qt::AlignVCenter) ||
+        wordWrap() || !isEnabled() || margin() != 0) {
+        return true;
+    }
+    const QString shown = text();
+    for (const QChar c : shown) {
+        // Line breaks, tabs and anything that may run right to left go through the layout.
+        if (c.unicode() < 0x20 || c.unicode() >= 0x0590) {
+            return true;
+        }
+    }
+    return false;
+}
+
+// As QLabel: the frame, then the text left-aligned after half an 'x' of indent (a framed label
+// without an indent of its own), centred vertically on its line's ascent and descent.
+void ReplyLabel::paintEvent(QPaintEvent* event) {
+    if (NeedsLabelLayout()) {
+        QLabel::paintEvent(event);
+        return;
+    }
+    QPainter painter(this);
+    drawFrame(&painter);
+    QRect area = contentsRect();
+    const QFontMetricsF metrics(font());
+    int left = indent();
+    if (left < 0 && frameWidth() > 0) {
+        left = fontMetrics().horizontalAdvance(QLatin1Char('x')) / 2;
+    }
+    if (left > 0) {
+        area.setLeft(area.left() + left);
+    }
+    const qreal lineHeight = metrics.ascent() + metrics.descent();
+    const qreal top = area.top() + (area.height() - lineHeight) / 2;
+    QStyleOption option;
+    option.initFrom(this);
+    painter.setPen(QPen(option.palette.brush(foregroundRole()), painter.pen().widthF()));
+    painter.setClipRect(area, Qt::IntersectClip);
+    painter.drawText(QPointF(area.left(), top + metrics.ascent()), text());
+}

@@ -170,26 +170,47 @@ void CJumpGraph::DrawLabel(LabelSlot slot, const QString& text) {
 }
 
 QRect CJumpGraph::Relabel(LabelSlot slot, const QString& text) {
-    const auto index = static_cast<std::size_t>(slot);
-    if (text == m_previousLabel[index] || m_bareFrame.size() != m_frameLayer.size()) {
+    const LabelChange change{slot, text};
+    return Relabel(std::span<const LabelChange>(&change, 1));
+}
+
+QRect CJumpGraph::Relabel(std::span<const LabelChange> changes) {
+    if (m_bareFrame.size() != m_frameLayer.size()) {
         return {};
     }
-    m_previousLabel[index] = text;
-    // A text stays inside its box, made for full-width characters, unless it is wider still:
-    // then the area grows to what it covers and is drawn again. Laying the text out once more
-    // only to know where it goes would cost as much as drawing it.
-    QRect touched = (m_previousLabelRect[index] | LabelBox(slot, text)) & m_frameLayer.rect();
-    const QRect drawn = RedrawLabels(touched, slot);
+    LabelSlotSet changed{};
+    QRect touched;
+    for (const LabelChange& change : changes) {
+        const auto index = static_cast<std::size_t>(change.slot);
+        if (change.text == m_previousLabel[index]) {
+            continue;
+        }
+        m_previousLabel[index] = change.text;
+        changed[index] = true;
+        // A text stays inside its box, made for full-width characters, unless it is wider
+        // still: then the area grows to what it covers and is drawn again. Laying the text out
+        // once more only to know where it goes would cost as much as drawing it.
+        touched |= m_previousLabelRect[index] | LabelBox(change.slot, change.text);
+    }
+    touched &= m_frameLayer.rect();
+    if (std::find(changed.begin(), changed.end(), true) == changed.end()) {
+        return {};
+    }
+    const QRect drawn = RedrawLabels(touched, changed);
     if (!drawn.isEmpty() && !touched.contains(drawn)) {
         touched = (touched | drawn) & m_frameLayer.rect();
-        RedrawLabels(touched, slot);
+        RedrawLabels(touched, changed);
     }
     return touched;
 }
 
-QRect CJumpGraph::RedrawLabels(const QRect& area, LabelSlot changed) {
-    const auto index = static_cast<std::size_t>(changed);
-    m_previousLabelRect[index] = QRect();
+QRect CJumpGraph::RedrawLabels(const QRect& area, const LabelSlotSet& changed) {
+    QRect drawn;
+    for (std::size_t k = 0; k < changed.size(); ++k) {
+        if (changed[k]) {
+            m_previousLabelRect[k] = QRect();
+        }
+    }
     QPainter painter(&m_frameLayer);
     painter.setCompositionMode(QPainter::CompositionMode_Source);
     painter.drawImage(area, m_bareFrame, area);
@@ -204,13 +225,14 @@ QRect CJumpGraph::RedrawLabels(const QRect& area, LabelSlot changed) {
         if (m_previousLabel[k].isEmpty()) {
             continue;
         }
-        if (each == changed) {
+        if (changed[k]) {
             m_previousLabelRect[k] = PaintLabel(painter, each, m_previousLabel[k]);
+            drawn |= m_previousLabelRect[k];
         } else if (m_previousLabelRect[k].intersects(area)) {
             PaintLabel(painter, each, m_previousLabel[k]);
         }
     }
-    return m_previousLabelRect[index];
+    return drawn;
 }
 
 QRect CJumpGraph::LabelBox(LabelSlot slot, const QString& text) const {

@@ -7,6 +7,7 @@
 #include <QRegion>
 #include <QString>
 #include <array>
+#include <span>
 #include <utility>
 #include <vector>
 
@@ -47,6 +48,13 @@ public:
     // as they are: inside the rectangle returned (graph coordinates; empty when the text is the
     // same) the frame layer is then what a whole new frame with this text would be.
     QRect Relabel(JumpGraphMath::LabelSlot slot, const QString& text);
+    struct LabelChange {
+        JumpGraphMath::LabelSlot slot;
+        QString text;
+    };
+    // Several labels at once, as one Relabel after the other would leave them: the frame is
+    // restored once and its labels drawn in one pass.
+    QRect Relabel(std::span<const LabelChange> changes);
 
     // Appends one segment for value; the caller owns the x-advance, carry and first-point state.
     bool PlotValue(double value, double upper, double lower, int plannedCount, int& xAdvance,
@@ -89,7 +97,10 @@ private:
     QRect LabelBox(JumpGraphMath::LabelSlot slot, const QString& text) const;
     // Restores the bare frame over the area and draws there the labels that reach into it,
     // the changed one wherever it goes; returns the rectangle that one covers.
-    QRect RedrawLabels(const QRect& area, JumpGraphMath::LabelSlot changed);
+    using LabelSlotSet = std::array<bool, JumpGraphMath::kLabelSlotCount>;
+    // Restores the area from the bare frame and draws the labels there again; returns where the
+    // changed ones went.
+    QRect RedrawLabels(const QRect& area, const LabelSlotSet& changed);
     void DrawHorizontalLine(QImage& layer, int y, const QColor& color);
     void DrawGrid(float upper, float lower);
     void DrawLine(QImage& layer, JumpGraphMath::Point from, JumpGraphMath::Point to,

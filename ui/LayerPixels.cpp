@@ -83,7 +83,8 @@ void And(QImage& to, const QImage& from, const QRect& area) {
 
 void DrawInBands(QPainter& painter, const QImage& from, const QRect& area) {
     for (int top = area.top(); top <= area.bottom(); top += kBandRows) {
-        const QRect band(area.left(), top, area.width(), std::min(kBandRows, area.bottom() - top + 1));
+        const QRect band(area.left(), top, area.width(),
+                         std::min(kBandRows, area.bottom() - top + 1));
         painter.drawImage(band.topLeft(), from, band);
     }
 }

@@ -116,11 +116,14 @@ QRect ViewGraphSet::RelabelOnly(int metric, const FrameKey& key) {
     }
     using JumpGraphMath::LabelSlot;
     CJumpGraph& graph = m_graphs[metric];
-    QRect area = graph.Relabel(LabelSlot::YBottom, QString::fromStdString(key.bottom));
-    area |= graph.Relabel(LabelSlot::YTop, QString::fromStdString(key.top));
-    if (m_graphHasXLabels[metric]) {
-        area |= graph.Relabel(LabelSlot::XRight, QString::fromStdString(key.right));
-    }
+    const CJumpGraph::LabelChange changes[] = {
+        {LabelSlot::YBottom, QString::fromStdString(key.bottom)},
+        {LabelSlot::YTop, QString::fromStdString(key.top)},
+        {LabelSlot::XRight, QString::fromStdString(key.right)},
+    };
+    // The right label is there only on graphs with x labels.
+    const std::size_t count = m_graphHasXLabels[metric] ? 3 : 2;
+    const QRect area = graph.Relabel(std::span<const CJumpGraph::LabelChange>(changes, count));
     drawn = key;
     return area.translated(graph.X(), graph.Y());
 }

@@ -268,26 +268,38 @@ TEST(JumpGraphRelabel, EqualsAWholeNewFrame) {
         graph.SetXLabels("1", labels.right, QString());
         graph.SetTitle(QString::fromUtf8("接地時間"));
     };
-    for (const Case& c : cases) {
-        CJumpGraph relabelled;
-        ASSERT_TRUE(relabelled.Create(nullptr, 0, 0, 621, 90, 501, 60));
-        draw(relabelled, c.before);
-        const QImage beforeImage = relabelled.FrameLayer().copy();
-        QRect touched = relabelled.Relabel(LabelSlot::YBottom, c.after.bottom);
-        touched |= relabelled.Relabel(LabelSlot::YTop, c.after.top);
-        touched |= relabelled.Relabel(LabelSlot::XRight, c.after.right);
+    // One label after the other, or all of them at once.
+    for (const bool together : {false, true}) {
+        for (const Case& c : cases) {
+            SCOPED_TRACE(together ? "together" : "one by one");
+            CJumpGraph relabelled;
+            ASSERT_TRUE(relabelled.Create(nullptr, 0, 0, 621, 90, 501, 60));
+            draw(relabelled, c.before);
+            const QImage beforeImage = relabelled.FrameLayer().copy();
+            QRect touched;
+            if (together) {
+                const CJumpGraph::LabelChange changes[] = {{LabelSlot::YBottom, c.after.bottom},
+                                                           {LabelSlot::YTop, c.after.top},
+                                                           {LabelSlot::XRight, c.after.right}};
+                touched = relabelled.Relabel(changes);
+            } else {
+                touched = relabelled.Relabel(LabelSlot::YBottom, c.after.bottom);
+                touched |= relabelled.Relabel(LabelSlot::YTop, c.after.top);
+                touched |= relabelled.Relabel(LabelSlot::XRight, c.after.right);
+            }
 
-        CJumpGraph whole;
-        ASSERT_TRUE(whole.Create(nullptr, 0, 0, 621, 90, 501, 60));
-        draw(whole, c.after);
-        EXPECT_TRUE(relabelled.FrameLayer() == whole.FrameLayer()) << c.name;
-        // Outside the rectangle returned nothing changed (what the view repaints is enough).
-        QImage outside = relabelled.FrameLayer().copy();
-        QImage outsideBefore = beforeImage;
-        QPainter(&outside).fillRect(touched, Qt::black);
-        QPainter(&outsideBefore).fillRect(touched, Qt::black);
-        EXPECT_TRUE(outside == outsideBefore) << c.name;
-        EXPECT_TRUE(relabelled.Relabel(LabelSlot::YTop, c.after.top).isNull()) << c.name;
+            CJumpGraph whole;
+            ASSERT_TRUE(whole.Create(nullptr, 0, 0, 621, 90, 501, 60));
+            draw(whole, c.after);
+            EXPECT_TRUE(relabelled.FrameLayer() == whole.FrameLayer()) << c.name;
+            // Outside the rectangle returned nothing changed (what the view repaints is enough).
+            QImage outside = relabelled.FrameLayer().copy();
+            QImage outsideBefore = beforeImage;
+            QPainter(&outside).fillRect(touched, Qt::black);
+            QPainter(&outsideBefore).fillRect(touched, Qt::black);
+            EXPECT_TRUE(outside == outsideBefore) << c.name;
+            EXPECT_TRUE(relabelled.Relabel(LabelSlot::YTop, c.after.top).isNull()) << c.name;
+        }
     }
 }
 

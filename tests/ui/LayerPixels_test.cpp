@@ -23,8 +23,8 @@ QImage Noise(unsigned seed) {
 
 // Widths around the eight-pixel steps, at even and odd starts, and areas reaching outside.
 const QRect kAreas[] = {
-    {0, 0, 1, 1},    {3, 2, 7, 5},   {5, 1, 8, 3},   {1, 0, 9, 4},    {2, 3, 15, 2},
-    {7, 7, 16, 6},   {0, 0, 17, 40}, {9, 4, 31, 9},  {0, 0, 40, 40},  {35, 35, 20, 20},
+    {0, 0, 1, 1},     {3, 2, 7, 5},   {5, 1, 8, 3},   {1, 0, 9, 4},   {2, 3, 15, 2},
+    {7, 7, 16, 6},    {0, 0, 17, 40}, {9, 4, 31, 9},  {0, 0, 40, 40}, {35, 35, 20, 20},
     {-4, -4, 12, 12}, {10, 10, 0, 5}, {10, 10, 5, 0},
 };
 
@@ -32,8 +32,8 @@ TEST(LayerPixels, AndAndFillTouchEveryPixelOfTheAreaAndNothingElse) {
     const QImage under = Noise(1);
     const QImage over = Noise(2);
     for (const QRect& area : kAreas) {
-        SCOPED_TRACE(testing::Message() << area.x() << "," << area.y() << " " << area.width()
-                                        << "x" << area.height());
+        SCOPED_TRACE(testing::Message()
+                     << area.x() << "," << area.y() << " " << area.width() << "x" << area.height());
         const QRect inside = area & under.rect();
         QImage anded = under;
         LayerPixels::And(anded, over, area);

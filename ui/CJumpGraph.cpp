@@ -211,10 +211,8 @@ QRect CJumpGraph::RedrawLabels(const QRect& area, const LabelSlotSet& changed) {
             m_previousLabelRect[k] = QRect();
         }
     }
+    LayerPixels::Copy(m_frameLayer, m_bareFrame, area);
     QPainter painter(&m_frameLayer);
-    painter.setCompositionMode(QPainter::CompositionMode_Source);
-    painter.drawImage(area, m_bareFrame, area);
-    painter.setCompositionMode(QPainter::CompositionMode_SourceOver);
     painter.setClipRect(area);
     // The labels in the order a whole frame draws them, each where it reaches into the area.
     static constexpr LabelSlot kOrder[] = {LabelSlot::YBottom, LabelSlot::YTop, LabelSlot::YMiddle,

@@ -179,7 +179,8 @@ QRect CJumpGraph::Relabel(std::span<const LabelChange> changes) {
         return {};
     }
     LabelSlotSet changed{};
-    QRect touched;
+    // Each label's own area: labels far apart are not drawn again over all that lies between.
+    QRegion touched;
     for (const LabelChange& change : changes) {
         const auto index = static_cast<std::size_t>(change.slot);
         if (change.text == m_previousLabel[index]) {
@@ -190,30 +191,32 @@ QRect CJumpGraph::Relabel(std::span<const LabelChange> changes) {
         // A text stays inside its box, made for full-width characters, unless it is wider
         // still: then the area grows to what it covers and is drawn again. Laying the text out
         // once more only to know where it goes would cost as much as drawing it.
-        touched |= m_previousLabelRect[index] | LabelBox(change.slot, change.text);
+        touched += (m_previousLabelRect[index] | LabelBox(change.slot, change.text)) &
+                   m_frameLayer.rect();
     }
-    touched &= m_frameLayer.rect();
     if (std::find(changed.begin(), changed.end(), true) == changed.end()) {
         return {};
     }
-    const QRect drawn = RedrawLabels(touched, changed);
-    if (!drawn.isEmpty() && !touched.contains(drawn)) {
-        touched = (touched | drawn) & m_frameLayer.rect();
+    const QRegion drawn = RedrawLabels(touched, changed);
+    if (!(drawn - touched).isEmpty()) {
+        touched = (touched + drawn) & m_frameLayer.rect();
         RedrawLabels(touched, changed);
     }
-    return touched;
+    return touched.boundingRect();
 }
 
-QRect CJumpGraph::RedrawLabels(const QRect& area, const LabelSlotSet& changed) {
-    QRect drawn;
+QRegion CJumpGraph::RedrawLabels(const QRegion& area, const LabelSlotSet& changed) {
+    QRegion drawn;
     for (std::size_t k = 0; k < changed.size(); ++k) {
         if (changed[k]) {
             m_previousLabelRect[k] = QRect();
         }
     }
-    LayerPixels::Copy(m_frameLayer, m_bareFrame, area);
+    for (const QRect& rect : area) {
+        LayerPixels::Copy(m_frameLayer, m_bareFrame, rect);
+    }
     QPainter painter(&m_frameLayer);
-    painter.setClipRect(area);
+    painter.setClipRegion(area);
     // The labels in the order a whole frame draws them, each where it reaches into the area.
     static constexpr LabelSlot kOrder[] = {LabelSlot::YBottom, LabelSlot::YTop, LabelSlot::YMiddle,
                                            LabelSlot::XLeft,   LabelSlot::XRight, LabelSlot::XCentre,
@@ -225,8 +228,8 @@ QRect CJumpGraph::RedrawLabels(const QRect& area, const LabelSlotSet& changed) {
         }
         if (changed[k]) {
             m_previousLabelRect[k] = PaintLabel(painter, each, m_previousLabel[k]);
-            drawn |= m_previousLabelRect[k];
-        } else if (m_previousLabelRect[k].intersects(area)) {
+            drawn += m_previousLabelRect[k];
+        } else if (area.intersects(m_previousLabelRect[k])) {
             PaintLabel(painter, each, m_previousLabel[k]);
         }
     }

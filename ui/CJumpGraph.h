@@ -100,7 +100,7 @@ private:
     using LabelSlotSet = std::array<bool, JumpGraphMath::kLabelSlotCount>;
     // Restores the area from the bare frame and draws the labels there again; returns where the
     // changed ones went.
-    QRect RedrawLabels(const QRect& area, const LabelSlotSet& changed);
+    QRegion RedrawLabels(const QRegion& area, const LabelSlotSet& changed);
     void DrawHorizontalLine(QImage& layer, int y, const QColor& color);
     void DrawGrid(float upper, float lower);
     void DrawLine(QImage& layer, JumpGraphMath::Point from, JumpGraphMath::Point to,

@@ -191,8 +191,8 @@ QRect CJumpGraph::Relabel(std::span<const LabelChange> changes) {
         // A text stays inside its box, made for full-width characters, unless it is wider
         // still: then the area grows to what it covers and is drawn again. Laying the text out
         // once more only to know where it goes would cost as much as drawing it.
-        touched += (m_previousLabelRect[index] | LabelBox(change.slot, change.text)) &
-                   m_frameLayer.rect();
+        const QRect box = m_previousLabelRect[index] | LabelBox(change.slot, change.text);
+        touched += box & m_frameLayer.rect();
     }
     if (std::find(changed.begin(), changed.end(), true) == changed.end()) {
         return {};

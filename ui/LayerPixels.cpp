@@ -36,6 +36,29 @@ QRect Within(const QImage& a, const QImage& b, const QRect& area) {
     return area & a.rect() & b.rect();
 }
 
+// An image's rows from one detach: QImage::scanLine checks for a shared copy on every call,
+// which costs more than a narrow row's pixels.
+class Rows {
+public:
+    explicit Rows(QImage& image) : m_bits(image.bits()), m_stride(image.bytesPerLine()) {}
+    QRgb* Row(int y) const { return reinterpret_cast<QRgb*>(m_bits + y * m_stride); }
+
+private:
+    uchar* m_bits;
+    qsizetype m_stride;
+};
+
+class ConstRows {
+public:
+    explicit ConstRows(const QImage& image)
+        : m_bits(image.constBits()), m_stride(image.bytesPerLine()) {}
+    const QRgb* Row(int y) const { return reinterpret_cast<const QRgb*>(m_bits + y * m_stride); }
+
+private:
+    const uchar* m_bits;
+    qsizetype m_stride;
+};
+
 }  // namespace
 
 void Copy(QImage& to, const QImage& from, const QRect& area) {
@@ -44,16 +67,21 @@ void Copy(QImage& to, const QImage& from, const QRect& area) {
         return;
     }
     const std::size_t bytes = static_cast<std::size_t>(r.width()) * sizeof(QRgb);
+    Rows out(to);
+    const ConstRows in(from);
     for (int y = r.top(); y <= r.bottom(); ++y) {
-        std::memcpy(reinterpret_cast<QRgb*>(to.scanLine(y)) + r.left(),
-                    reinterpret_cast<const QRgb*>(from.constScanLine(y)) + r.left(), bytes);
+        std::memcpy(out.Row(y) + r.left(), in.Row(y) + r.left(), bytes);
     }
 }
 
 void Fill(QImage& to, const QRect& area, QRgb colour) {
     const QRect r = area & to.rect();
+    if (r.isEmpty()) {
+        return;
+    }
+    Rows out(to);
     for (int y = r.top(); y <= r.bottom(); ++y) {
-        FillRow(reinterpret_cast<QRgb*>(to.scanLine(y)) + r.left(), r.width(), colour);
+        FillRow(out.Row(y) + r.left(), r.width(), colour);
     }
 }
 
@@ -73,11 +101,21 @@ void AndRow(QRgb* out, const QRgb* under, const QRgb* over, int count) {
 }
 
 void And(QImage& to, const QImage& from, const QRect& area) {
-    const QRect r = Within(to, from, area);
+    Combine(to, to, from, area, QPoint(0, 0));
+}
+
+void Combine(QImage& to, const QImage& under, const QImage& over, const QRect& area,
+             const QPoint& overOrigin) {
+    const QRect r = Within(to, under, area) & over.rect().translated(overOrigin);
+    if (r.isEmpty()) {
+        return;
+    }
+    Rows out(to);
+    const ConstRows below(under);
+    const ConstRows above(over);
     for (int y = r.top(); y <= r.bottom(); ++y) {
-        QRgb* out = reinterpret_cast<QRgb*>(to.scanLine(y)) + r.left();
-        AndRow(out, out, reinterpret_cast<const QRgb*>(from.constScanLine(y)) + r.left(),
-               r.width());
+        AndRow(out.Row(y) + r.left(), below.Row(y) + r.left(),
+               above.Row(y - overOrigin.y()) + (r.left() - overOrigin.x()), r.width());
     }
 }
 

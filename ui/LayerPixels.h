@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QImage>
+#include <QPoint>
 #include <QRect>
 
 class QPainter;
@@ -18,6 +19,10 @@ void Copy(QImage& to, const QImage& from, const QRect& area);
 void Fill(QImage& to, const QRect& area, QRgb colour);
 // White is neutral: each layer shows through where the other is white.
 void And(QImage& to, const QImage& from, const QRect& area);
+// to = under & over over the area (in to's and under's coordinates), over's pixel (0, 0) lying
+// at overOrigin; clipped to all three. under may be to itself.
+void Combine(QImage& to, const QImage& under, const QImage& over, const QRect& area,
+             const QPoint& overOrigin);
 // One row of And: out = under & over, count pixels; out may be under or over.
 void AndRow(QRgb* out, const QRgb* under, const QRgb* over, int count);
 // A blit through a painter (onto a widget), in bands of kBandRows rows.

@@ -345,14 +345,7 @@ void ViewGraphSet::ComposeData(QImage& target, const QImage& staticLayer,
         const QImage& data = graph.DataLayer();
         const QRect reach = place & data.rect().translated(place.topLeft()) & bounds;
         for (const QRect& rect : (area & reach) - covered) {
-            for (int y = rect.top(); y <= rect.bottom(); ++y) {
-                QRgb* out = reinterpret_cast<QRgb*>(target.scanLine(y)) + rect.left();
-                const QRgb* under =
-                    reinterpret_cast<const QRgb*>(staticLayer.constScanLine(y)) + rect.left();
-                const QRgb* over = reinterpret_cast<const QRgb*>(data.constScanLine(y - place.y())) +
-                                   (rect.left() - place.x());
-                LayerPixels::AndRow(out, under, over, rect.width());
-            }
+            LayerPixels::Combine(target, staticLayer, data, rect, place.topLeft());
         }
         covered += place;
     }

@@ -74,4 +74,43 @@ TEST(LayerPixels, AndRowWritesOverEitherOfItsInputs) {
     }
 }
 
+// A graph's data layer, smaller than the view and placed inside it, over the static layer.
+TEST(LayerPixels, CombineTakesTheLayerAboveFromItsPlaceAndLeavesSharedCopiesAlone) {
+    const QImage under = Noise(5);
+    QImage over(17, 11, QImage::Format_RGB32);
+    for (int y = 0; y < over.height(); ++y) {
+        for (int x = 0; x < over.width(); ++x) {
+            over.setPixel(x, y,
+                          0xFF000000u | static_cast<QRgb>((x * 7919 + y * 104729) & 0xFFFFFF));
+        }
+    }
+    const QPoint origins[] = {{0, 0}, {3, 5}, {30, 33}, {-4, -2}};
+    for (const QPoint& origin : origins) {
+        for (const QRect& area : kAreas) {
+            SCOPED_TRACE(testing::Message()
+                         << origin.x() << "," << origin.y() << " area " << area.x() << ","
+                         << area.y() << " " << area.width() << "x" << area.height());
+            const QRect inside = area & under.rect() & over.rect().translated(origin);
+            QImage target = Noise(6);
+            const QImage targetBefore = target;  // shares target's pixels until the combine
+            LayerPixels::Combine(target, under, over, area, origin);
+            QImage inPlace = under;  // to is the layer under, and shared with `under`
+            LayerPixels::Combine(inPlace, inPlace, over, area, origin);
+            ASSERT_EQ(targetBefore, Noise(6));
+            ASSERT_EQ(under, Noise(5));
+            for (int y = 0; y < kSize; ++y) {
+                for (int x = 0; x < kSize; ++x) {
+                    const bool in = inside.contains(x, y);
+                    const QRgb combined =
+                        in ? (under.pixel(x, y) & over.pixel(x - origin.x(), y - origin.y())) : 0;
+                    ASSERT_EQ(target.pixel(x, y), in ? combined : targetBefore.pixel(x, y))
+                        << x << "," << y;
+                    ASSERT_EQ(inPlace.pixel(x, y), in ? combined : under.pixel(x, y))
+                        << x << "," << y;
+                }
+            }
+        }
+    }
+}
+
 }  // namespace

@@ -17,7 +17,8 @@ bool ReplyLabel::NeedsLabelLayout() const {
     }
     const QString shown = text();
     for (const QChar c : shown) {
-        // Line breaks, tabs and anything that may run right to left go through the layout.
+        // Line breaks, tabs, right-to-left scripts and everything from Hebrew on (Japanese
+        // included, drawn in a merged-in font) go through the layout; the replies are ASCII.
         if (c.unicode() < 0x20 || c.unicode() >= 0x0590) {
             return true;
         }

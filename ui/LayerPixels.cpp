@@ -61,8 +61,8 @@ private:
 
 }  // namespace
 
-void Copy(QImage& to, const QImage& from, const QRect& area) {
-    const QRect r = Within(to, from, area);
+void Copy(QImage& to, const QImage& from, const QRect& area, const QPoint& fromOrigin) {
+    const QRect r = area & to.rect() & from.rect().translated(fromOrigin);
     if (r.isEmpty()) {
         return;
     }
@@ -70,7 +70,8 @@ void Copy(QImage& to, const QImage& from, const QRect& area) {
     Rows out(to);
     const ConstRows in(from);
     for (int y = r.top(); y <= r.bottom(); ++y) {
-        std::memcpy(out.Row(y) + r.left(), in.Row(y) + r.left(), bytes);
+        std::memcpy(out.Row(y) + r.left(), in.Row(y - fromOrigin.y()) + (r.left() - fromOrigin.x()),
+                    bytes);
     }
 }
 

@@ -15,7 +15,8 @@ namespace LayerPixels {
 constexpr int kBandRows = 64;
 
 // Each takes the area clipped to both images.
-void Copy(QImage& to, const QImage& from, const QRect& area);
+// from's pixel (0, 0) lies at fromOrigin in to (a graph's layer where the graph lies).
+void Copy(QImage& to, const QImage& from, const QRect& area, const QPoint& fromOrigin = QPoint());
 void Fill(QImage& to, const QRect& area, QRgb colour);
 // White is neutral: each layer shows through where the other is white.
 void And(QImage& to, const QImage& from, const QRect& area);

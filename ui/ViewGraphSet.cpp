@@ -4,7 +4,6 @@
 #include <QPainter>
 #include <algorithm>
 #include <climits>
-#include <cstring>
 
 #include "app/model/CSaltaroQmDoc.h"
 #include "platform/UserText.h"
@@ -308,14 +307,8 @@ void ViewGraphSet::CopyLayers(QImage& target, const QRegion& area,
         }
         const QRect place(graph.X(), graph.Y(), graph.Width(), graph.Height());
         const QImage& pixels = (graph.*layer)();
-        const QRect reach = place & pixels.rect().translated(place.topLeft()) & target.rect();
-        for (const QRect& rect : area & reach) {
-            for (int y = rect.top(); y <= rect.bottom(); ++y) {
-                std::memcpy(reinterpret_cast<QRgb*>(target.scanLine(y)) + rect.left(),
-                            reinterpret_cast<const QRgb*>(pixels.constScanLine(y - place.y())) +
-                                (rect.left() - place.x()),
-                            static_cast<std::size_t>(rect.width()) * sizeof(QRgb));
-            }
+        for (const QRect& rect : area & place) {
+            LayerPixels::Copy(target, pixels, rect, place.topLeft());
         }
     }
 }

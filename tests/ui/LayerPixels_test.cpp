@@ -75,7 +75,7 @@ TEST(LayerPixels, AndRowWritesOverEitherOfItsInputs) {
 }
 
 // A graph's data layer, smaller than the view and placed inside it, over the static layer.
-TEST(LayerPixels, CombineTakesTheLayerAboveFromItsPlaceAndLeavesSharedCopiesAlone) {
+TEST(LayerPixels, CopyAndCombineTakeTheLayerAboveFromItsPlaceAndLeaveSharedCopiesAlone) {
     const QImage under = Noise(5);
     QImage over(17, 11, QImage::Format_RGB32);
     for (int y = 0; y < over.height(); ++y) {
@@ -94,6 +94,8 @@ TEST(LayerPixels, CombineTakesTheLayerAboveFromItsPlaceAndLeavesSharedCopiesAlon
             QImage target = Noise(6);
             const QImage targetBefore = target;  // shares target's pixels until the combine
             LayerPixels::Combine(target, under, over, area, origin);
+            QImage copied = Noise(6);
+            LayerPixels::Copy(copied, over, area, origin);
             QImage inPlace = under;  // to is the layer under, and shared with `under`
             LayerPixels::Combine(inPlace, inPlace, over, area, origin);
             ASSERT_EQ(targetBefore, Noise(6));
@@ -106,6 +108,9 @@ TEST(LayerPixels, CombineTakesTheLayerAboveFromItsPlaceAndLeavesSharedCopiesAlon
                     ASSERT_EQ(target.pixel(x, y), in ? combined : targetBefore.pixel(x, y))
                         << x << "," << y;
                     ASSERT_EQ(inPlace.pixel(x, y), in ? combined : under.pixel(x, y))
+                        << x << "," << y;
+                    ASSERT_EQ(copied.pixel(x, y), in ? over.pixel(x - origin.x(), y - origin.y())
+                                                     : targetBefore.pixel(x, y))
                         << x << "," << y;
                 }
             }

@@ -15,8 +15,8 @@ public:
     // again; anything else (kFailure): the thread ends. Callers test kNothingYet first, then the
     // low 8 bits for kRepliesQueued.
     virtual std::uint32_t WaitEvent() = 0;
-    // After kNothingYet: sleeps until WaitEvent may have something new (input, a break, a hang-up)
-    // or InterruptWait is called. By default WaitEvent does its own waiting and this returns at
+    // After kNothingYet or kRepliesQueued: sleeps until WaitEvent may have something new (input,
+    // a break, a hang-up) or InterruptWait is called. By default WaitEvent does its own waiting and this returns at
     // once.
     virtual void WaitForActivity() {}
     // From another thread: ends the current WaitForActivity at once, or the next one if none

@@ -2,6 +2,7 @@
 
 #include <cerrno>
 #include <chrono>
+#include <pthread.h>
 #include <system_error>
 #include <thread>
 
@@ -59,6 +60,12 @@ bool ReadOnce(QmEventThreadBlock* block, bool& callAgain) {
             return false;
         }
         PostIfWanted(block, block->replyMessage);
+        // The thread sleeps on the port, not on the alarm: the consumer has taken the replies
+        // long before the next edge, so the alarm is found set and the edge costs one wake-up.
+        // Nothing is read before the alarm is set.
+        if (block->keepRunning.load()) {
+            block->device->WaitForActivity();
+        }
         return true;
     }
     PostIfWanted(block, block->failureMessage);
@@ -154,6 +161,8 @@ bool StartQmEventThread(IThreadMessageSink* window, CThreadQm_Interface* device)
     state.ended.Reset();
     try {
         state.thread = std::thread([&state] {
+            // Named, so that its share is found in top and in profiles.
+            ::pthread_setname_np(::pthread_self(), "device-reader");
             EventThreadProc(&state.block);
             state.ended.Set();
         });

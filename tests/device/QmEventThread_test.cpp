@@ -46,9 +46,18 @@ public:
         return result;
     }
 
+    void WaitForActivity() override {
+        std::lock_guard lock(mutex_);
+        ++activityWaits_;
+    }
+
     int Calls() const {
         std::lock_guard lock(mutex_);
         return calls_;
+    }
+    int ActivityWaits() const {
+        std::lock_guard lock(mutex_);
+        return activityWaits_;
     }
     void Append(std::uint32_t result) {
         std::lock_guard lock(mutex_);
@@ -64,6 +73,7 @@ private:
     std::deque<std::uint32_t> script_;
     std::function<void()> onNextCall_;
     int calls_ = 0;
+    int activityWaits_ = 0;
 };
 
 bool WaitUntilEnded(std::chrono::milliseconds timeout) {
@@ -107,6 +117,28 @@ TEST_F(QmEventThreadTest, RepliesArePostedInOrderAndTheThreadWaitsForTheConsumer
     ASSERT_TRUE(sink_.WaitForMessages(3, 2s));
     EXPECT_EQ(sink_.Messages(),
               (std::vector<std::uint32_t>{WM_DEVICE_REPLY, WM_DEVICE_REPLY, WM_DEVICE_FAILURE}));
+}
+
+// Between edges the thread sleeps on the port alone: one wake-up per edge when the consumer has
+// taken the replies by the next one. It still reads nothing before the consumer's signal.
+TEST_F(QmEventThreadTest, AfterPostingTheThreadWaitsOnThePortBeforeItWaitsForTheConsumer) {
+    ScriptedReader reader({1});
+    ASSERT_TRUE(StartQmEventThread(&sink_, &reader));
+    ASSERT_TRUE(sink_.WaitForMessages(1, 2s));
+    const auto end = std::chrono::steady_clock::now() + 2s;
+    while (reader.ActivityWaits() == 0 && std::chrono::steady_clock::now() < end) {
+        std::this_thread::sleep_for(1ms);
+    }
+    EXPECT_EQ(reader.ActivityWaits(), 1);
+    std::this_thread::sleep_for(50ms);
+    EXPECT_EQ(reader.Calls(), 1) << "nothing is read before the consumer has taken the replies";
+    EXPECT_EQ(reader.ActivityWaits(), 1);
+
+    reader.Append(1);
+    ASSERT_TRUE(SignalQmReplyAlarm());
+    ASSERT_TRUE(sink_.WaitForMessages(2, 2s));
+    EXPECT_EQ(reader.Calls(), 2);
+    StopQmEventThread();  // before the reader goes out of scope
 }
 
 TEST_F(QmEventThreadTest, AnyResultButRepliesAndAgainIsAFailureThatEndsTheThread) {

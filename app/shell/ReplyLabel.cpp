@@ -1,6 +1,7 @@
 #include "app/shell/ReplyLabel.h"
 
 #include <QFontMetricsF>
+#include <QPaintEvent>
 #include <QPainter>
 #include <QPen>
 #include <QStyleOption>
@@ -34,8 +35,12 @@ void ReplyLabel::paintEvent(QPaintEvent* event) {
         return;
     }
     QPainter painter(this);
-    drawFrame(&painter);
     QRect area = contentsRect();
+    // A new text repaints the contents alone (QLabel updates its contents rectangle); the frame
+    // around them stays as it was.
+    if (!area.contains(event->rect())) {
+        drawFrame(&painter);
+    }
     const QFontMetricsF metrics(font());
     int left = indent();
     if (left < 0 && frameWidth() > 0) {

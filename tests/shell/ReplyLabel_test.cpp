@@ -4,6 +4,7 @@
 
 #include <QImage>
 #include <QLabel>
+#include <QPainter>
 #include <memory>
 
 namespace {
@@ -22,6 +23,18 @@ std::unique_ptr<QLabel> MakePane(const QString& text, const QFont& font) {
 
 QImage Picture(QLabel& label) {
     return label.grab().toImage().convertToFormat(QImage::Format_RGB32);
+}
+
+// The label on the screen after a new text: what its contents repaint leaves over the old one.
+template <typename Label>
+QImage NewTextOverOld(const QString& text, const QFont& font) {
+    const auto label = MakePane<Label>("Reply[0]", font);
+    QImage screen = Picture(*label);
+    label->setText(text);
+    QPainter painter(&screen);
+    const QRect contents = label->contentsRect();
+    label->render(&painter, contents.topLeft(), QRegion(contents));
+    return screen;
 }
 
 TEST(ReplyLabel, DrawsEveryTextAsQLabelDoes) {
@@ -57,6 +70,8 @@ TEST(ReplyLabel, DrawsEveryTextAsQLabelDoes) {
             const auto changed = MakePane<ReplyLabel>("Reply[0]", font);
             changed->setText(text);
             ASSERT_EQ(Picture(*changed), expected);
+            // Shown over an older text, a new one repaints the contents alone, as on QLabel.
+            ASSERT_EQ(NewTextOverOld<ReplyLabel>(text, font), NewTextOverOld<QLabel>(text, font));
         }
     }
 }

@@ -11,6 +11,7 @@
 
 #include "app/model/SaltaroSettings.h"
 #include "measurement/CJumpMeasuredSorter.h"
+#include "ui/SingleLineText.h"
 #include "ui/ViewFont.h"
 
 using StatisticsPanelLayout::CellRect;
@@ -156,9 +157,8 @@ bool CStatisticsPanel::IsRowInClip(const std::optional<QRegion>& clip, int row) 
 
 void CStatisticsPanel::DrawCellText(QPainter& painter, int row, int column,
                                     const char* text) const {
-    painter.drawText(ToQRect(m_geometry.Cell(row, column)),
-                     Qt::AlignCenter | Qt::TextSingleLine | Qt::TextDontClip,
-                     QString::fromUtf8(text));
+    SingleLineText::Draw(painter, ToQRect(m_geometry.Cell(row, column)), Qt::AlignCenter,
+                         QString::fromUtf8(text));
 }
 
 void CStatisticsPanel::DrawHeadingText(QPainter& painter, int row, int column,

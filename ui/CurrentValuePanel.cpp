@@ -5,6 +5,7 @@
 #include "measurement/FormatText.h"
 #include "measurement/MetricCatalogue.h"
 #include "platform/UserText.h"
+#include "ui/SingleLineText.h"
 #include "ui/ViewFont.h"
 
 namespace {
@@ -51,8 +52,8 @@ void CurrentValuePanel::PaintTexts(QPainter& painter, const QString& face, int p
     const Qt::Alignment alignments[3] = {Qt::AlignCenter, Qt::AlignCenter,
                                          Qt::AlignRight | Qt::AlignVCenter};
     for (int i = 0; i < 3; ++i) {
-        painter.drawText(ToQRect(cells[i]), alignments[i] | Qt::TextSingleLine | Qt::TextDontClip,
-                         QString::fromStdString(texts[i]));
+        SingleLineText::Draw(painter, ToQRect(cells[i]), alignments[i],
+                             QString::fromStdString(texts[i]));
     }
 }
 

@@ -1,10 +1,11 @@
 #include "app/shell/ReplyLabel.h"
 
-#include <QFontMetricsF>
 #include <QPaintEvent>
 #include <QPainter>
 #include <QPen>
 #include <QStyleOption>
+
+#include "ui/SingleLineText.h"
 
 ReplyLabel::ReplyLabel(const QString& text, QWidget* parent) : QLabel(parent) {
     setTextFormat(Qt::PlainText);
@@ -41,7 +42,6 @@ void ReplyLabel::paintEvent(QPaintEvent* event) {
     if (!area.contains(event->rect())) {
         drawFrame(&painter);
     }
-    const QFontMetricsF metrics(font());
     int left = indent();
     if (left < 0 && frameWidth() > 0) {
         left = fontMetrics().horizontalAdvance(QLatin1Char('x')) / 2;
@@ -49,11 +49,9 @@ void ReplyLabel::paintEvent(QPaintEvent* event) {
     if (left > 0) {
         area.setLeft(area.left() + left);
     }
-    const qreal lineHeight = metrics.ascent() + metrics.descent();
-    const qreal top = area.top() + (area.height() - lineHeight) / 2;
     QStyleOption option;
     option.initFrom(this);
     painter.setPen(QPen(option.palette.brush(foregroundRole()), painter.pen().widthF()));
     painter.setClipRect(area, Qt::IntersectClip);
-    painter.drawText(QPointF(area.left(), top + metrics.ascent()), text());
+    SingleLineText::Draw(painter, area, Qt::AlignLeft | Qt::AlignVCenter, text());
 }

@@ -5,9 +5,10 @@
 
 class QPaintEvent;
 
-// The reply pane's label: a plain-text QLabel that draws its one line of text straight at its
-// baseline. QLabel lays every new text out as a paragraph (line breaks, character classes), and
-// a measurement gives the pane a new text with each edge; the pixels are the label's own.
+// The reply pane's label: a plain-text QLabel that draws its one line of text from glyphs shaped
+// once (SingleLineText). QLabel lays every new text out as a paragraph (line breaks, character
+// classes), and a measurement gives the pane a new text with each edge; the pixels are the
+// label's own.
 class ReplyLabel : public QLabel {
     Q_OBJECT
 

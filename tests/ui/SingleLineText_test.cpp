@@ -1,0 +1,113 @@
+#include "ui/SingleLineText.h"
+
+#include <gtest/gtest.h>
+
+#include <QBuffer>
+#include <QFontDatabase>
+#include <QImage>
+#include <QPainter>
+#include <QPdfWriter>
+
+#include "ui/ViewFont.h"
+
+namespace {
+
+QImage Blank() {
+    QImage image(260, 70, QImage::Format_RGB32);
+    image.fill(Qt::white);
+    return image;
+}
+
+// Painted with a translated painter too: the view paints its panels through one.
+QImage Painted(const QFont& font, const QRect& rect, Qt::Alignment alignment, const QString& text,
+               bool ours, QPoint shift) {
+    QImage image = Blank();
+    QPainter painter(&image);
+    painter.translate(shift);
+    painter.setFont(font);
+    painter.setPen(QColor(20, 40, 160));
+    if (ours) {
+        SingleLineText::Draw(painter, rect, alignment, text);
+    } else {
+        painter.drawText(rect, static_cast<int>(alignment) | Qt::TextSingleLine | Qt::TextDontClip,
+                         text);
+    }
+    return image;
+}
+
+std::vector<QFont> Fonts() {
+    std::vector<QFont> fonts;
+    for (const int height : {9, 13, 16, 23, 31, 47}) {
+        fonts.push_back(ViewFont::ForCellHeight("ＭＳ Ｐゴシック", height));
+    }
+    QFont plain;
+    for (const int pixels : {11, 14, 17}) {
+        plain.setPixelSize(pixels);
+        fonts.push_back(plain);
+    }
+    QFont bold = plain;
+    bold.setBold(true);
+    fonts.push_back(bold);
+    QFont fixed = QFontDatabase::systemFont(QFontDatabase::FixedFont);
+    fixed.setPixelSize(15);
+    fonts.push_back(fixed);
+    return fonts;
+}
+
+TEST(SingleLineText, DrawsEveryTextAsDrawTextDoes) {
+    const QString texts[] = {
+        "12.345", "0.271", "-0.5", "1.234 cm ", " 7 ", "100", "0.000", "8888.888", "1,2;3:4",
+        "Reply[3], User[1], Capture[0], Time[14261452]",
+        // Kerning, ligatures, another font for a script, right to left, marks, control codes:
+        // drawn by drawText itself, the same pixels all the same.
+        "AV To. WAVE", "fi ffi fl", "3 回", "1.2 秒", "عربي 12", "e\u0301", "a\tb", "x",
+    };
+    const QRect rects[] = {{5, 4, 120, 30}, {13, 9, 77, 19}, {2, 1, 250, 61}, {40, 20, 6, 5}};
+    const Qt::Alignment alignments[] = {
+        Qt::AlignCenter,
+        Qt::AlignRight | Qt::AlignVCenter,
+        Qt::AlignLeft | Qt::AlignVCenter,
+        Qt::AlignLeft | Qt::AlignTop,
+        Qt::AlignHCenter | Qt::AlignBottom,
+    };
+    for (const QFont& font : Fonts()) {
+        for (const QString& text : texts) {
+            for (const QRect& rect : rects) {
+                for (const Qt::Alignment alignment : alignments) {
+                    for (const QPoint shift : {QPoint(), QPoint(3, 7)}) {
+                        SCOPED_TRACE(text.toStdString() + " in " + font.toString().toStdString() +
+                                     " at " + std::to_string(rect.x()) + "," +
+                                     std::to_string(rect.y()) + " aligned " +
+                                     std::to_string(static_cast<int>(alignment)));
+                        ASSERT_EQ(Painted(font, rect, alignment, text, true, shift),
+                                  Painted(font, rect, alignment, text, false, shift));
+                    }
+                }
+            }
+        }
+    }
+}
+
+TEST(SingleLineText, NumbersAreDrawnFromGlyphsAndOtherTextsThroughDrawText) {
+    QImage image = Blank();
+    QPainter painter(&image);
+    painter.setFont(ViewFont::ForCellHeight("ＭＳ Ｐゴシック", 23));
+    for (const char* text : {"12.345", "0.271", "-0.5", "1.234 cm ", "8888.888"}) {
+        EXPECT_TRUE(SingleLineText::DrawsFromGlyphs(painter, text)) << text;
+    }
+    for (const char* text : {"", "a\tb", "عربي 12", "e\u0301"}) {
+        EXPECT_FALSE(SingleLineText::DrawsFromGlyphs(painter, QString::fromUtf8(text))) << text;
+    }
+    painter.scale(2, 2);
+    EXPECT_FALSE(SingleLineText::DrawsFromGlyphs(painter, "12.345")) << "scaled";
+
+    // A PDF keeps the characters: the report's texts are found in it.
+    QBuffer file;
+    file.open(QIODevice::WriteOnly);
+    QPdfWriter writer(&file);
+    QPainter pdf(&writer);
+    pdf.setFont(ViewFont::ForCellHeight("ＭＳ Ｐゴシック", 23));
+    EXPECT_FALSE(SingleLineText::DrawsFromGlyphs(pdf, "12.345"));
+}
+
+}  // namespace

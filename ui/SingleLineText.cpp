@@ -1,0 +1,199 @@
+#include "ui/SingleLineText.h"
+
+#include <QPaintEngine>
+#include <QPainter>
+#include <QTextLayout>
+#include <QTextOption>
+#include <cmath>
+
+namespace {
+
+// Fonts seen by one thread; the view uses a handful.
+constexpr qsizetype kFontLimit = 16;
+
+struct ShapedLine {
+    QList<QGlyphRun> runs;
+    qreal advance = 0;
+    qreal ascent = 0;
+    qreal descent = 0;
+};
+
+// The text shaped as drawText shapes one line.
+ShapedLine Shape(const QFont& font, const QString& text) {
+    QTextLayout layout(text, font);
+    QTextOption option;
+    option.setWrapMode(QTextOption::NoWrap);
+    option.setFlags(QTextOption::IncludeTrailingSpaces);
+    layout.setTextOption(option);
+    layout.beginLayout();
+    QTextLine line = layout.createLine();
+    ShapedLine shaped;
+    if (line.isValid()) {
+        line.setLineWidth(0x01000000);
+        shaped.advance = line.horizontalAdvance();
+        shaped.ascent = line.ascent();
+        shaped.descent = line.descent();
+    }
+    layout.endLayout();
+    shaped.runs = layout.glyphRuns();
+    return shaped;
+}
+
+}  // namespace
+
+bool SingleLineText::IsPlainLeftToRight(char16_t c) {
+    const QChar ch(c);
+    if (c < 0x20 || ch.isSurrogate() || ch.isMark() || ch.category() == QChar::Other_Format) {
+        return false;
+    }
+    switch (ch.direction()) {
+        case QChar::DirL:
+        case QChar::DirEN:
+        case QChar::DirES:
+        case QChar::DirET:
+        case QChar::DirCS:
+        case QChar::DirWS:
+        case QChar::DirON:
+            return true;
+        default:
+            return false;
+    }
+}
+
+SingleLineText::FontGlyphs& SingleLineText::GlyphsOf(const QFont& font) {
+    thread_local QHash<QFont, FontGlyphs> fonts;
+    auto found = fonts.find(font);
+    if (found != fonts.end()) {
+        return *found;
+    }
+    if (fonts.size() >= kFontLimit) {
+        fonts.clear();
+    }
+    FontGlyphs glyphs;
+    glyphs.raw = QRawFont::fromFont(font);
+    glyphs.ascent = glyphs.raw.ascent();
+    glyphs.descent = glyphs.raw.descent();
+    return *fonts.insert(font, std::move(glyphs));
+}
+
+// A character's glyph, once it is known to be drawn alone and beside every character seen before
+// exactly as the shaper draws them.
+std::optional<SingleLineText::Glyph> SingleLineText::Learn(const QFont& font, FontGlyphs& glyphs,
+                                                           char16_t c) {
+    if (!IsPlainLeftToRight(c) || !glyphs.raw.isValid()) {
+        return std::nullopt;
+    }
+    const ShapedLine alone = Shape(font, QString(QChar(c)));
+    if (alone.runs.size() != 1 || alone.runs[0].rawFont() != glyphs.raw ||
+        alone.runs[0].glyphIndexes().size() != 1 || alone.ascent != glyphs.ascent ||
+        alone.descent != glyphs.descent) {
+        return std::nullopt;
+    }
+    Glyph glyph;
+    glyph.index = alone.runs[0].glyphIndexes()[0];
+    glyph.offset = alone.runs[0].positions()[0] - QPointF(0, alone.ascent);
+    glyph.advance = alone.advance;
+
+    // Pairs: kerning, ligatures and contextual forms show as other glyphs or other places.
+    auto pairFits = [&](char16_t a, const Glyph& first, char16_t b, const Glyph& second) {
+        const ShapedLine pair = Shape(font, QString(QChar(a)) + QChar(b));
+        if (pair.runs.size() != 1 || pair.runs[0].rawFont() != glyphs.raw ||
+            pair.advance != first.advance + second.advance) {
+            return false;
+        }
+        const QList<quint32> indexes = pair.runs[0].glyphIndexes();
+        const QList<QPointF> positions = pair.runs[0].positions();
+        const QPointF base(0, pair.ascent);
+        return indexes.size() == 2 && indexes[0] == first.index && indexes[1] == second.index &&
+               positions[0] - base == first.offset &&
+               positions[1] - base == QPointF(first.advance, 0) + second.offset;
+    };
+    if (!pairFits(c, glyph, c, glyph)) {
+        return std::nullopt;
+    }
+    for (auto known = glyphs.glyphs.cbegin(); known != glyphs.glyphs.cend(); ++known) {
+        if (known.value() && (!pairFits(known.key(), *known.value(), c, glyph) ||
+                              !pairFits(c, glyph, known.key(), *known.value()))) {
+            return std::nullopt;
+        }
+    }
+    return glyph;
+}
+
+bool SingleLineText::Collect(QPainter& painter, const QString& text, FontGlyphs*& glyphs,
+                             std::vector<const Glyph*>& found) {
+    const QPaintEngine* engine = painter.paintEngine();
+    // Other engines (PDF) keep the characters with the glyphs; rotated or scaled text is drawn
+    // as paths.
+    if (text.isEmpty() || engine == nullptr || engine->type() != QPaintEngine::Raster ||
+        painter.worldTransform().type() > QTransform::TxTranslate ||
+        painter.layoutDirection() == Qt::RightToLeft) {
+        return false;
+    }
+    const QFont& font = painter.font();
+    glyphs = &GlyphsOf(font);
+    found.clear();
+    for (const QChar ch : text) {
+        const char16_t c = ch.unicode();
+        auto known = glyphs->glyphs.find(c);
+        if (known == glyphs->glyphs.end()) {
+            known = glyphs->glyphs.insert(c, Learn(font, *glyphs, c));
+        }
+        if (!known.value()) {
+            return false;
+        }
+        found.push_back(&*known.value());
+    }
+    return true;
+}
+
+bool SingleLineText::DrawsFromGlyphs(QPainter& painter, const QString& text) {
+    FontGlyphs* glyphs = nullptr;
+    std::vector<const Glyph*> found;
+    return Collect(painter, text, glyphs, found);
+}
+
+void SingleLineText::Draw(QPainter& painter, const QRect& rect, Qt::Alignment alignment,
+                          const QString& text) {
+    thread_local std::vector<const Glyph*> found;
+    FontGlyphs* glyphs = nullptr;
+    if (!Collect(painter, text, glyphs, found)) {
+        painter.drawText(rect, static_cast<int>(alignment) | Qt::TextSingleLine | Qt::TextDontClip,
+                         text);
+        return;
+    }
+    QList<quint32> indexes;
+    QList<QPointF> positions;
+    indexes.reserve(static_cast<qsizetype>(found.size()));
+    positions.reserve(static_cast<qsizetype>(found.size()));
+    qreal advance = 0;
+    for (const Glyph* glyph : found) {
+        indexes.append(glyph->index);
+        positions.append(QPointF(advance, 0) + glyph->offset);
+        advance += glyph->advance;
+    }
+    // Where drawText puts the line: the rectangle's free room split by the alignment, the
+    // baseline one ascent below the line's top.
+    const qreal height = glyphs->ascent + glyphs->descent;
+    qreal x = 0;
+    qreal y = 0;
+    if (alignment & Qt::AlignRight) {
+        x = rect.width() - advance;
+    } else if (alignment & Qt::AlignHCenter) {
+        x = (rect.width() - advance) / 2;
+    }
+    if (alignment & Qt::AlignBottom) {
+        y = rect.height() - height;
+    } else if (alignment & Qt::AlignVCenter) {
+        y = (rect.height() - height) / 2;
+    }
+    // drawText takes the line's top left to a 64th of a pixel, toward zero, and places the
+    // glyphs from there; a glyph run takes each glyph's own place that way.
+    const auto toFixed = [](qreal value) { return static_cast<int>(value * 64) / 64.0; };
+    const QPointF start(toFixed(rect.x() + x), toFixed(rect.y() + y) + glyphs->ascent);
+    QGlyphRun run;
+    run.setRawFont(glyphs->raw);
+    run.setGlyphIndexes(indexes);
+    run.setPositions(positions);
+    painter.drawGlyphRun(start, run);
+}

@@ -1,0 +1,47 @@
+#pragma once
+
+#include <QFont>
+#include <QGlyphRun>
+#include <QHash>
+#include <QRawFont>
+#include <QRect>
+#include <QString>
+#include <optional>
+#include <vector>
+
+class QPainter;
+
+// One line of text drawn in a rectangle as QPainter::drawText(rect, align | Qt::TextSingleLine |
+// Qt::TextDontClip, text) draws it, from glyphs shaped once per character: the view's numbers
+// change with every jump, and shaping each new one (HarfBuzz, the line layout) cost more than
+// drawing it. A text goes through drawText itself unless every character is one the painter's
+// font shows in the same glyph alone as next to any other already seen (no kerning, ligature or
+// fallback font between them), left to right, on a raster painter without rotation or scaling.
+class SingleLineText {
+public:
+    // Horizontal: left, right or centre; vertical: top, bottom or centre.
+    static void Draw(QPainter& painter, const QRect& rect, Qt::Alignment alignment,
+                     const QString& text);
+    // Whether Draw takes the text's glyphs from its cache rather than from drawText.
+    static bool DrawsFromGlyphs(QPainter& painter, const QString& text);
+
+private:
+    struct Glyph {
+        quint32 index = 0;
+        QPointF offset;  // from the pen position
+        qreal advance = 0;
+    };
+    struct FontGlyphs {
+        QRawFont raw;
+        qreal ascent = 0;
+        qreal descent = 0;
+        QHash<char16_t, std::optional<Glyph>> glyphs;  // nullopt: drawn through drawText
+    };
+
+    // The glyphs of the text in the painter's font, or nothing when it goes through drawText.
+    static bool Collect(QPainter& painter, const QString& text, FontGlyphs*& glyphs,
+                        std::vector<const Glyph*>& found);
+    static FontGlyphs& GlyphsOf(const QFont& font);
+    static std::optional<Glyph> Learn(const QFont& font, FontGlyphs& glyphs, char16_t c);
+    static bool IsPlainLeftToRight(char16_t c);
+};

@@ -76,10 +76,9 @@ SingleLineText::FontGlyphs& SingleLineText::GlyphsOf(const QFont& font) {
     return *fonts.insert(font, std::move(glyphs));
 }
 
-// A character's glyph, once it is known to be drawn alone and beside every character seen before
-// exactly as the shaper draws them.
-std::optional<SingleLineText::Glyph> SingleLineText::Learn(const QFont& font, FontGlyphs& glyphs,
-                                                           char16_t c) {
+// A character's glyph as the shaper draws it alone, from the painter's font itself.
+std::optional<SingleLineText::Glyph> SingleLineText::Learn(const QFont& font,
+                                                           const FontGlyphs& glyphs, char16_t c) {
     if (!IsPlainLeftToRight(c) || !glyphs.raw.isValid()) {
         return std::nullopt;
     }
@@ -93,35 +92,32 @@ std::optional<SingleLineText::Glyph> SingleLineText::Learn(const QFont& font, Fo
     glyph.index = alone.runs[0].glyphIndexes()[0];
     glyph.offset = alone.runs[0].positions()[0] - QPointF(0, alone.ascent);
     glyph.advance = alone.advance;
-
-    // Pairs: kerning, ligatures and contextual forms show as other glyphs or other places.
-    auto pairFits = [&](char16_t a, const Glyph& first, char16_t b, const Glyph& second) {
-        const ShapedLine pair = Shape(font, QString(QChar(a)) + QChar(b));
-        if (pair.runs.size() != 1 || pair.runs[0].rawFont() != glyphs.raw ||
-            pair.advance != first.advance + second.advance) {
-            return false;
-        }
-        const QList<quint32> indexes = pair.runs[0].glyphIndexes();
-        const QList<QPointF> positions = pair.runs[0].positions();
-        const QPointF base(0, pair.ascent);
-        return indexes.size() == 2 && indexes[0] == first.index && indexes[1] == second.index &&
-               positions[0] - base == first.offset &&
-               positions[1] - base == QPointF(first.advance, 0) + second.offset;
-    };
-    if (!pairFits(c, glyph, c, glyph)) {
-        return std::nullopt;
-    }
-    for (auto known = glyphs.glyphs.cbegin(); known != glyphs.glyphs.cend(); ++known) {
-        if (known.value() && (!pairFits(known.key(), *known.value(), c, glyph) ||
-                              !pairFits(c, glyph, known.key(), *known.value()))) {
-            return std::nullopt;
-        }
-    }
     return glyph;
 }
 
+// What the shaper adds to the first glyph's advance before the second: its kerning. Nothing when
+// the pair becomes other glyphs (a ligature, a contextual form) or moves otherwise.
+std::optional<qreal> SingleLineText::LearnPair(const QFont& font, const FontGlyphs& glyphs,
+                                               char16_t a, const Glyph& first, char16_t b,
+                                               const Glyph& second) {
+    const ShapedLine pair = Shape(font, QString(QChar(a)) + QChar(b));
+    if (pair.runs.size() != 1 || pair.runs[0].rawFont() != glyphs.raw) {
+        return std::nullopt;
+    }
+    const QList<quint32> indexes = pair.runs[0].glyphIndexes();
+    const QList<QPointF> positions = pair.runs[0].positions();
+    const QPointF base(0, pair.ascent);
+    const qreal kerning = pair.advance - first.advance - second.advance;
+    if (indexes.size() != 2 || indexes[0] != first.index || indexes[1] != second.index ||
+        positions[0] - base != first.offset ||
+        positions[1] - base != QPointF(first.advance + kerning, 0) + second.offset) {
+        return std::nullopt;
+    }
+    return kerning;
+}
+
 bool SingleLineText::Collect(QPainter& painter, const QString& text, FontGlyphs*& glyphs,
-                             std::vector<const Glyph*>& found) {
+                             std::vector<Placed>& found) {
     const QPaintEngine* engine = painter.paintEngine();
     // Other engines (PDF) keep the characters with the glyphs; rotated or scaled text is drawn
     // as paths.
@@ -133,6 +129,7 @@ bool SingleLineText::Collect(QPainter& painter, const QString& text, FontGlyphs*
     const QFont& font = painter.font();
     glyphs = &GlyphsOf(font);
     found.clear();
+    char16_t previous = 0;
     for (const QChar ch : text) {
         const char16_t c = ch.unicode();
         auto known = glyphs->glyphs.find(c);
@@ -142,20 +139,38 @@ bool SingleLineText::Collect(QPainter& painter, const QString& text, FontGlyphs*
         if (!known.value()) {
             return false;
         }
-        found.push_back(&*known.value());
+        const Glyph glyph = *known.value();
+        qreal kerning = 0;
+        if (!found.empty()) {
+            const quint32 key = (quint32{previous} << 16) | c;
+            auto pair = glyphs->pairs.find(key);
+            if (pair == glyphs->pairs.end()) {
+                pair = glyphs->pairs.insert(
+                    key, LearnPair(font, *glyphs, previous, found.back().glyph, c, glyph));
+            }
+            if (!pair.value()) {
+                return false;
+            }
+            kerning = *pair.value();
+        }
+        if (!found.empty()) {
+            found.back().kerning = kerning;
+        }
+        found.push_back({glyph, 0});
+        previous = c;
     }
     return true;
 }
 
 bool SingleLineText::DrawsFromGlyphs(QPainter& painter, const QString& text) {
     FontGlyphs* glyphs = nullptr;
-    std::vector<const Glyph*> found;
+    std::vector<Placed> found;
     return Collect(painter, text, glyphs, found);
 }
 
 void SingleLineText::Draw(QPainter& painter, const QRect& rect, Qt::Alignment alignment,
                           const QString& text) {
-    thread_local std::vector<const Glyph*> found;
+    thread_local std::vector<Placed> found;
     FontGlyphs* glyphs = nullptr;
     if (!Collect(painter, text, glyphs, found)) {
         painter.drawText(rect, static_cast<int>(alignment) | Qt::TextSingleLine | Qt::TextDontClip,
@@ -167,10 +182,10 @@ void SingleLineText::Draw(QPainter& painter, const QRect& rect, Qt::Alignment al
     indexes.reserve(static_cast<qsizetype>(found.size()));
     positions.reserve(static_cast<qsizetype>(found.size()));
     qreal advance = 0;
-    for (const Glyph* glyph : found) {
-        indexes.append(glyph->index);
-        positions.append(QPointF(advance, 0) + glyph->offset);
-        advance += glyph->advance;
+    for (const Placed& placed : found) {
+        indexes.append(placed.glyph.index);
+        positions.append(QPointF(advance, 0) + placed.glyph.offset);
+        advance += placed.glyph.advance + placed.kerning;
     }
     // Where drawText puts the line: the rectangle's free room split by the alignment, the
     // baseline one ascent below the line's top.

@@ -36,12 +36,21 @@ private:
         qreal ascent = 0;
         qreal descent = 0;
         QHash<char16_t, std::optional<Glyph>> glyphs;  // nullopt: drawn through drawText
+        // Two characters (the first in the high half): the first one's kerning before the
+        // second, or nullopt when the pair goes through drawText.
+        QHash<quint32, std::optional<qreal>> pairs;
+    };
+    struct Placed {
+        Glyph glyph;        // a copy: learning a character may move the cache's entries
+        qreal kerning = 0;  // before the next glyph
     };
 
     // The glyphs of the text in the painter's font, or nothing when it goes through drawText.
     static bool Collect(QPainter& painter, const QString& text, FontGlyphs*& glyphs,
-                        std::vector<const Glyph*>& found);
+                        std::vector<Placed>& found);
     static FontGlyphs& GlyphsOf(const QFont& font);
-    static std::optional<Glyph> Learn(const QFont& font, FontGlyphs& glyphs, char16_t c);
+    static std::optional<Glyph> Learn(const QFont& font, const FontGlyphs& glyphs, char16_t c);
+    static std::optional<qreal> LearnPair(const QFont& font, const FontGlyphs& glyphs, char16_t a,
+                                          const Glyph& first, char16_t b, const Glyph& second);
     static bool IsPlainLeftToRight(char16_t c);
 };

@@ -57,10 +57,10 @@ std::vector<QFont> Fonts() {
 TEST(SingleLineText, DrawsEveryTextAsDrawTextDoes) {
     const QString texts[] = {
         "12.345", "0.271", "-0.5", "1.234 cm ", " 7 ", "100", "0.000", "8888.888", "1,2;3:4",
-        "Reply[3], User[1], Capture[0], Time[14261452]",
-        // Kerning, ligatures, another font for a script, right to left, marks, control codes:
-        // drawn by drawText itself, the same pixels all the same.
-        "AV To. WAVE", "fi ffi fl", "3 回", "1.2 秒", "عربي 12", "e\u0301", "a\tb", "x",
+        "Reply[3], User[1], Capture[0], Time[14261452]", "AV To. WAVE, Ty yr",
+        // Ligatures, another font for a script, right to left, marks, control codes: drawn by
+        // drawText itself where they are, the same pixels all the same.
+        "fi ffi fl", "3 回", "1.2 秒", "عربي 12", "e\u0301", "a\tb", "x",
     };
     const QRect rects[] = {{5, 4, 120, 30}, {13, 9, 77, 19}, {2, 1, 250, 61}, {40, 20, 6, 5}};
     const Qt::Alignment alignments[] = {
@@ -92,7 +92,8 @@ TEST(SingleLineText, NumbersAreDrawnFromGlyphsAndOtherTextsThroughDrawText) {
     QImage image = Blank();
     QPainter painter(&image);
     painter.setFont(ViewFont::ForCellHeight("ＭＳ Ｐゴシック", 23));
-    for (const char* text : {"12.345", "0.271", "-0.5", "1.234 cm ", "8888.888"}) {
+    for (const char* text : {"12.345", "0.271", "-0.5", "1.234 cm ", "8888.888",
+                             "Reply[3], User[1], Capture[0], Time[14261452]", "AV To. WAVE"}) {
         EXPECT_TRUE(SingleLineText::DrawsFromGlyphs(painter, text)) << text;
     }
     for (const char* text : {"", "a\tb", "عربي 12", "e\u0301"}) {

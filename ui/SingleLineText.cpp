@@ -129,9 +129,9 @@ bool SingleLineText::Collect(QPainter& painter, const QString& text, FontGlyphs*
     const QFont& font = painter.font();
     glyphs = &GlyphsOf(font);
     found.clear();
-    char16_t previous = 0;
-    for (const QChar ch : text) {
-        const char16_t c = ch.unicode();
+    bool pairsUnknown = false;
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        const char16_t c = text[i].unicode();
         auto known = glyphs->glyphs.find(c);
         if (known == glyphs->glyphs.end()) {
             known = glyphs->glyphs.insert(c, Learn(font, *glyphs, c));
@@ -139,27 +139,69 @@ bool SingleLineText::Collect(QPainter& painter, const QString& text, FontGlyphs*
         if (!known.value()) {
             return false;
         }
-        const Glyph glyph = *known.value();
-        qreal kerning = 0;
-        if (!found.empty()) {
-            const quint32 key = (quint32{previous} << 16) | c;
-            auto pair = glyphs->pairs.find(key);
-            if (pair == glyphs->pairs.end()) {
-                pair = glyphs->pairs.insert(
-                    key, LearnPair(font, *glyphs, previous, found.back().glyph, c, glyph));
-            }
-            if (!pair.value()) {
-                return false;
-            }
-            kerning = *pair.value();
+        found.push_back({*known.value(), 0});
+        pairsUnknown = pairsUnknown || (i > 0 && !glyphs->pairs.contains(PairKey(text, i - 1)));
+    }
+    if (pairsUnknown) {
+        LearnPairs(font, *glyphs, text, found);
+    }
+    for (qsizetype i = 0; i + 1 < text.size(); ++i) {
+        auto pair = glyphs->pairs.find(PairKey(text, i));
+        if (pair == glyphs->pairs.end()) {
+            pair = glyphs->pairs.insert(
+                PairKey(text, i), LearnPair(font, *glyphs, text[i].unicode(), found[i].glyph,
+                                            text[i + 1].unicode(), found[i + 1].glyph));
         }
-        if (!found.empty()) {
-            found.back().kerning = kerning;
+        if (!pair.value()) {
+            return false;
         }
-        found.push_back({glyph, 0});
-        previous = c;
+        found[i].kerning = *pair.value();
     }
     return true;
+}
+
+// The kerning of every pair in the text from one shaping of it (a new number brings several new
+// pairs at once), when it comes out as the characters' own glyphs; otherwise pair by pair.
+void SingleLineText::LearnPairs(const QFont& font, FontGlyphs& glyphs, const QString& text,
+                                const std::vector<Placed>& found) {
+    const ShapedLine shaped = Shape(font, text);
+    if (shaped.runs.size() != 1 || shaped.runs[0].rawFont() != glyphs.raw) {
+        return;
+    }
+    const QList<quint32> indexes = shaped.runs[0].glyphIndexes();
+    const QList<QPointF> positions = shaped.runs[0].positions();
+    if (indexes.size() != text.size()) {
+        return;
+    }
+    // Glyph i stands at its pen position plus its offset; the next pen position is this one
+    // plus its advance and the kerning before the next.
+    std::vector<qreal> pens;
+    for (std::size_t i = 0; i < found.size(); ++i) {
+        const qsizetype at = static_cast<qsizetype>(i);
+        const Glyph& glyph = found[i].glyph;
+        if (indexes[at] != glyph.index || positions[at].y() - shaped.ascent != glyph.offset.y()) {
+            return;
+        }
+        pens.push_back(positions[at].x() - glyph.offset.x());
+    }
+    if (pens.front() != 0 || shaped.advance != pens.back() + found.back().glyph.advance) {
+        return;
+    }
+    for (std::size_t i = 0; i + 1 < found.size(); ++i) {
+        const qreal kerning = pens[i + 1] - pens[i] - found[i].glyph.advance;
+        const quint32 key = PairKey(text, static_cast<qsizetype>(i));
+        const auto known = glyphs.pairs.constFind(key);
+        if (known == glyphs.pairs.cend()) {
+            glyphs.pairs.insert(key, kerning);
+        } else if (known.value() && *known.value() != kerning) {
+            // The pair moves with what stands around it: drawText draws texts holding it.
+            glyphs.pairs.insert(key, std::nullopt);
+        }
+    }
+}
+
+quint32 SingleLineText::PairKey(const QString& text, qsizetype first) {
+    return (quint32{text[first].unicode()} << 16) | text[first + 1].unicode();
 }
 
 bool SingleLineText::DrawsFromGlyphs(QPainter& painter, const QString& text) {

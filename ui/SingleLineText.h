@@ -50,6 +50,9 @@ private:
                         std::vector<Placed>& found);
     static FontGlyphs& GlyphsOf(const QFont& font);
     static std::optional<Glyph> Learn(const QFont& font, const FontGlyphs& glyphs, char16_t c);
+    static void LearnPairs(const QFont& font, FontGlyphs& glyphs, const QString& text,
+                           const std::vector<Placed>& found);
+    static quint32 PairKey(const QString& text, qsizetype first);
     static std::optional<qreal> LearnPair(const QFont& font, const FontGlyphs& glyphs, char16_t a,
                                           const Glyph& first, char16_t b, const Glyph& second);
     static bool IsPlainLeftToRight(char16_t c);

@@ -73,7 +73,33 @@ SingleLineText::FontGlyphs& SingleLineText::GlyphsOf(const QFont& font) {
     glyphs.raw = QRawFont::fromFont(font);
     glyphs.ascent = glyphs.raw.ascent();
     glyphs.descent = glyphs.raw.descent();
+    LearnNumbers(font, glyphs);
     return *fonts.insert(font, std::move(glyphs));
+}
+
+// Numbers are most of what is drawn: every pair of their characters is learnt at once, from one
+// shaping of a text holding each pair, rather than a few with each new value.
+void SingleLineText::LearnNumbers(const QFont& font, FontGlyphs& glyphs) {
+    const QString characters = QStringLiteral("0123456789.,-+ ");
+    std::vector<Placed> found;
+    QString pairs;
+    for (const QChar a : characters) {
+        for (const QChar b : characters) {
+            pairs += a;
+            pairs += b;
+        }
+    }
+    for (const QChar c : pairs) {
+        auto known = glyphs.glyphs.find(c.unicode());
+        if (known == glyphs.glyphs.end()) {
+            known = glyphs.glyphs.insert(c.unicode(), Learn(font, glyphs, c.unicode()));
+        }
+        if (!known.value()) {
+            return;  // learnt when met, each character and pair on its own
+        }
+        found.push_back({*known.value(), 0});
+    }
+    LearnPairs(font, glyphs, pairs, found);
 }
 
 // A character's glyph as the shaper draws it alone, from the painter's font itself.

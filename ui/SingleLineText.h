@@ -50,6 +50,7 @@ private:
                         std::vector<Placed>& found);
     static FontGlyphs& GlyphsOf(const QFont& font);
     static std::optional<Glyph> Learn(const QFont& font, const FontGlyphs& glyphs, char16_t c);
+    static void LearnNumbers(const QFont& font, FontGlyphs& glyphs);
     static void LearnPairs(const QFont& font, FontGlyphs& glyphs, const QString& text,
                            const std::vector<Placed>& found);
     static quint32 PairKey(const QString& text, qsizetype first);

@@ -157,8 +157,8 @@ bool CStatisticsPanel::IsRowInClip(const std::optional<QRegion>& clip, int row) 
 
 void CStatisticsPanel::DrawCellText(QPainter& painter, int row, int column,
                                     const char* text) const {
-    SingleLineText::Draw(painter, ToQRect(m_geometry.Cell(row, column)), Qt::AlignCenter,
-                         QString::fromUtf8(text));
+    m_cellTexts.Draw(painter, ToQRect(m_geometry.Cell(row, column)), Qt::AlignCenter,
+                     QString::fromUtf8(text));
 }
 
 void CStatisticsPanel::DrawHeadingText(QPainter& painter, int row, int column,

@@ -9,6 +9,7 @@
 
 #include "measurement/JumpStatistics.h"
 #include "measurement/TrialScoreRule.h"
+#include "ui/SingleLineText.h"
 #include "ui/StatisticsPanelLayout.h"
 
 class CJumpMeasuredSorter;
@@ -54,4 +55,5 @@ private:
     bool m_statisticsMode = true;
     int m_listRows = 0;
     QFont m_font;
+    mutable SingleLineText m_cellTexts;
 };

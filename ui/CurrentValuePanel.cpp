@@ -52,8 +52,7 @@ void CurrentValuePanel::PaintTexts(QPainter& painter, const QString& face, int p
     const Qt::Alignment alignments[3] = {Qt::AlignCenter, Qt::AlignCenter,
                                          Qt::AlignRight | Qt::AlignVCenter};
     for (int i = 0; i < 3; ++i) {
-        SingleLineText::Draw(painter, ToQRect(cells[i]), alignments[i],
-                             QString::fromStdString(texts[i]));
+        m_texts.Draw(painter, ToQRect(cells[i]), alignments[i], QString::fromStdString(texts[i]));
     }
 }
 

@@ -6,6 +6,7 @@
 #include <array>
 #include <string>
 
+#include "ui/SingleLineText.h"
 #include "ui/ViewLayout.h"
 
 class QPainter;
@@ -44,4 +45,5 @@ private:
     mutable QFont m_font;
     mutable QString m_fontFace;
     mutable int m_fontPoint = -1;
+    mutable SingleLineText m_texts;
 };

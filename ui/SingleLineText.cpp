@@ -8,8 +8,8 @@
 
 namespace {
 
-// Fonts seen by one thread; the view uses a handful.
-constexpr qsizetype kFontLimit = 16;
+// Fonts kept; a panel uses one or two.
+constexpr qsizetype kFontLimit = 8;
 
 struct ShapedLine {
     QList<QGlyphRun> runs;
@@ -61,20 +61,19 @@ bool SingleLineText::IsPlainLeftToRight(char16_t c) {
 }
 
 SingleLineText::FontGlyphs& SingleLineText::GlyphsOf(const QFont& font) {
-    thread_local QHash<QFont, FontGlyphs> fonts;
-    auto found = fonts.find(font);
-    if (found != fonts.end()) {
+    auto found = m_fonts.find(font);
+    if (found != m_fonts.end()) {
         return *found;
     }
-    if (fonts.size() >= kFontLimit) {
-        fonts.clear();
+    if (m_fonts.size() >= kFontLimit) {
+        m_fonts.clear();
     }
     FontGlyphs glyphs;
     glyphs.raw = QRawFont::fromFont(font);
     glyphs.ascent = glyphs.raw.ascent();
     glyphs.descent = glyphs.raw.descent();
     LearnNumbers(font, glyphs);
-    return *fonts.insert(font, std::move(glyphs));
+    return *m_fonts.insert(font, std::move(glyphs));
 }
 
 // Numbers are most of what is drawn: every pair of their characters is learnt at once, from one
@@ -238,7 +237,7 @@ bool SingleLineText::DrawsFromGlyphs(QPainter& painter, const QString& text) {
 
 void SingleLineText::Draw(QPainter& painter, const QRect& rect, Qt::Alignment alignment,
                           const QString& text) {
-    thread_local std::vector<Placed> found;
+    std::vector<Placed>& found = m_found;
     FontGlyphs* glyphs = nullptr;
     if (!Collect(painter, text, glyphs, found)) {
         painter.drawText(rect, static_cast<int>(alignment) | Qt::TextSingleLine | Qt::TextDontClip,

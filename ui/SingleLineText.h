@@ -12,18 +12,20 @@
 class QPainter;
 
 // One line of text drawn in a rectangle as QPainter::drawText(rect, align | Qt::TextSingleLine |
-// Qt::TextDontClip, text) draws it, from glyphs shaped once per character: the view's numbers
-// change with every jump, and shaping each new one (HarfBuzz, the line layout) cost more than
-// drawing it. A text goes through drawText itself unless every character is one the painter's
-// font shows in the same glyph alone as next to any other already seen (no kerning, ligature or
-// fallback font between them), left to right, on a raster painter without rotation or scaling.
+// Qt::TextDontClip, text) draws it, from glyphs shaped once per character and pair of characters
+// and kept for the fonts it was given: the view's numbers change with every jump, and shaping
+// each new one (HarfBuzz, the line layout) cost more than drawing it. A text goes through
+// drawText itself unless the painter's font shows each of its characters in one glyph of its
+// own, left to right, and each pair of neighbours in those two glyphs moved by no more than a
+// kerning (no ligature, contextual form or fallback font), on a raster painter without rotation
+// or scaling. Whoever draws keeps one (a panel, a label): the fonts it holds go with it, before
+// the application and its font engines.
 class SingleLineText {
 public:
     // Horizontal: left, right or centre; vertical: top, bottom or centre.
-    static void Draw(QPainter& painter, const QRect& rect, Qt::Alignment alignment,
-                     const QString& text);
-    // Whether Draw takes the text's glyphs from its cache rather than from drawText.
-    static bool DrawsFromGlyphs(QPainter& painter, const QString& text);
+    void Draw(QPainter& painter, const QRect& rect, Qt::Alignment alignment, const QString& text);
+    // Whether Draw takes the text's glyphs from what it learnt rather than from drawText.
+    bool DrawsFromGlyphs(QPainter& painter, const QString& text);
 
 private:
     struct Glyph {
@@ -46,9 +48,9 @@ private:
     };
 
     // The glyphs of the text in the painter's font, or nothing when it goes through drawText.
-    static bool Collect(QPainter& painter, const QString& text, FontGlyphs*& glyphs,
-                        std::vector<Placed>& found);
-    static FontGlyphs& GlyphsOf(const QFont& font);
+    bool Collect(QPainter& painter, const QString& text, FontGlyphs*& glyphs,
+                 std::vector<Placed>& found);
+    FontGlyphs& GlyphsOf(const QFont& font);
     static std::optional<Glyph> Learn(const QFont& font, const FontGlyphs& glyphs, char16_t c);
     static void LearnNumbers(const QFont& font, FontGlyphs& glyphs);
     static void LearnPairs(const QFont& font, FontGlyphs& glyphs, const QString& text,
@@ -57,4 +59,7 @@ private:
     static std::optional<qreal> LearnPair(const QFont& font, const FontGlyphs& glyphs, char16_t a,
                                           const Glyph& first, char16_t b, const Glyph& second);
     static bool IsPlainLeftToRight(char16_t c);
+
+    QHash<QFont, FontGlyphs> m_fonts;
+    std::vector<Placed> m_found;
 };

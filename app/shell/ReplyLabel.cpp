@@ -5,8 +5,6 @@
 #include <QPen>
 #include <QStyleOption>
 
-#include "ui/SingleLineText.h"
-
 ReplyLabel::ReplyLabel(const QString& text, QWidget* parent) : QLabel(parent) {
     setTextFormat(Qt::PlainText);
     setText(text);
@@ -53,5 +51,5 @@ void ReplyLabel::paintEvent(QPaintEvent* event) {
     option.initFrom(this);
     painter.setPen(QPen(option.palette.brush(foregroundRole()), painter.pen().widthF()));
     painter.setClipRect(area, Qt::IntersectClip);
-    SingleLineText::Draw(painter, area, Qt::AlignLeft | Qt::AlignVCenter, text());
+    m_line.Draw(painter, area, Qt::AlignLeft | Qt::AlignVCenter, text());
 }

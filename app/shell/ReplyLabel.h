@@ -3,6 +3,8 @@
 #include <QLabel>
 #include <QString>
 
+#include "ui/SingleLineText.h"
+
 class QPaintEvent;
 
 // The reply pane's label: a plain-text QLabel that draws its one line of text from glyphs shaped
@@ -21,4 +23,6 @@ protected:
 private:
     // Texts QLabel lays out otherwise than one line from the left (line breaks, right to left).
     bool NeedsLabelLayout() const;
+
+    SingleLineText m_line;
 };

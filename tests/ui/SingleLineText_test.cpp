@@ -20,14 +20,14 @@ QImage Blank() {
 
 // Painted with a translated painter too: the view paints its panels through one.
 QImage Painted(const QFont& font, const QRect& rect, Qt::Alignment alignment, const QString& text,
-               bool ours, QPoint shift) {
+               SingleLineText* ours, QPoint shift) {
     QImage image = Blank();
     QPainter painter(&image);
     painter.translate(shift);
     painter.setFont(font);
     painter.setPen(QColor(20, 40, 160));
     if (ours) {
-        SingleLineText::Draw(painter, rect, alignment, text);
+        ours->Draw(painter, rect, alignment, text);
     } else {
         painter.drawText(rect, static_cast<int>(alignment) | Qt::TextSingleLine | Qt::TextDontClip,
                          text);
@@ -55,6 +55,7 @@ std::vector<QFont> Fonts() {
 }
 
 TEST(SingleLineText, DrawsEveryTextAsDrawTextDoes) {
+    SingleLineText ours;
     const QString texts[] = {
         "12.345", "0.271", "-0.5", "1.234 cm ", " 7 ", "100", "0.000", "8888.888", "1,2;3:4",
         "Reply[3], User[1], Capture[0], Time[14261452]", "AV To. WAVE, Ty yr",
@@ -79,8 +80,8 @@ TEST(SingleLineText, DrawsEveryTextAsDrawTextDoes) {
                                      " at " + std::to_string(rect.x()) + "," +
                                      std::to_string(rect.y()) + " aligned " +
                                      std::to_string(static_cast<int>(alignment)));
-                        ASSERT_EQ(Painted(font, rect, alignment, text, true, shift),
-                                  Painted(font, rect, alignment, text, false, shift));
+                        ASSERT_EQ(Painted(font, rect, alignment, text, &ours, shift),
+                                  Painted(font, rect, alignment, text, nullptr, shift));
                     }
                 }
             }
@@ -89,18 +90,19 @@ TEST(SingleLineText, DrawsEveryTextAsDrawTextDoes) {
 }
 
 TEST(SingleLineText, NumbersAreDrawnFromGlyphsAndOtherTextsThroughDrawText) {
+    SingleLineText ours;
     QImage image = Blank();
     QPainter painter(&image);
     painter.setFont(ViewFont::ForCellHeight("ＭＳ Ｐゴシック", 23));
     for (const char* text : {"12.345", "0.271", "-0.5", "1.234 cm ", "8888.888",
                              "Reply[3], User[1], Capture[0], Time[14261452]", "AV To. WAVE"}) {
-        EXPECT_TRUE(SingleLineText::DrawsFromGlyphs(painter, text)) << text;
+        EXPECT_TRUE(ours.DrawsFromGlyphs(painter, text)) << text;
     }
     for (const char* text : {"", "a\tb", "عربي 12", "e\u0301"}) {
-        EXPECT_FALSE(SingleLineText::DrawsFromGlyphs(painter, QString::fromUtf8(text))) << text;
+        EXPECT_FALSE(ours.DrawsFromGlyphs(painter, QString::fromUtf8(text))) << text;
     }
     painter.scale(2, 2);
-    EXPECT_FALSE(SingleLineText::DrawsFromGlyphs(painter, "12.345")) << "scaled";
+    EXPECT_FALSE(ours.DrawsFromGlyphs(painter, "12.345")) << "scaled";
 
     // A PDF keeps the characters: the report's texts are found in it.
     QBuffer file;
@@ -108,7 +110,7 @@ TEST(SingleLineText, NumbersAreDrawnFromGlyphsAndOtherTextsThroughDrawText) {
     QPdfWriter writer(&file);
     QPainter pdf(&writer);
     pdf.setFont(ViewFont::ForCellHeight("ＭＳ Ｐゴシック", 23));
-    EXPECT_FALSE(SingleLineText::DrawsFromGlyphs(pdf, "12.345"));
+    EXPECT_FALSE(ours.DrawsFromGlyphs(pdf, "12.345"));
 }
 
 }  // namespace

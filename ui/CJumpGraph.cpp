@@ -339,14 +339,40 @@ bool CJumpGraph::DrawSeries(const JumpSeriesColumns& series, double upper, doubl
                                         value, lower, upper, reciprocal, m_area.height),
                                     m_area);
     };
-    // The rows first, in a loop of nothing else: the divisions overlap.
+    // The rows first, in a loop of nothing else: the divisions overlap. A range that widened a
+    // little (a tiring athlete's new extreme) moves most values by a fraction of a row: a closed
+    // column whose values all lie farther than that from a row's edge keeps its rows.
+    const int usable = m_area.height - 3;
+    double shift = 0.0;
+    const std::size_t carried = CarriedRows(columns, upper, lower, usable, shift);
     std::vector<ColumnRows>& rows = m_columnRows;
     rows.resize(columns.size());
+    m_rowSlack.resize(columns.size());
+    const double scale = usable * reciprocal;
+    const auto slackOf = [&](double value) {
+        if (!(value >= lower && value <= upper)) {
+            return 0.0;
+        }
+        const double at = (value - lower) * scale;
+        const double within = at - std::floor(at);
+        // Far more than the product's rounding, far less than any movement worth a row.
+        constexpr double kRoundingRoom = 1e-6;
+        return std::min(within, 1.0 - within) - kRoundingRoom;
+    };
     for (std::size_t c = 0; c < columns.size(); ++c) {
+        if (c < carried && m_rowSlack[c] > shift) {
+            m_rowSlack[c] -= shift;
+            continue;
+        }
         const JumpSeriesColumns::Column& column = columns[c];
         rows[c] = {rowOf(column.entry), rowOf(column.lowest), rowOf(column.highest),
                    rowOf(column.exit)};
+        m_rowSlack[c] = std::min({slackOf(column.entry), slackOf(column.lowest),
+                                  slackOf(column.highest), slackOf(column.exit)});
     }
+    m_rowsUpper = upper;
+    m_rowsLower = lower;
+    m_rowsUsable = usable;
     const int firstColumn = m_area.left + 1;
     const bool partial = m_drawnColor == rgb && MarkMovedColumns(columns);
     if (partial) {
@@ -465,6 +491,30 @@ bool CJumpGraph::MarkMovedColumns(const std::vector<JumpSeriesColumns::Column>& 
     }
     m_movedSpans.resize(m_movedSpans.empty() ? 0 : joined + 1);
     return true;
+}
+
+std::size_t CJumpGraph::CarriedRows(const std::vector<JumpSeriesColumns::Column>& columns,
+                                    double upper, double lower, int usable,
+                                    double& shift) const {
+    const std::size_t drawn = m_drawnRows.size();
+    if (drawn < 2 || drawn > columns.size() || m_rowSlack.size() != drawn ||
+        usable != m_rowsUsable || !(lower <= m_rowsLower && upper >= m_rowsUpper)) {
+        return 0;
+    }
+    const int firstColumn = m_area.left + 1;
+    for (std::size_t c = 0; c < drawn; ++c) {
+        if (m_drawnX[c] != firstColumn + columns[c].xAdvance) {
+            return 0;
+        }
+    }
+    // A value's place in rows moves linearly with it: most at an end of the range before.
+    const double scale = usable / (upper - lower);
+    shift = std::max(std::abs((m_rowsLower - lower) * scale),
+                     std::abs((m_rowsUpper - lower) * scale - usable));
+    if (!std::isfinite(shift)) {
+        return 0;
+    }
+    return drawn - 1;  // the last one was open and has taken values since
 }
 
 void CJumpGraph::RememberDrawnSeries(const std::vector<JumpSeriesColumns::Column>& columns,

@@ -118,12 +118,26 @@ private:
     // false where nothing drawn before can be relied on.
     bool MarkMovedColumns(const std::vector<JumpSeriesColumns::Column>& columns);
     void RememberDrawnSeries(const std::vector<JumpSeriesColumns::Column>& columns, QRgb rgb);
-    void ForgetDrawnSeries() { m_drawnRows.clear(); }
+    void ForgetDrawnSeries() {
+        m_drawnRows.clear();
+        m_rowSlack.clear();
+    }
+    // How many of the columns drawn last are closed columns whose rows still stand, and by how
+    // many rows at most any value moved since: none unless the columns are laid out as then and
+    // the range only widened.
+    std::size_t CarriedRows(const std::vector<JumpSeriesColumns::Column>& columns, double upper,
+                            double lower, int usable, double& shift) const;
 
     // The rows of each column in DrawSeries's drawing, and the drawing before and its columns' x.
     std::vector<ColumnRows> m_columnRows;
     std::vector<ColumnRows> m_drawnRows;
     std::vector<int> m_drawnX;
+    // Per column: rows its values can move before one of them crosses into another row (none
+    // when a value lay outside the range), and the range and rows of that computation.
+    std::vector<double> m_rowSlack;
+    double m_rowsUpper = 0.0;
+    double m_rowsLower = 0.0;
+    int m_rowsUsable = 0;
     QRgb m_drawnColor = 0;
     std::vector<std::pair<int, int>> m_movedSpans;  // layer columns, inclusive
     QRegion m_seriesChange;

@@ -196,6 +196,13 @@ std::vector<Redraw> Redraws() {
          [](int) { return true; }, never},
         {"every jump a new extreme", tiring, 900, 1000, following, [](int) { return true; },
          never},
+        // Narrowed, the range leaves values outside it: their rows cannot be carried over.
+        {"a range narrowing now and then", [noise](int i) { return (*noise)[i]; }, 800, 1000,
+         [](int i) {
+             return i % 40 < 30 ? std::make_pair(9.0 + i * 0.0005, 1.0 - i * 0.0003)
+                                : std::make_pair(7.0 + i * 0.0005, 3.0);
+         },
+         [](int) { return true; }, never},
         {"new extremes now and then", [](int i) { return 5.0 + std::sin(i * 0.07) * (1 + i * 0.01); },
          1200, 1000,
          [](int i) { return std::make_pair(6.0 + i * 0.01, 4.0 - i * 0.01); },

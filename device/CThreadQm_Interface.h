@@ -16,8 +16,8 @@ public:
     // low 8 bits for kRepliesQueued.
     virtual std::uint32_t WaitEvent() = 0;
     // After kNothingYet or kRepliesQueued: sleeps until WaitEvent may have something new (input,
-    // a break, a hang-up) or InterruptWait is called. By default WaitEvent does its own waiting and this returns at
-    // once.
+    // a break, a hang-up) or InterruptWait is called. By default WaitEvent does its own waiting
+    // and this returns at once.
     virtual void WaitForActivity() {}
     // From another thread: ends the current WaitForActivity at once, or the next one if none
     // runs yet.

@@ -1,8 +1,8 @@
 #include "device/QmEventThread.h"
 
+#include <pthread.h>
 #include <cerrno>
 #include <chrono>
-#include <pthread.h>
 #include <system_error>
 #include <thread>
 

@@ -494,8 +494,7 @@ bool CJumpGraph::MarkMovedColumns(const std::vector<JumpSeriesColumns::Column>& 
 }
 
 std::size_t CJumpGraph::CarriedRows(const std::vector<JumpSeriesColumns::Column>& columns,
-                                    double upper, double lower, int usable,
-                                    double& shift) const {
+                                    double upper, double lower, int usable, double& shift) const {
     const std::size_t drawn = m_drawnRows.size();
     if (drawn < 2 || drawn > columns.size() || m_rowSlack.size() != drawn ||
         usable != m_rowsUsable || !(lower <= m_rowsLower && upper >= m_rowsUpper)) {

@@ -1,5 +1,6 @@
 #include "ui/SingleLineText.h"
 
+#include <QGlyphRun>
 #include <QPaintEngine>
 #include <QPainter>
 #include <QTextLayout>
@@ -173,9 +174,9 @@ bool SingleLineText::Collect(QPainter& painter, const QString& text, FontGlyphs*
     for (qsizetype i = 0; i + 1 < text.size(); ++i) {
         auto pair = glyphs->pairs.find(PairKey(text, i));
         if (pair == glyphs->pairs.end()) {
-            pair = glyphs->pairs.insert(
-                PairKey(text, i), LearnPair(font, *glyphs, text[i].unicode(), found[i].glyph,
-                                            text[i + 1].unicode(), found[i + 1].glyph));
+            pair = glyphs->pairs.insert(PairKey(text, i),
+                                        LearnPair(font, *glyphs, text[i].unicode(), found[i].glyph,
+                                                  text[i + 1].unicode(), found[i + 1].glyph));
         }
         if (!pair.value()) {
             return false;

@@ -1,8 +1,8 @@
 #pragma once
 
 #include <QFont>
-#include <QGlyphRun>
 #include <QHash>
+#include <QPointF>
 #include <QRawFont>
 #include <QRect>
 #include <QString>

@@ -90,16 +90,22 @@ void SingleLineText::LearnNumbers(const QFont& font, FontGlyphs& glyphs) {
         }
     }
     for (const QChar c : pairs) {
-        auto known = glyphs.glyphs.find(c.unicode());
-        if (known == glyphs.glyphs.end()) {
-            known = glyphs.glyphs.insert(c.unicode(), Learn(font, glyphs, c.unicode()));
-        }
-        if (!known.value()) {
+        const std::optional<Glyph> glyph = GlyphOf(font, glyphs, c.unicode());
+        if (!glyph) {
             return;  // learnt when met, each character and pair on its own
         }
-        found.push_back({*known.value(), 0});
+        found.push_back({*glyph, 0});
     }
     LearnPairs(font, glyphs, pairs, found);
+}
+
+std::optional<SingleLineText::Glyph> SingleLineText::GlyphOf(const QFont& font, FontGlyphs& glyphs,
+                                                             char16_t c) {
+    auto known = glyphs.glyphs.find(c);
+    if (known == glyphs.glyphs.end()) {
+        known = glyphs.glyphs.insert(c, Learn(font, glyphs, c));
+    }
+    return known.value();
 }
 
 // A character's glyph as the shaper draws it alone, from the painter's font itself.
@@ -157,15 +163,11 @@ bool SingleLineText::Collect(QPainter& painter, const QString& text, FontGlyphs*
     found.clear();
     bool pairsUnknown = false;
     for (qsizetype i = 0; i < text.size(); ++i) {
-        const char16_t c = text[i].unicode();
-        auto known = glyphs->glyphs.find(c);
-        if (known == glyphs->glyphs.end()) {
-            known = glyphs->glyphs.insert(c, Learn(font, *glyphs, c));
-        }
-        if (!known.value()) {
+        const std::optional<Glyph> glyph = GlyphOf(font, *glyphs, text[i].unicode());
+        if (!glyph) {
             return false;
         }
-        found.push_back({*known.value(), 0});
+        found.push_back({*glyph, 0});
         pairsUnknown = pairsUnknown || (i > 0 && !glyphs->pairs.contains(PairKey(text, i - 1)));
     }
     if (pairsUnknown) {

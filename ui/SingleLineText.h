@@ -51,6 +51,8 @@ private:
     bool Collect(QPainter& painter, const QString& text, FontGlyphs*& glyphs,
                  std::vector<Placed>& found);
     FontGlyphs& GlyphsOf(const QFont& font);
+    // The character's glyph, learnt when first asked for; nothing when drawText draws it.
+    static std::optional<Glyph> GlyphOf(const QFont& font, FontGlyphs& glyphs, char16_t c);
     static std::optional<Glyph> Learn(const QFont& font, const FontGlyphs& glyphs, char16_t c);
     static void LearnNumbers(const QFont& font, FontGlyphs& glyphs);
     static void LearnPairs(const QFont& font, FontGlyphs& glyphs, const QString& text,

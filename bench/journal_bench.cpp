@@ -20,6 +20,7 @@
 
 #include "app/model/CMeasurementJournal.h"
 #include "app/model/CSaltaroQmDoc.h"
+#include "bench/PrivateHome.h"
 #include "control/CMeasurementController.h"
 #include "device/CMervaldoLib.h"
 #include "measurement/CJumpResultIo.h"
@@ -154,18 +155,9 @@ BENCHMARK(IntakeReply)
 }  // namespace
 
 int main(int argc, char** argv) {
-    // A private home: ports, settings and the journal never touch the user's.
-    char folder[] = "/tmp/journal-bench-XXXXXX";
-    if (mkdtemp(folder) != nullptr) {
-        for (const char* name : {"XDG_RUNTIME_DIR", "XDG_CONFIG_HOME", "XDG_STATE_HOME", "HOME"}) {
-            const std::string path = std::string(folder) + "/" + name;
-            std::filesystem::create_directories(path);
-            setenv(name, path.c_str(), 1);
-        }
-    }
+    const PrivateHome home;
     benchmark::Initialize(&argc, argv);
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();
-    std::filesystem::remove_all(folder);
     return 0;
 }

@@ -17,6 +17,7 @@
 #include <thread>
 #include <vector>
 
+#include "bench/PrivateHome.h"
 #include "device/CMervaldoLib.h"
 #include "device/CThreadQm_Interface.h"
 #include "device/IReaderNotice.h"
@@ -150,14 +151,9 @@ BENCHMARK(WaitEventQueuesLine)->UseManualTime()->Unit(benchmark::kMicrosecond)->
 }  // namespace
 
 int main(int argc, char** argv) {
-    // A private ports folder, so the benchmark never shows up among the user's ports.
-    char folder[] = "/tmp/reply-latency-XXXXXX";
-    if (mkdtemp(folder) != nullptr) {
-        setenv("XDG_RUNTIME_DIR", folder, 1);
-    }
+    const PrivateHome home;
     benchmark::Initialize(&argc, argv);
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();
-    std::filesystem::remove_all(folder);
     return 0;
 }

@@ -23,6 +23,7 @@
 
 #include "app/model/CSaltaroQmDoc.h"
 #include "app/model/IDocumentShell.h"
+#include "bench/PrivateHome.h"
 #include "control/CMeasurementController.h"
 #include "device/TimingDeviceFactory.h"
 #include "platform/PseudoTerminal.h"
@@ -191,11 +192,7 @@ int main(int argc, char** argv) {
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) {
         qputenv("QT_QPA_PLATFORM", "offscreen");
     }
-    // The virtual port goes into a private folder, never beside another program's ports.
-    char folder[] = "/tmp/saltaro-bench-XXXXXX";
-    if (mkdtemp(folder) != nullptr) {
-        setenv("XDG_RUNTIME_DIR", folder, 1);
-    }
+    const PrivateHome home;
     QApplication application(argc, argv);
     benchmark::Initialize(&argc, argv);
     benchmark::RunSpecifiedBenchmarks();

@@ -20,9 +20,10 @@
 #include <string>
 
 #include "app/model/CSaltaroQmDoc.h"
-#include "device/TimingDeviceFactory.h"
 #include "app/model/IDocumentShell.h"
+#include "bench/PrivateHome.h"
 #include "control/CMeasurementController.h"
+#include "device/TimingDeviceFactory.h"
 #include "measurement/JumpStatistics.h"
 #include "ui/CSaltaroQmView.h"
 #include "ui/CScoreBand.h"
@@ -191,6 +192,7 @@ int main(int argc, char** argv) {
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) {
         qputenv("QT_QPA_PLATFORM", "offscreen");
     }
+    const PrivateHome home;
     QApplication application(argc, argv);
     benchmark::Initialize(&argc, argv);
     benchmark::RunSpecifiedBenchmarks();

@@ -13,6 +13,7 @@
 #include "app/language/ProgramCatalogue.h"
 #include "app/model/SaltaroSettings.h"
 #include "platform/UserText.h"
+#include "tests/support/TemporaryHome.h"
 #include "tests/ui/ViewTestSupport.h"
 #include "ui/CStatisticsPanel.h"
 #include "ui/JumpGraphMath.h"
@@ -153,6 +154,8 @@ TEST(EnglishTextFit, GraphTitlesAndCurrentValuesFitTheirPlaces) {
             const std::string where = std::string(InterfaceLanguageChoice::Name(language)) + " " +
                                       std::to_string(size.width) + "x" +
                                       std::to_string(size.height);
+            // A journal in the user's own folders would be recovered into the view.
+            TemporaryHome home;
             ViewHarness harness;
             harness.Start(size.width, size.height);
             CSaltaroQmView& view = harness.View();

@@ -21,6 +21,7 @@
 #include "device/IThreadMessageSink.h"
 #include "tests/measurement/MicrosecondSeries.h"
 #include "tests/support/PumpUntil.h"
+#include "tests/support/TemporaryHome.h"
 
 namespace {
 
@@ -51,6 +52,8 @@ protected:
         ReplayEdges(harness.View(), harness.Document(), EdgesOf(TwelveJumps()));
     }
 
+    // Before the harness: a journal the user's own measurement left must not be offered here.
+    TemporaryHome home;
     ViewHarness harness;
 };
 
@@ -547,6 +550,7 @@ TEST_F(ViewTest, KeysFollowTheEnablingTable) {
 // The program assembles the controller and hands it over; a view given none builds none of its
 // own: it lays out and paints, ignores the start and stop keys and delivers no thread message.
 TEST(ViewWithoutController, ShowsAndReleasesWithoutBuildingOne) {
+    TemporaryHome home;
     RecordingShell shell;
     CSaltaroQmDoc document(shell);
     document.settings.portNumber = 255;

@@ -70,10 +70,13 @@ public:
         QCoreApplication::processEvents();
         m_document.record.AddTime(m_now);
         m_document.record.AddTime(m_now += 400000);
+        // Jump by jump, as a measurement fills the record: the per-jump values then have the
+        // room a measurement's doubling leaves them, not exactly the prefill's count, which
+        // the first measured jump would have to move.
         for (int n = 0; n < jumps; ++n) {
             AddJumpEdges();
+            UpdateStatistics();
         }
-        UpdateStatistics();
         m_view->AutoScaleUpdate(true);
         m_view->Relayout(false);
         QCoreApplication::processEvents();

@@ -339,16 +339,27 @@ bool CJumpGraph::DrawSeries(const JumpSeriesColumns& series, double upper, doubl
                                         value, lower, upper, reciprocal, m_area.height),
                                     m_area);
     };
-    // The rows first, in a loop of nothing else: the divisions overlap. A range that widened a
-    // little (a tiring athlete's new extreme) moves most values by a fraction of a row: a closed
-    // column whose values all lie farther than that from a row's edge keeps its rows.
+    const int firstColumn = m_area.left + 1;
+    const auto xOf = [&](std::size_t c) { return firstColumn + columns[c].xAdvance; };
+    // The columns drawn last stand where they stood while the layout is the same: x follows
+    // from a jump's number, the width and the planned count alone. Then only what moved is
+    // drawn again.
+    const DrawnLayout layout{firstColumn, series.PlotWidth(), planned, rgb};
+    const std::size_t drawn =
+        m_drawnLayout == layout && m_rows.size() <= columns.size() ? m_rows.size() : 0;
+    const bool partial = drawn > 0;
+    // A range that widened a little (a tiring athlete's new extreme) moves every value by at
+    // most a fraction of a row: a closed column whose values all lay farther than the moves
+    // since from a row's edge keeps its rows.
     const int usable = m_area.height - 3;
-    double shift = 0.0;
-    const std::size_t carried = CarriedRows(columns, upper, lower, usable, shift);
-    std::vector<ColumnRows>& rows = m_columnRows;
-    rows.resize(columns.size());
-    m_rowSlack.resize(columns.size());
     const double scale = usable * reciprocal;
+    const double shift = std::max(std::abs((m_rowsLower - lower) * scale),
+                                  std::abs((m_rowsUpper - lower) * scale - usable));
+    const bool carry = drawn >= 2 && usable == m_rowsUsable && lower <= m_rowsLower &&
+                       upper >= m_rowsUpper && std::isfinite(shift);
+    if (carry) {
+        m_movedSoFar += shift;
+    }
     const auto slackOf = [&](double value) {
         if (!(value >= lower && value <= upper)) {
             return 0.0;
@@ -359,64 +370,123 @@ bool CJumpGraph::DrawSeries(const JumpSeriesColumns& series, double upper, doubl
         constexpr double kRoundingRoom = 1e-6;
         return std::min(within, 1.0 - within) - kRoundingRoom;
     };
+    m_movedSpans.clear();
+    const auto mark = [&](int left, int right, int top, int bottom) {
+        left = std::max(left, 0);
+        right = std::min(right, layerWidth - 1);
+        if (left > right) {
+            return;
+        }
+        // Spans a few columns apart go as one: fewer rectangles for a little more area.
+        constexpr int kJoinGap = 8;
+        if (!m_movedSpans.empty() && left <= m_movedSpans.back().right + kJoinGap) {
+            MovedSpan& last = m_movedSpans.back();
+            last = {last.left, std::max(last.right, right), std::min(last.top, top),
+                    std::max(last.bottom, bottom)};
+        } else {
+            m_movedSpans.push_back({left, right, top, bottom});
+        }
+    };
+    // The rows, what moved and where, in one pass. The segment from a column to the next
+    // depends on nothing but their x, the column's rows and the next one's entry row, and stays
+    // within those rows, before as now.
+    m_rows.resize(columns.size());
+    m_slackLimit.resize(columns.size());
+    const auto markStep = [&](std::size_t c, const ColumnRows& was, const ColumnRows& is,
+                              int wasNext, int isNext) {
+        mark(xOf(c), xOf(c + 1),
+             std::min({was.highest, was.lowest, was.exit, wasNext, is.highest, is.lowest, is.exit,
+                       isNext}),
+             std::max({was.highest, was.lowest, was.exit, wasNext, is.highest, is.lowest, is.exit,
+                       isNext}));
+    };
+    // The column before: its rows before and now, and whether they moved (never for one whose
+    // rows were kept, whose rows before are then its rows now).
+    ColumnRows previousWas{};
+    bool previousKept = false;
+    bool previousMoved = false;
     for (std::size_t c = 0; c < columns.size(); ++c) {
-        if (c < carried && m_rowSlack[c] > shift) {
-            m_rowSlack[c] -= shift;
+        const bool closedBefore = c + 1 < drawn;
+        if (carry && closedBefore && m_slackLimit[c] > m_movedSoFar) {
+            if (previousMoved) {
+                markStep(c - 1, previousWas, m_rows[c - 1], m_rows[c].entry, m_rows[c].entry);
+            }
+            previousKept = true;
+            previousMoved = false;
             continue;
         }
+        const ColumnRows was = m_rows[c];
         const JumpSeriesColumns::Column& column = columns[c];
-        rows[c] = {rowOf(column.entry), rowOf(column.lowest), rowOf(column.highest),
-                   rowOf(column.exit)};
-        m_rowSlack[c] = std::min({slackOf(column.entry), slackOf(column.lowest),
-                                  slackOf(column.highest), slackOf(column.exit)});
+        const ColumnRows is = {rowOf(column.entry), rowOf(column.lowest), rowOf(column.highest),
+                               rowOf(column.exit)};
+        m_rows[c] = is;
+        m_slackLimit[c] = m_movedSoFar + std::min({slackOf(column.entry), slackOf(column.lowest),
+                                                   slackOf(column.highest), slackOf(column.exit)});
+        if (c >= 1 && c < drawn && (previousMoved || was.entry != is.entry)) {
+            markStep(c - 1, previousKept ? m_rows[c - 1] : previousWas, m_rows[c - 1], was.entry,
+                     is.entry);
+        }
+        previousWas = was;
+        previousKept = false;
+        previousMoved = closedBefore && (was.lowest != is.lowest || was.highest != is.highest ||
+                                         was.exit != is.exit);
     }
     m_rowsUpper = upper;
     m_rowsLower = lower;
     m_rowsUsable = usable;
-    const int firstColumn = m_area.left + 1;
-    const bool partial = m_drawnColor == rgb && MarkMovedColumns(columns);
+    m_drawnLayout = layout;
+    const std::vector<ColumnRows>& rows = m_rows;
     if (partial) {
-        for (const auto& [left, right] : m_movedSpans) {
-            LayerPixels::Fill(m_dataLayer, QRect(left, 0, right - left + 1, layerHeight),
-                              qRgb(255, 255, 255));
+        // The column open then, where PlotValue went on since, up to the last column now: its
+        // steps were drawn value by value, so all its rows.
+        mark(xOf(drawn - 1), xOf(columns.size() - 1), 0, m_dataLayer.height() - 1);
+        for (const MovedSpan& moved : m_movedSpans) {
+            LayerPixels::Fill(m_dataLayer, SpanRect(moved), qRgb(255, 255, 255));
         }
     } else {
         m_dataLayer.fill(Qt::white);
     }
-    // Whether a segment over these layer columns must be drawn: every one on a white layer,
-    // else those that reach into a cleared span (drawing one that does not changes nothing).
-    std::size_t span = 0;
-    const auto wanted = [&](int from, int to) {
-        if (!partial) {
-            return true;
-        }
-        while (span < m_movedSpans.size() && m_movedSpans[span].second < from) {
-            ++span;
-        }
-        return span < m_movedSpans.size() && m_movedSpans[span].first <= to;
-    };
     // A column that was left shows every row from its lowest to its highest value: the steps
     // between them there cover the rows in between, and the step out starts on the last one.
-    for (std::size_t c = 0; c + 1 < columns.size(); ++c) {
-        const int x = firstColumn + columns[c].xAdvance;
-        const int nextX = firstColumn + columns[c + 1].xAdvance;
-        if (!wanted(x, nextX)) {
-            continue;
-        }
+    const auto drawColumn = [&](std::size_t c) {
+        const int x = xOf(c);
+        const int nextX = xOf(c + 1);
         putColumn(x, rows[c].highest, rows[c].lowest);
         const int from = rows[c].exit;
         const int to = rows[c + 1].entry;
         if (nextX == x + 1 && std::abs(to - from) <= 1) {
             put(x, from);  // the usual step of one column: its start pixel only
         } else {
-            JumpGraphMath::ForEachLinePixel({x, from}, {nextX, to},
-                                            [&](Point p) { put(p.x, p.y); });
+            JumpGraphMath::ForEachLinePixel({x, from}, {nextX, to}, [&](Point p) { put(p.x, p.y); });
+        }
+    };
+    const std::size_t last = columns.size() - 1;
+    if (!partial) {
+        for (std::size_t c = 0; c < last; ++c) {
+            drawColumn(c);
+        }
+    } else {
+        // The columns whose step reaches into a cleared span, each once (drawing one that does
+        // not changes nothing).
+        std::size_t next = 0;
+        for (const MovedSpan& moved : m_movedSpans) {
+            const auto reaching = std::partition_point(
+                columns.begin(), columns.end(),
+                [&](const JumpSeriesColumns::Column& column) {
+                    return firstColumn + column.xAdvance < moved.left;
+                });
+            std::size_t c = static_cast<std::size_t>(reaching - columns.begin());
+            for (c = std::max(next, c > 0 ? c - 1 : 0); c < last && xOf(c) <= moved.right; ++c) {
+                drawColumn(c);
+            }
+            next = c;
         }
     }
     // The last column's steps, one by one: a step's end row is drawn only by the step after it.
-    const int x = firstColumn + columns.back().xAdvance;
+    const int x = xOf(last);
     const std::span<const double> open = series.OpenValues();
-    if (wanted(x, x)) {
+    if (!partial || (!m_movedSpans.empty() && m_movedSpans.back().left <= x &&
+                     x <= m_movedSpans.back().right)) {
         int previous = rowOf(open.front());
         for (std::size_t i = 1; i < open.size(); ++i) {
             const int current = rowOf(open[i]);
@@ -432,99 +502,19 @@ bool CJumpGraph::DrawSeries(const JumpSeriesColumns& series, double upper, doubl
         JumpGraphMath::ClampToRange(open.back(), lower, upper);
     if (partial) {
         m_seriesChange = QRegion();
-        for (const auto& [left, right] : m_movedSpans) {
-            m_seriesChange += QRect(m_x + left, m_y, right - left + 1, m_height);
+        for (const MovedSpan& moved : m_movedSpans) {
+            m_seriesChange += SpanRect(moved).translated(m_x, m_y);
         }
     } else {
         m_seriesChange = wholePlot;
     }
-    RememberDrawnSeries(columns, rgb);
     return true;
 }
 
-// The segment from a column to the next depends on nothing but their x, the column's rows and
-// the next one's entry row; a column closed when the series was drawn keeps its values, and
-// PlotValue has drawn since only from the column then open onwards. So what was drawn stays
-// where those are as they were, and only the columns around the others are drawn again.
-bool CJumpGraph::MarkMovedColumns(const std::vector<JumpSeriesColumns::Column>& columns) {
-    const std::size_t drawn = m_drawnRows.size();
-    if (drawn == 0 || drawn > columns.size()) {
-        return false;
-    }
-    const int firstColumn = m_area.left + 1;
-    for (std::size_t c = 0; c < drawn; ++c) {
-        if (m_drawnX[c] != firstColumn + columns[c].xAdvance) {
-            return false;  // the columns were laid out for another width or planned count
-        }
-    }
-    const int layerWidth = m_dataLayer.width();
-    m_movedSpans.clear();
-    const auto mark = [&](int left, int right) {
-        left = std::max(left, 0);
-        right = std::min(right, layerWidth - 1);
-        if (left <= right) {
-            m_movedSpans.emplace_back(left, right);
-        }
-    };
-    const std::vector<ColumnRows>& rows = m_columnRows;
-    for (std::size_t c = 0; c + 1 < drawn; ++c) {
-        const ColumnRows& was = m_drawnRows[c];
-        const ColumnRows& is = rows[c];
-        if (was.lowest != is.lowest || was.highest != is.highest || was.exit != is.exit ||
-            m_drawnRows[c + 1].entry != rows[c + 1].entry) {
-            mark(m_drawnX[c], m_drawnX[c + 1]);
-        }
-    }
-    // The column open then, where PlotValue went on since, up to the last column now.
-    mark(m_drawnX[drawn - 1], firstColumn + columns.back().xAdvance);
-    // Spans a few columns apart go as one: fewer rectangles to paint for a little more area.
-    constexpr int kJoinGap = 8;
-    std::sort(m_movedSpans.begin(), m_movedSpans.end());
-    std::size_t joined = 0;
-    for (std::size_t i = 1; i < m_movedSpans.size(); ++i) {
-        if (m_movedSpans[i].first <= m_movedSpans[joined].second + kJoinGap) {
-            m_movedSpans[joined].second =
-                std::max(m_movedSpans[joined].second, m_movedSpans[i].second);
-        } else {
-            m_movedSpans[++joined] = m_movedSpans[i];
-        }
-    }
-    m_movedSpans.resize(m_movedSpans.empty() ? 0 : joined + 1);
-    return true;
-}
-
-std::size_t CJumpGraph::CarriedRows(const std::vector<JumpSeriesColumns::Column>& columns,
-                                    double upper, double lower, int usable, double& shift) const {
-    const std::size_t drawn = m_drawnRows.size();
-    if (drawn < 2 || drawn > columns.size() || m_rowSlack.size() != drawn ||
-        usable != m_rowsUsable || !(lower <= m_rowsLower && upper >= m_rowsUpper)) {
-        return 0;
-    }
-    const int firstColumn = m_area.left + 1;
-    for (std::size_t c = 0; c < drawn; ++c) {
-        if (m_drawnX[c] != firstColumn + columns[c].xAdvance) {
-            return 0;
-        }
-    }
-    // A value's place in rows moves linearly with it: most at an end of the range before.
-    const double scale = usable / (upper - lower);
-    shift = std::max(std::abs((m_rowsLower - lower) * scale),
-                     std::abs((m_rowsUpper - lower) * scale - usable));
-    if (!std::isfinite(shift)) {
-        return 0;
-    }
-    return drawn - 1;  // the last one was open and has taken values since
-}
-
-void CJumpGraph::RememberDrawnSeries(const std::vector<JumpSeriesColumns::Column>& columns,
-                                     QRgb rgb) {
-    m_drawnRows.assign(m_columnRows.begin(), m_columnRows.end());
-    m_drawnX.resize(columns.size());
-    const int firstColumn = m_area.left + 1;
-    for (std::size_t c = 0; c < columns.size(); ++c) {
-        m_drawnX[c] = firstColumn + columns[c].xAdvance;
-    }
-    m_drawnColor = rgb;
+QRect CJumpGraph::SpanRect(const MovedSpan& span) const {
+    const int top = std::max(span.top, 0);
+    const int bottom = std::min(span.bottom, m_dataLayer.height() - 1);
+    return {span.left, top, span.right - span.left + 1, std::max(0, bottom - top + 1)};
 }
 
 bool CJumpGraph::ClearPlot(int width) {

@@ -64,7 +64,7 @@ public:
     // one by one from the first, in time that grows with the columns, not with the jumps. A
     // later PlotValue goes on from its last value. False, with nothing drawn, where PlotValue
     // would refuse the range or the planned count. Only the pixel columns whose segments moved
-    // since the series was last drawn are drawn again.
+    // since the series was last drawn are drawn again, and only in the rows they reach.
     bool DrawSeries(const JumpSeriesColumns& series, double upper, double lower);
     // Where the last DrawSeries may have changed the data layer, in the coordinates of the blit
     // target: outside it the layer is as it was before.
@@ -114,32 +114,40 @@ private:
         int highest;
         int exit;
     };
-    // Marks the pixel columns of the data layer a redraw must clear and draw again, as spans;
-    // false where nothing drawn before can be relied on.
-    bool MarkMovedColumns(const std::vector<JumpSeriesColumns::Column>& columns);
-    void RememberDrawnSeries(const std::vector<JumpSeriesColumns::Column>& columns, QRgb rgb);
+    // What the columns' x and the pen of a drawing follow from.
+    struct DrawnLayout {
+        int firstColumn = 0;
+        int plotWidth = 0;
+        int plannedCount = 0;
+        QRgb rgb = 0;
+        bool operator==(const DrawnLayout&) const = default;
+    };
+    // Where a redraw clears the data layer and draws again, in layer pixels, inclusive: the
+    // moved columns, and the rows their drawing before and now reach.
+    struct MovedSpan {
+        int left;
+        int right;
+        int top;
+        int bottom;
+    };
+    QRect SpanRect(const MovedSpan& span) const;  // within the layer's rows
     void ForgetDrawnSeries() {
-        m_drawnRows.clear();
-        m_rowSlack.clear();
+        m_rows.clear();
+        m_slackLimit.clear();
     }
-    // How many of the columns drawn last are closed columns whose rows still stand, and by how
-    // many rows at most any value moved since: none unless the columns are laid out as then and
-    // the range only widened.
-    std::size_t CarriedRows(const std::vector<JumpSeriesColumns::Column>& columns, double upper,
-                            double lower, int usable, double& shift) const;
 
-    // The rows of each column in DrawSeries's drawing, and the drawing before and its columns' x.
-    std::vector<ColumnRows> m_columnRows;
-    std::vector<ColumnRows> m_drawnRows;
-    std::vector<int> m_drawnX;
-    // Per column: rows its values can move before one of them crosses into another row (none
-    // when a value lay outside the range), and the range and rows of that computation.
-    std::vector<double> m_rowSlack;
+    // The rows of each column in the drawing on the data layer, and its layout.
+    std::vector<ColumnRows> m_rows;
+    DrawnLayout m_drawnLayout;
+    // Per column: how far the values may have moved in all (m_movedSoFar) before one of them
+    // can cross into another row (no farther than when it was worked out, when a value lay
+    // outside the range); and the range and rows the rows were worked out for.
+    std::vector<double> m_slackLimit;
+    double m_movedSoFar = 0.0;
     double m_rowsUpper = 0.0;
     double m_rowsLower = 0.0;
     int m_rowsUsable = 0;
-    QRgb m_drawnColor = 0;
-    std::vector<std::pair<int, int>> m_movedSpans;  // layer columns, inclusive
+    std::vector<MovedSpan> m_movedSpans;
     QRegion m_seriesChange;
     QImage* m_target = nullptr;
     QImage m_dataLayer;

@@ -288,10 +288,11 @@ TEST(JumpSeriesColumns, DrawingOverADrawingEqualsAWholeNewOne) {
             }
             ++drawings;
         }
-        // Drawn anew at every jump of a slowly moving range, most columns stay where they were.
+        // Drawn anew at every jump of a slowly moving range, most columns stay where they were,
+        // and a column that moved changes only the rows its values reach.
         if (std::string(r.name) == "every jump a new extreme") {
-            EXPECT_LT(changedArea, drawings * plot.plotWidth * (plot.plotHeight + 30) / 4)
-                << "the drawings changed nearly the whole plot each time";
+            EXPECT_LT(changedArea, drawings * plot.plotWidth * (plot.plotHeight + 30) / 6)
+                << "the drawings changed much of the plot each time";
         }
     }
 }

@@ -82,10 +82,12 @@ void CScoreBand::paintEvent(QPaintEvent* event) {
     painter.setPen(Qt::black);
     for (int line = 0; line < kLines; ++line) {
         const QRect area = LineRect(line);
-        // Only the line whose text changed is laid out again.
+        // Only the line whose text changed is drawn again; cut at its rectangle, as drawText
+        // cuts a line too long for it.
         if (event->region().intersects(area)) {
-            painter.drawText(area, Qt::AlignLeft | Qt::AlignVCenter | Qt::TextSingleLine,
-                             m_lines[static_cast<std::size_t>(line)]);
+            painter.setClipRect(area);
+            m_text.Draw(painter, area, Qt::AlignLeft | Qt::AlignVCenter,
+                        m_lines[static_cast<std::size_t>(line)]);
         }
     }
 }

@@ -6,6 +6,7 @@
 
 #include "measurement/TrialScore.h"
 #include "ui/FramePacer.h"
+#include "ui/SingleLineText.h"
 
 class CJumpResultIo;
 
@@ -57,6 +58,8 @@ private:
     const CJumpResultIo& m_record;
     TrialScore m_score;
     std::array<QString, kLines> m_lines;
+    // Most of a line is the same from jump to jump: its glyphs are shaped once.
+    SingleLineText m_text;
     // Jumps scored since the lines were last formatted.
     bool m_stale = false;
     FramePacer m_pacer;

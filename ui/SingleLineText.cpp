@@ -5,12 +5,15 @@
 #include <QPainter>
 #include <QTextLayout>
 #include <QTextOption>
+#include <algorithm>
 #include <cmath>
 
 namespace {
 
 // Fonts kept; a panel uses one or two.
 constexpr qsizetype kFontLimit = 8;
+// Fonts a font falls back on for the characters it lacks (Japanese, symbols): one or two.
+constexpr std::size_t kFallbackLimit = 4;
 
 struct ShapedLine {
     QList<QGlyphRun> runs;
@@ -38,6 +41,28 @@ ShapedLine Shape(const QFont& font, const QString& text) {
     layout.endLayout();
     shaped.runs = layout.glyphRuns();
     return shaped;
+}
+
+struct ShapedGlyph {
+    QRawFont font;
+    quint32 index = 0;
+    QPointF position;
+};
+
+// The line's glyphs left to right: Qt gives them as one run for each font.
+std::vector<ShapedGlyph> GlyphsLeftToRight(const ShapedLine& line) {
+    std::vector<ShapedGlyph> all;
+    for (const QGlyphRun& run : line.runs) {
+        const QList<quint32> indexes = run.glyphIndexes();
+        const QList<QPointF> positions = run.positions();
+        for (qsizetype i = 0; i < indexes.size() && i < positions.size(); ++i) {
+            all.push_back({run.rawFont(), indexes[i], positions[i]});
+        }
+    }
+    std::stable_sort(all.begin(), all.end(), [](const ShapedGlyph& a, const ShapedGlyph& b) {
+        return a.position.x() < b.position.x();
+    });
+    return all;
 }
 
 }  // namespace
@@ -70,9 +95,7 @@ SingleLineText::FontGlyphs& SingleLineText::GlyphsOf(const QFont& font) {
         m_fonts.clear();
     }
     FontGlyphs glyphs;
-    glyphs.raw = QRawFont::fromFont(font);
-    glyphs.ascent = glyphs.raw.ascent();
-    glyphs.descent = glyphs.raw.descent();
+    glyphs.fonts.push_back(QRawFont::fromFont(font));
     LearnNumbers(font, glyphs);
     return *m_fonts.insert(font, std::move(glyphs));
 }
@@ -108,23 +131,44 @@ std::optional<SingleLineText::Glyph> SingleLineText::GlyphOf(const QFont& font, 
     return known.value();
 }
 
-// A character's glyph as the shaper draws it alone, from the painter's font itself.
-std::optional<SingleLineText::Glyph> SingleLineText::Learn(const QFont& font,
-                                                           const FontGlyphs& glyphs, char16_t c) {
-    if (!IsPlainLeftToRight(c) || !glyphs.raw.isValid()) {
+int SingleLineText::FontIndex(FontGlyphs& glyphs, const QRawFont& raw) {
+    const auto known = std::find(glyphs.fonts.begin(), glyphs.fonts.end(), raw);
+    if (known != glyphs.fonts.end()) {
+        return static_cast<int>(known - glyphs.fonts.begin());
+    }
+    if (!raw.isValid() || glyphs.fonts.size() > kFallbackLimit) {
+        return -1;
+    }
+    glyphs.fonts.push_back(raw);
+    return static_cast<int>(glyphs.fonts.size() - 1);
+}
+
+// A character's glyph as the shaper draws it alone, from the painter's font or the one Qt falls
+// back on for it.
+std::optional<SingleLineText::Glyph> SingleLineText::Learn(const QFont& font, FontGlyphs& glyphs,
+                                                           char16_t c) {
+    if (!IsPlainLeftToRight(c) || !glyphs.fonts.front().isValid()) {
         return std::nullopt;
     }
     const ShapedLine alone = Shape(font, QString(QChar(c)));
-    if (alone.runs.size() != 1 || alone.runs[0].rawFont() != glyphs.raw ||
-        alone.runs[0].glyphIndexes().size() != 1 || alone.ascent != glyphs.ascent ||
-        alone.descent != glyphs.descent) {
+    const std::vector<ShapedGlyph> shaped = GlyphsLeftToRight(alone);
+    const int index = shaped.size() == 1 ? FontIndex(glyphs, shaped[0].font) : -1;
+    if (index < 0) {
         return std::nullopt;
     }
     Glyph glyph;
-    glyph.index = alone.runs[0].glyphIndexes()[0];
-    glyph.offset = alone.runs[0].positions()[0] - QPointF(0, alone.ascent);
+    glyph.index = shaped[0].index;
+    glyph.offset = shaped[0].position - QPointF(0, alone.ascent);
     glyph.advance = alone.advance;
+    glyph.font = index;
+    glyph.ascent = alone.ascent;
+    glyph.descent = alone.descent;
     return glyph;
+}
+
+bool SingleLineText::IsGlyph(const FontGlyphs& glyphs, const QRawFont& font, quint32 index,
+                             const Glyph& glyph) {
+    return index == glyph.index && font == glyphs.fonts[static_cast<std::size_t>(glyph.font)];
 }
 
 // What the shaper adds to the first glyph's advance before the second: its kerning. Nothing when
@@ -133,16 +177,15 @@ std::optional<qreal> SingleLineText::LearnPair(const QFont& font, const FontGlyp
                                                char16_t a, const Glyph& first, char16_t b,
                                                const Glyph& second) {
     const ShapedLine pair = Shape(font, QString(QChar(a)) + QChar(b));
-    if (pair.runs.size() != 1 || pair.runs[0].rawFont() != glyphs.raw) {
-        return std::nullopt;
-    }
-    const QList<quint32> indexes = pair.runs[0].glyphIndexes();
-    const QList<QPointF> positions = pair.runs[0].positions();
+    const std::vector<ShapedGlyph> shaped = GlyphsLeftToRight(pair);
     const QPointF base(0, pair.ascent);
     const qreal kerning = pair.advance - first.advance - second.advance;
-    if (indexes.size() != 2 || indexes[0] != first.index || indexes[1] != second.index ||
-        positions[0] - base != first.offset ||
-        positions[1] - base != QPointF(first.advance + kerning, 0) + second.offset) {
+    if (shaped.size() != 2 || !IsGlyph(glyphs, shaped[0].font, shaped[0].index, first) ||
+        !IsGlyph(glyphs, shaped[1].font, shaped[1].index, second) ||
+        shaped[0].position - base != first.offset ||
+        shaped[1].position - base != QPointF(first.advance + kerning, 0) + second.offset ||
+        pair.ascent != std::max(first.ascent, second.ascent) ||
+        pair.descent != std::max(first.descent, second.descent)) {
         return std::nullopt;
     }
     return kerning;
@@ -193,26 +236,28 @@ bool SingleLineText::Collect(QPainter& painter, const QString& text, FontGlyphs*
 void SingleLineText::LearnPairs(const QFont& font, FontGlyphs& glyphs, const QString& text,
                                 const std::vector<Placed>& found) {
     const ShapedLine shaped = Shape(font, text);
-    if (shaped.runs.size() != 1 || shaped.runs[0].rawFont() != glyphs.raw) {
-        return;
-    }
-    const QList<quint32> indexes = shaped.runs[0].glyphIndexes();
-    const QList<QPointF> positions = shaped.runs[0].positions();
-    if (indexes.size() != text.size()) {
+    const std::vector<ShapedGlyph> all = GlyphsLeftToRight(shaped);
+    if (all.size() != found.size()) {
         return;
     }
     // Glyph i stands at its pen position plus its offset; the next pen position is this one
-    // plus its advance and the kerning before the next.
+    // plus its advance and the kerning before the next. The line is as high as its highest
+    // glyph's line alone.
     std::vector<qreal> pens;
+    qreal ascent = 0;
+    qreal descent = 0;
     for (std::size_t i = 0; i < found.size(); ++i) {
-        const qsizetype at = static_cast<qsizetype>(i);
         const Glyph& glyph = found[i].glyph;
-        if (indexes[at] != glyph.index || positions[at].y() - shaped.ascent != glyph.offset.y()) {
+        if (!IsGlyph(glyphs, all[i].font, all[i].index, glyph) ||
+            all[i].position.y() - shaped.ascent != glyph.offset.y()) {
             return;
         }
-        pens.push_back(positions[at].x() - glyph.offset.x());
+        pens.push_back(all[i].position.x() - glyph.offset.x());
+        ascent = std::max(ascent, glyph.ascent);
+        descent = std::max(descent, glyph.descent);
     }
-    if (pens.front() != 0 || shaped.advance != pens.back() + found.back().glyph.advance) {
+    if (pens.front() != 0 || shaped.advance != pens.back() + found.back().glyph.advance ||
+        shaped.ascent != ascent || shaped.descent != descent) {
         return;
     }
     for (std::size_t i = 0; i + 1 < found.size(); ++i) {
@@ -247,19 +292,38 @@ void SingleLineText::Draw(QPainter& painter, const QRect& rect, Qt::Alignment al
                          text);
         return;
     }
+    // One glyph run for each stretch of glyphs from one font, drawn in the order drawText
+    // draws them.
+    std::vector<QGlyphRun>& runs = m_runs;
+    runs.clear();
     QList<quint32> indexes;
     QList<QPointF> positions;
-    indexes.reserve(static_cast<qsizetype>(found.size()));
-    positions.reserve(static_cast<qsizetype>(found.size()));
+    const auto endRun = [&](int fontIndex) {
+        runs.emplace_back();
+        runs.back().setRawFont(glyphs->fonts[static_cast<std::size_t>(fontIndex)]);
+        runs.back().setGlyphIndexes(indexes);
+        runs.back().setPositions(positions);
+        indexes.clear();
+        positions.clear();
+    };
     qreal advance = 0;
-    for (const Placed& placed : found) {
-        indexes.append(placed.glyph.index);
-        positions.append(QPointF(advance, 0) + placed.glyph.offset);
-        advance += placed.glyph.advance + placed.kerning;
+    qreal ascent = 0;
+    qreal descent = 0;
+    for (std::size_t i = 0; i < found.size(); ++i) {
+        const Glyph& glyph = found[i].glyph;
+        if (i > 0 && glyph.font != found[i - 1].glyph.font) {
+            endRun(found[i - 1].glyph.font);
+        }
+        indexes.append(glyph.index);
+        positions.append(QPointF(advance, 0) + glyph.offset);
+        advance += glyph.advance + found[i].kerning;
+        ascent = std::max(ascent, glyph.ascent);
+        descent = std::max(descent, glyph.descent);
     }
+    endRun(found.back().glyph.font);
     // Where drawText puts the line: the rectangle's free room split by the alignment, the
     // baseline one ascent below the line's top.
-    const qreal height = glyphs->ascent + glyphs->descent;
+    const qreal height = ascent + descent;
     qreal x = 0;
     qreal y = 0;
     if (alignment & Qt::AlignRight) {
@@ -275,10 +339,8 @@ void SingleLineText::Draw(QPainter& painter, const QRect& rect, Qt::Alignment al
     // drawText takes the line's top left to a 64th of a pixel, toward zero, and places the
     // glyphs from there; a glyph run takes each glyph's own place that way.
     const auto toFixed = [](qreal value) { return static_cast<int>(value * 64) / 64.0; };
-    const QPointF start(toFixed(rect.x() + x), toFixed(rect.y() + y) + glyphs->ascent);
-    QGlyphRun run;
-    run.setRawFont(glyphs->raw);
-    run.setGlyphIndexes(indexes);
-    run.setPositions(positions);
-    painter.drawGlyphRun(start, run);
+    const QPointF start(toFixed(rect.x() + x), toFixed(rect.y() + y) + ascent);
+    for (const QGlyphRun& run : runs) {
+        painter.drawGlyphRun(start, run);
+    }
 }

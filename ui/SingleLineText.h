@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QFont>
+#include <QGlyphRun>
 #include <QHash>
 #include <QPointF>
 #include <QRawFont>
@@ -16,10 +17,11 @@ class QPainter;
 // and kept for the fonts it was given: the view's numbers change with every jump, and shaping
 // each new one (HarfBuzz, the line layout) cost more than drawing it. A text goes through
 // drawText itself unless the painter's font shows each of its characters in one glyph of its
-// own, left to right, and each pair of neighbours in those two glyphs moved by no more than a
-// kerning (no ligature, contextual form or fallback font), on a raster painter without rotation
-// or scaling. Whoever draws keeps one (a panel, a label): the fonts it holds go with it, before
-// the application and its font engines.
+// own, left to right (from the font or from the font Qt falls back on for it, as Japanese in a
+// Latin font), and each pair of neighbours in those two glyphs moved by no more than a kerning
+// (no ligature or contextual form), on a raster painter without rotation or scaling. Whoever
+// draws keeps one (a panel, a label): the fonts it holds go with it, before the application and
+// its font engines.
 class SingleLineText {
 public:
     // Horizontal: left, right or centre; vertical: top, bottom or centre.
@@ -32,11 +34,14 @@ private:
         quint32 index = 0;
         QPointF offset;  // from the pen position
         qreal advance = 0;
-    };
-    struct FontGlyphs {
-        QRawFont raw;
+        int font = 0;  // in FontGlyphs::fonts
+        // Of a line of this character alone, which a fallback font may make higher.
         qreal ascent = 0;
         qreal descent = 0;
+    };
+    struct FontGlyphs {
+        // The font's own glyphs first, then the fonts Qt fell back on for characters.
+        std::vector<QRawFont> fonts;
         QHash<char16_t, std::optional<Glyph>> glyphs;  // nullopt: drawn through drawText
         // Two characters (the first in the high half): the first one's kerning before the
         // second, or nullopt when the pair goes through drawText.
@@ -53,8 +58,13 @@ private:
     FontGlyphs& GlyphsOf(const QFont& font);
     // The character's glyph, learnt when first asked for; nothing when drawText draws it.
     static std::optional<Glyph> GlyphOf(const QFont& font, FontGlyphs& glyphs, char16_t c);
-    static std::optional<Glyph> Learn(const QFont& font, const FontGlyphs& glyphs, char16_t c);
+    static std::optional<Glyph> Learn(const QFont& font, FontGlyphs& glyphs, char16_t c);
+    // Where a raw font is in the list, added when first met; -1 past the list's limit.
+    static int FontIndex(FontGlyphs& glyphs, const QRawFont& raw);
     static void LearnNumbers(const QFont& font, FontGlyphs& glyphs);
+    // Whether a shaped glyph (its font and index) is the glyph learnt.
+    static bool IsGlyph(const FontGlyphs& glyphs, const QRawFont& font, quint32 index,
+                        const Glyph& glyph);
     static void LearnPairs(const QFont& font, FontGlyphs& glyphs, const QString& text,
                            const std::vector<Placed>& found);
     static quint32 PairKey(const QString& text, qsizetype first);
@@ -64,4 +74,5 @@ private:
 
     QHash<QFont, FontGlyphs> m_fonts;
     std::vector<Placed> m_found;
+    std::vector<QGlyphRun> m_runs;
 };

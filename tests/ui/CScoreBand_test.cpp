@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <QImage>
+#include <QPainter>
 #include <chrono>
 #include <cmath>
 #include <cstdio>
@@ -124,6 +125,35 @@ TEST_F(ScoreBandTest, PixelsShowThePartingLineAndBothLines) {
     const QRect tail(band.width() - 40, 1, 40, image.height() - 1);
     EXPECT_EQ(Inked(image, tail), 0);
     SaveRendered(image, "score-band.png");
+}
+
+// The lines' pixels are drawText's, also for a band too narrow for them, which cuts them at
+// their rectangles.
+TEST_F(ScoreBandTest, LinesAreDrawnAsDrawTextDrawsThem) {
+    ManualFrameClock clock;
+    band.SetRefreshClock(clock.Function());
+    AddJumps(0, 7);
+    clock.Advance(std::chrono::milliseconds(CScoreBand::kRefreshIntervalMs));
+    band.OnFrame();
+    ASSERT_NE(band.Lines()[0].toStdString().find(" / 7 回"), std::string::npos)
+        << band.Lines()[0].toStdString();
+    for (const int width : {900, 230}) {
+        band.resize(width, band.sizeHint().height());
+        const QImage image = band.grab().toImage();
+        QImage expected(image.size(), image.format());
+        expected.fill(Qt::white);
+        QPainter painter(&expected);
+        painter.fillRect(0, 0, width, 1, QColor(0x80, 0x80, 0x80));
+        painter.setFont(band.font());
+        painter.setPen(Qt::black);
+        for (int line = 0; line < CScoreBand::kLines; ++line) {
+            painter.drawText(band.LineRect(line),
+                             Qt::AlignLeft | Qt::AlignVCenter | Qt::TextSingleLine,
+                             band.Lines()[static_cast<std::size_t>(line)]);
+        }
+        painter.end();
+        EXPECT_EQ(image, expected) << "width " << width;
+    }
 }
 
 // Jumps come faster than frames: the band is scored at once but paints with the view's frames,

@@ -62,6 +62,10 @@ TEST(SingleLineText, DrawsEveryTextAsDrawTextDoes) {
         // Ligatures, another font for a script, right to left, marks, control codes: drawn by
         // drawText itself where they are, the same pixels all the same.
         "fi ffi fl", "3 回", "1.2 秒", "عربي 12", "e\u0301", "a\tb", "x",
+        // The score band's lines: Japanese in the interface's Latin font comes from the font Qt
+        // falls back on, which makes the line higher.
+        "採点跳躍：118 / 120 回　最高：第 37 回 RJ指数 2.871（跳躍高 31.62 cm、接地時間 0.182 秒）",
+        "上位 10 回平均 RJ指数：2.654　疲労 跳躍高：-12.4 %　RJ指数：-9.8 %　変動係数 RJ指数：6.1 %",
     };
     const QRect rects[] = {{5, 4, 120, 30}, {13, 9, 77, 19}, {2, 1, 250, 61}, {40, 20, 6, 5}};
     const Qt::Alignment alignments[] = {
@@ -89,7 +93,7 @@ TEST(SingleLineText, DrawsEveryTextAsDrawTextDoes) {
     }
 }
 
-TEST(SingleLineText, NumbersAreDrawnFromGlyphsAndOtherTextsThroughDrawText) {
+TEST(SingleLineText, PlainTextsAreDrawnFromGlyphsTheOthersThroughDrawText) {
     SingleLineText ours;
     QImage image = Blank();
     QPainter painter(&image);
@@ -101,6 +105,14 @@ TEST(SingleLineText, NumbersAreDrawnFromGlyphsAndOtherTextsThroughDrawText) {
     for (const char* text : {"", "a\tb", "عربي 12", "e\u0301"}) {
         EXPECT_FALSE(ours.DrawsFromGlyphs(painter, QString::fromUtf8(text))) << text;
     }
+    // Japanese in a font without it: the fallback font's glyphs beside the font's own.
+    QFont latin;
+    latin.setPixelSize(14);
+    painter.setFont(latin);
+    for (const char* text : {"3 回", "1.2 秒", "採点跳躍：118 / 120 回　最高：第 37 回 RJ指数 2.871"}) {
+        EXPECT_TRUE(ours.DrawsFromGlyphs(painter, QString::fromUtf8(text))) << text;
+    }
+    EXPECT_FALSE(ours.DrawsFromGlyphs(painter, "fi ffi")) << "ligatures";
     painter.scale(2, 2);
     EXPECT_FALSE(ours.DrawsFromGlyphs(painter, "12.345")) << "scaled";
 

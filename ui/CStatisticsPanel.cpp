@@ -44,6 +44,7 @@ void CStatisticsPanel::Layout(const SaltaroSettings& settings, int l, int t, int
         StatisticsPanelLayout::Compute(l, t, r, b, statisticsTop, m_statisticsMode, m_listRows);
     m_font = ViewFont::ForCellHeight(QString::fromStdString(settings.fontName),
                                      settings.statisticsFontPoint);
+    m_fontHeight = QFontMetrics(m_font).height();
 }
 
 void CStatisticsPanel::PaintHeadings(QPainter& painter) const {
@@ -146,7 +147,7 @@ QRect CStatisticsPanel::StatisticsRowBand(int entry, int width) const {
 QRect CStatisticsPanel::RowBand(int row, int width) const {
     const StatisticsPanelLayout::CellRect cell = m_geometry.Cell(row, 1);
     const int rowHeight = cell.bottom - cell.top;
-    const int reach = std::max(rowHeight, QFontMetrics(m_font).height()) / 2 + 2;
+    const int reach = std::max(rowHeight, m_fontHeight) / 2 + 2;
     const int centre = (cell.top + cell.bottom) / 2;
     return QRect(0, centre - reach, width, 2 * reach + 1);
 }

@@ -55,5 +55,7 @@ private:
     bool m_statisticsMode = true;
     int m_listRows = 0;
     QFont m_font;
+    // Asked for each row a paint or a jump touches; the font's metrics are dear to ask.
+    int m_fontHeight = 0;
     mutable SingleLineText m_cellTexts;
 };

@@ -293,34 +293,36 @@ void SingleLineText::Draw(QPainter& painter, const QRect& rect, Qt::Alignment al
         return;
     }
     // One glyph run for each stretch of glyphs from one font, drawn in the order drawText
-    // draws them.
+    // draws them; most texts are one stretch.
     std::vector<QGlyphRun>& runs = m_runs;
     runs.clear();
-    QList<quint32> indexes;
-    QList<QPointF> positions;
-    const auto endRun = [&](int fontIndex) {
-        runs.emplace_back();
-        runs.back().setRawFont(glyphs->fonts[static_cast<std::size_t>(fontIndex)]);
-        runs.back().setGlyphIndexes(indexes);
-        runs.back().setPositions(positions);
-        indexes.clear();
-        positions.clear();
-    };
     qreal advance = 0;
     qreal ascent = 0;
     qreal descent = 0;
-    for (std::size_t i = 0; i < found.size(); ++i) {
-        const Glyph& glyph = found[i].glyph;
-        if (i > 0 && glyph.font != found[i - 1].glyph.font) {
-            endRun(found[i - 1].glyph.font);
+    for (std::size_t begin = 0; begin < found.size();) {
+        const int fontIndex = found[begin].glyph.font;
+        std::size_t end = begin + 1;
+        while (end < found.size() && found[end].glyph.font == fontIndex) {
+            ++end;
         }
-        indexes.append(glyph.index);
-        positions.append(QPointF(advance, 0) + glyph.offset);
-        advance += glyph.advance + found[i].kerning;
-        ascent = std::max(ascent, glyph.ascent);
-        descent = std::max(descent, glyph.descent);
+        QList<quint32> indexes;
+        QList<QPointF> positions;
+        indexes.reserve(static_cast<qsizetype>(end - begin));
+        positions.reserve(static_cast<qsizetype>(end - begin));
+        for (std::size_t i = begin; i < end; ++i) {
+            const Glyph& glyph = found[i].glyph;
+            indexes.append(glyph.index);
+            positions.append(QPointF(advance, 0) + glyph.offset);
+            advance += glyph.advance + found[i].kerning;
+            ascent = std::max(ascent, glyph.ascent);
+            descent = std::max(descent, glyph.descent);
+        }
+        QGlyphRun& run = runs.emplace_back();
+        run.setRawFont(glyphs->fonts[static_cast<std::size_t>(fontIndex)]);
+        run.setGlyphIndexes(indexes);
+        run.setPositions(positions);
+        begin = end;
     }
-    endRun(found.back().glyph.font);
     // Where drawText puts the line: the rectangle's free room split by the alignment, the
     // baseline one ascent below the line's top.
     const qreal height = ascent + descent;

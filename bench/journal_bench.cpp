@@ -20,7 +20,6 @@
 
 #include "app/model/CMeasurementJournal.h"
 #include "app/model/CSaltaroQmDoc.h"
-#include "bench/PrivateHome.h"
 #include "control/CMeasurementController.h"
 #include "device/CMervaldoLib.h"
 #include "measurement/CJumpResultIo.h"
@@ -29,6 +28,7 @@
 #include "tests/control/ControllerTestHost.h"
 #include "tests/support/RecordingDocumentShell.h"
 #include "tests/support/ScriptedDevice.h"
+#include "tests/support/TemporaryHome.h"
 
 namespace {
 
@@ -155,7 +155,7 @@ BENCHMARK(IntakeReply)
 }  // namespace
 
 int main(int argc, char** argv) {
-    const PrivateHome home;
+    const TemporaryHome home;
     benchmark::Initialize(&argc, argv);
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();

@@ -17,12 +17,12 @@
 #include <thread>
 #include <vector>
 
-#include "bench/PrivateHome.h"
 #include "device/CMervaldoLib.h"
 #include "device/CThreadQm_Interface.h"
 #include "device/IReaderNotice.h"
 #include "platform/PseudoTerminal.h"
 #include "platform/VirtualPortRegistry.h"
+#include "tests/support/TemporaryHome.h"
 
 namespace {
 
@@ -151,7 +151,7 @@ BENCHMARK(WaitEventQueuesLine)->UseManualTime()->Unit(benchmark::kMicrosecond)->
 }  // namespace
 
 int main(int argc, char** argv) {
-    const PrivateHome home;
+    const TemporaryHome home;
     benchmark::Initialize(&argc, argv);
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();

@@ -23,12 +23,12 @@
 
 #include "app/model/CSaltaroQmDoc.h"
 #include "app/model/IDocumentShell.h"
-#include "bench/PrivateHome.h"
 #include "control/CMeasurementController.h"
 #include "device/TimingDeviceFactory.h"
 #include "platform/PseudoTerminal.h"
 #include "platform/VirtualPortRegistry.h"
 #include "tests/support/ScriptedAnswers.h"
+#include "tests/support/TemporaryHome.h"
 #include "ui/CSaltaroQmView.h"
 
 namespace {
@@ -192,7 +192,7 @@ int main(int argc, char** argv) {
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) {
         qputenv("QT_QPA_PLATFORM", "offscreen");
     }
-    const PrivateHome home;
+    const TemporaryHome home;
     QApplication application(argc, argv);
     benchmark::Initialize(&argc, argv);
     benchmark::RunSpecifiedBenchmarks();

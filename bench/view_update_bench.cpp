@@ -3,10 +3,10 @@
 // and the paints that follow, one jump every 5 ms (200 jumps a second, the event loop running in
 // between), measured once N jumps are on the screen; process CPU time per jump. Every shown part
 // takes part: six graphs, the current values and the statistics panel (ViewUpdate) or the list
-// (ViewUpdateList), and the score band as the window wires it. The steady series draws its times at random from fixed bands; the drifting
-// one (ViewUpdateDrift, ViewUpdateListDrift) is a tiring athlete: every contact 1 us longer and
-// every flight 1 us shorter than the one before, so every jump sets new extremes and rescales
-// the graphs. Run: build/bench/view_update_bench
+// (ViewUpdateList), and the score band as the window wires it. The steady series draws its times at
+// random from fixed bands; the drifting one (ViewUpdateDrift, ViewUpdateListDrift) is a tiring
+// athlete: every contact 1 us longer and every flight 1 us shorter than the one before, so every
+// jump sets new extremes and rescales the graphs. Run: build/bench/view_update_bench
 #include <benchmark/benchmark.h>
 
 #include <QApplication>
@@ -21,10 +21,10 @@
 
 #include "app/model/CSaltaroQmDoc.h"
 #include "app/model/IDocumentShell.h"
-#include "bench/PrivateHome.h"
 #include "control/CMeasurementController.h"
 #include "device/TimingDeviceFactory.h"
 #include "measurement/JumpStatistics.h"
+#include "tests/support/TemporaryHome.h"
 #include "ui/CSaltaroQmView.h"
 #include "ui/CScoreBand.h"
 
@@ -51,8 +51,8 @@ public:
         settings.measureCount = static_cast<uint32_t>(jumps + 2 * kMeasuredJumps + 1000);
         settings.statisticsType = list ? SaltaroSettings::kListMeasured : settings.statisticsType;
         m_view = std::make_unique<CSaltaroQmView>(m_document);
-        m_view->SetController(
-            std::make_unique<CMeasurementController>(m_document, *m_view, m_view->Host(), MakeTimingDevice()));
+        m_view->SetController(std::make_unique<CMeasurementController>(
+            m_document, *m_view, m_view->Host(), MakeTimingDevice()));
         m_view->SetMessagePresenter([](const std::string&) {});
         m_view->SetQuestionPresenter([](const std::string&) { return true; });
         m_view->SetConditionsDialogRunner(
@@ -195,7 +195,7 @@ int main(int argc, char** argv) {
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) {
         qputenv("QT_QPA_PLATFORM", "offscreen");
     }
-    const PrivateHome home;
+    const TemporaryHome home;
     QApplication application(argc, argv);
     benchmark::Initialize(&argc, argv);
     benchmark::RunSpecifiedBenchmarks();

@@ -374,17 +374,17 @@ bool CJumpGraph::DrawSeries(const JumpSeriesColumns& series, double upper, doubl
     const auto mark = [&](int left, int right, int top, int bottom) {
         left = std::max(left, 0);
         right = std::min(right, layerWidth - 1);
-        if (left > right) {
+        if (left > right || layerHeight < 1) {
             return;
         }
+        const QRect moved(QPoint(left, std::clamp(top, 0, layerHeight - 1)),
+                          QPoint(right, std::clamp(bottom, 0, layerHeight - 1)));
         // Spans a few columns apart go as one: fewer rectangles for a little more area.
         constexpr int kJoinGap = 8;
-        if (!m_movedSpans.empty() && left <= m_movedSpans.back().right + kJoinGap) {
-            MovedSpan& last = m_movedSpans.back();
-            last = {last.left, std::max(last.right, right), std::min(last.top, top),
-                    std::max(last.bottom, bottom)};
+        if (!m_movedSpans.empty() && left <= m_movedSpans.back().right() + kJoinGap) {
+            m_movedSpans.back() |= moved;
         } else {
-            m_movedSpans.push_back({left, right, top, bottom});
+            m_movedSpans.push_back(moved);
         }
     };
     // The rows, what moved and where, in one pass. The segment from a column to the next
@@ -439,9 +439,9 @@ bool CJumpGraph::DrawSeries(const JumpSeriesColumns& series, double upper, doubl
     if (partial) {
         // The column open then, where PlotValue went on since, up to the last column now: its
         // steps were drawn value by value, so all its rows.
-        mark(xOf(drawn - 1), xOf(columns.size() - 1), 0, m_dataLayer.height() - 1);
-        for (const MovedSpan& moved : m_movedSpans) {
-            LayerPixels::Fill(m_dataLayer, SpanRect(moved), qRgb(255, 255, 255));
+        mark(xOf(drawn - 1), xOf(columns.size() - 1), 0, layerHeight - 1);
+        for (const QRect& moved : m_movedSpans) {
+            LayerPixels::Fill(m_dataLayer, moved, qRgb(255, 255, 255));
         }
     } else {
         m_dataLayer.fill(Qt::white);
@@ -469,14 +469,14 @@ bool CJumpGraph::DrawSeries(const JumpSeriesColumns& series, double upper, doubl
         // The columns whose step reaches into a cleared span, each once (drawing one that does
         // not changes nothing).
         std::size_t next = 0;
-        for (const MovedSpan& moved : m_movedSpans) {
+        for (const QRect& moved : m_movedSpans) {
             const auto reaching = std::partition_point(
                 columns.begin(), columns.end(),
                 [&](const JumpSeriesColumns::Column& column) {
-                    return firstColumn + column.xAdvance < moved.left;
+                    return firstColumn + column.xAdvance < moved.left();
                 });
             std::size_t c = static_cast<std::size_t>(reaching - columns.begin());
-            for (c = std::max(next, c > 0 ? c - 1 : 0); c < last && xOf(c) <= moved.right; ++c) {
+            for (c = std::max(next, c > 0 ? c - 1 : 0); c < last && xOf(c) <= moved.right(); ++c) {
                 drawColumn(c);
             }
             next = c;
@@ -485,8 +485,8 @@ bool CJumpGraph::DrawSeries(const JumpSeriesColumns& series, double upper, doubl
     // The last column's steps, one by one: a step's end row is drawn only by the step after it.
     const int x = xOf(last);
     const std::span<const double> open = series.OpenValues();
-    if (!partial || (!m_movedSpans.empty() && m_movedSpans.back().left <= x &&
-                     x <= m_movedSpans.back().right)) {
+    if (!partial || (!m_movedSpans.empty() && m_movedSpans.back().left() <= x &&
+                     x <= m_movedSpans.back().right())) {
         int previous = rowOf(open.front());
         for (std::size_t i = 1; i < open.size(); ++i) {
             const int current = rowOf(open[i]);
@@ -502,19 +502,13 @@ bool CJumpGraph::DrawSeries(const JumpSeriesColumns& series, double upper, doubl
         JumpGraphMath::ClampToRange(open.back(), lower, upper);
     if (partial) {
         m_seriesChange = QRegion();
-        for (const MovedSpan& moved : m_movedSpans) {
-            m_seriesChange += SpanRect(moved).translated(m_x, m_y);
+        for (const QRect& moved : m_movedSpans) {
+            m_seriesChange += moved.translated(m_x, m_y);
         }
     } else {
         m_seriesChange = wholePlot;
     }
     return true;
-}
-
-QRect CJumpGraph::SpanRect(const MovedSpan& span) const {
-    const int top = std::max(span.top, 0);
-    const int bottom = std::min(span.bottom, m_dataLayer.height() - 1);
-    return {span.left, top, span.right - span.left + 1, std::max(0, bottom - top + 1)};
 }
 
 bool CJumpGraph::ClearPlot(int width) {

@@ -122,15 +122,6 @@ private:
         QRgb rgb = 0;
         bool operator==(const DrawnLayout&) const = default;
     };
-    // Where a redraw clears the data layer and draws again, in layer pixels, inclusive: the
-    // moved columns, and the rows their drawing before and now reach.
-    struct MovedSpan {
-        int left;
-        int right;
-        int top;
-        int bottom;
-    };
-    QRect SpanRect(const MovedSpan& span) const;  // within the layer's rows
     void ForgetDrawnSeries() {
         m_rows.clear();
         m_slackLimit.clear();
@@ -147,7 +138,9 @@ private:
     double m_rowsUpper = 0.0;
     double m_rowsLower = 0.0;
     int m_rowsUsable = 0;
-    std::vector<MovedSpan> m_movedSpans;
+    // Where a redraw clears the data layer and draws again, in layer pixels, left to right: the
+    // moved columns, and the rows their drawing before and now reach.
+    std::vector<QRect> m_movedSpans;
     QRegion m_seriesChange;
     QImage* m_target = nullptr;
     QImage m_dataLayer;

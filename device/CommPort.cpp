@@ -60,6 +60,10 @@ void CommPort::MarkHungUp() {
 }
 
 void CommPort::PollLineEvents() {
+    // The wait that found the unread input saw the line alive; a hang-up since fails the read.
+    if (m_inputSeen.load()) {
+        return;
+    }
     TtyReadiness ready;
     if (m_tty.Poll(m_fd, true, false, 0, ready) == 0 && ready.hungUp) {
         MarkHungUp();
@@ -81,7 +85,7 @@ int CommPort::ReadRaw(std::uint8_t* raw, std::size_t capacity, std::size_t& got)
 }
 
 bool CommPort::InputPending() {
-    if (m_hungUp.load()) {
+    if (m_hungUp.load() || m_inputSeen.load()) {
         return true;
     }
     TtyReadiness ready;
@@ -96,16 +100,21 @@ int CommPort::ReadAvailable(std::uint8_t* buffer, std::size_t capacity, std::uin
     if (m_hungUp.load()) {
         return EIO;
     }
-    TtyReadiness ready;
-    if (const int error = m_tty.Poll(m_fd, true, false, m_readTimeoutMs.load(), ready)) {
-        return error;
-    }
-    if (ready.hungUp) {
-        MarkHungUp();
-        return EIO;
-    }
-    if (!ready.readable) {
-        return 0;
+    // Input the last wait saw is read without asking again: on a pseudo-terminal every poll
+    // first waits for the line discipline's worker, a sleep and a wake-up of its own per edge.
+    // Only this thread reads, so the input is still there (a flush leaves the read empty).
+    if (!m_inputSeen.exchange(false)) {
+        TtyReadiness ready;
+        if (const int error = m_tty.Poll(m_fd, true, false, m_readTimeoutMs.load(), ready)) {
+            return error;
+        }
+        if (ready.hungUp) {
+            MarkHungUp();
+            return EIO;
+        }
+        if (!ready.readable) {
+            return 0;
+        }
     }
     // Called about once a millisecond on a time-critical thread: no allocation.
     std::uint8_t raw[kMaxReadBytes];
@@ -124,6 +133,9 @@ int CommPort::ReadAvailable(std::uint8_t* buffer, std::size_t capacity, std::uin
     if (const int error = ReadRaw(raw, limit, got)) {
         return error;
     }
+    if (got == limit) {
+        m_inputSeen.store(true);  // a full read may have left more behind
+    }
     TtyInputDecoder::Result decoded;
     {
         std::lock_guard lock(m_decoderMutex);
@@ -141,11 +153,17 @@ int CommPort::WaitForInput(int wakeFd, int timeoutMs, bool& woken) {
     if (m_hungUp.load()) {
         return EIO;
     }
+    // The tty announces input once: what a wait found and no read has taken yet is not waited
+    // for again.
+    if (m_inputSeen.load()) {
+        return 0;
+    }
     TtyReadiness ready;
     if (const int error = m_tty.WaitForInput(m_fd, wakeFd, timeoutMs, ready)) {
         return error;
     }
     woken = ready.woken;
+    m_inputSeen.store(ready.readable);
     if (ready.hungUp) {
         MarkHungUp();
     }

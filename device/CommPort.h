@@ -67,6 +67,8 @@ private:
     std::atomic<int> m_readTimeoutMs{1};
     std::atomic<std::uint32_t> m_watchedEvents{0};
     std::atomic<bool> m_hungUp{false};
+    // The last wait found input that no read has taken yet.
+    std::atomic<bool> m_inputSeen{false};
 
     std::mutex m_watchMutex;
     CommOverlapped* m_watchRecord = nullptr;

@@ -49,7 +49,10 @@ public:
     // Waits at most timeoutMs (0: just looks) for the requested readiness or a hang-up.
     virtual int Poll(int fd, bool wantRead, bool wantWrite, int timeoutMs, TtyReadiness& ready) = 0;
     // Sleeps until the tty has input or hung up, or wakeFd (an eventfd or a pipe; -1: none) is
-    // readable, at most timeoutMs (-1: without limit). The reader's idle wait.
+    // readable, at most timeoutMs (-1: without limit). The reader's idle wait. Input a wait has
+    // reported may not wake the next one: the caller reads until the tty has nothing left (a
+    // read that did not fill its buffer) before it waits again. wakeFd stays the same while the
+    // tty is open.
     virtual int WaitForInput(int fd, int wakeFd, int timeoutMs, TtyReadiness& ready) = 0;
     // Non-blocking: nothing there gives EAGAIN or 0 bytes; after a hang-up 0 bytes, then EIO.
     virtual int Read(int fd, std::uint8_t* buffer, std::size_t length, std::size_t& got) = 0;

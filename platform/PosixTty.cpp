@@ -5,6 +5,7 @@
 #include <asm/termbits.h>
 #include <fcntl.h>
 #include <poll.h>
+#include <sys/epoll.h>
 #include <sys/file.h>
 #include <sys/ioctl.h>
 #include <unistd.h>
@@ -74,6 +75,13 @@ int PosixTty::Open(const std::string& path, int& fd) {
 }
 
 int PosixTty::Close(int fd) {
+    {
+        std::lock_guard lock(m_waitSetsMutex);
+        if (const auto found = m_waitSets.find(fd); found != m_waitSets.end()) {
+            ::close(found->second.epollFd);
+            m_waitSets.erase(found);
+        }
+    }
     ::ioctl(fd, TIOCNXCL);
     return ::close(fd) == 0 ? 0 : LastError();
 }
@@ -133,22 +141,67 @@ int PosixTty::Poll(int fd, bool wantRead, bool wantWrite, int timeoutMs, TtyRead
     return 0;
 }
 
+int PosixTty::WaitSetOf(int fd, int wakeFd, int& epollFd) {
+    std::lock_guard lock(m_waitSetsMutex);
+    WaitSet& set = m_waitSets[fd];
+    if (set.epollFd < 0) {
+        const int created = ::epoll_create1(EPOLL_CLOEXEC);
+        epoll_event tty{};
+        tty.events = EPOLLIN | EPOLLET;
+        tty.data.fd = fd;
+        if (created < 0 || ::epoll_ctl(created, EPOLL_CTL_ADD, fd, &tty) != 0) {
+            const int error = LastError();
+            if (created >= 0) {
+                ::close(created);
+            }
+            m_waitSets.erase(fd);
+            return error;
+        }
+        set.epollFd = created;
+    }
+    if (set.wakeFd != wakeFd) {
+        if (set.wakeFd >= 0) {
+            ::epoll_ctl(set.epollFd, EPOLL_CTL_DEL, set.wakeFd, nullptr);
+            set.wakeFd = -1;
+        }
+        epoll_event wake{};
+        wake.events = EPOLLIN;
+        wake.data.fd = wakeFd;
+        if (wakeFd >= 0 && ::epoll_ctl(set.epollFd, EPOLL_CTL_ADD, wakeFd, &wake) != 0) {
+            return LastError();
+        }
+        set.wakeFd = wakeFd;
+    }
+    epollFd = set.epollFd;
+    return 0;
+}
+
+// Edge-triggered, the wait looks at the tty only when the kernel announces new input. A poll
+// looks every time, and on a pseudo-terminal it then first waits for the kernel worker that
+// delivered the last input to finish: a sleep and a wake-up of its own after every reply, when
+// the reader (at its high priority) took the CPU from that worker.
 int PosixTty::WaitForInput(int fd, int wakeFd, int timeoutMs, TtyReadiness& ready) {
-    pollfd entries[2] = {{fd, POLLIN, 0}, {wakeFd, POLLIN, 0}};
     ready = {};
+    int epollFd = -1;
+    if (const int error = WaitSetOf(fd, wakeFd, epollFd)) {
+        return error;
+    }
+    epoll_event events[2];
     int result = 0;
     do {
-        result = ::poll(entries, wakeFd >= 0 ? 2 : 1, timeoutMs);
+        result = ::epoll_wait(epollFd, events, 2, timeoutMs);
     } while (result < 0 && errno == EINTR);
     if (result < 0) {
         return LastError();
     }
-    if ((entries[0].revents & POLLNVAL) != 0) {
-        return EBADF;
+    for (int i = 0; i < result; ++i) {
+        if (events[i].data.fd == fd) {
+            ready.readable = (events[i].events & EPOLLIN) != 0;
+            ready.hungUp = (events[i].events & (EPOLLHUP | EPOLLERR)) != 0;
+        } else {
+            ready.woken = true;
+        }
     }
-    ready.readable = (entries[0].revents & POLLIN) != 0;
-    ready.hungUp = (entries[0].revents & (POLLHUP | POLLERR)) != 0;
-    ready.woken = wakeFd >= 0 && (entries[1].revents & POLLIN) != 0;
     return 0;
 }
 

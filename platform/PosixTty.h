@@ -1,5 +1,8 @@
 #pragma once
 
+#include <map>
+#include <mutex>
+
 #include "platform/ITtyDevice.h"
 
 // ITtyDevice on the real Linux tty calls (termios2 for any baud rate, including 256000).
@@ -22,4 +25,16 @@ public:
     // Plain words for the errno values that opening or using a port gives, e.g. a port that
     // exists but needs the dialout group.
     static std::string DescribeError(int errorNumber);
+
+private:
+    // The reader's wait on one open tty: an epoll instance holding the tty, edge-triggered, and
+    // the wake-up descriptor. Made at the first wait, closed with the tty.
+    struct WaitSet {
+        int epollFd = -1;
+        int wakeFd = -1;
+    };
+    int WaitSetOf(int fd, int wakeFd, int& epollFd);
+
+    std::mutex m_waitSetsMutex;
+    std::map<int, WaitSet> m_waitSets;
 };

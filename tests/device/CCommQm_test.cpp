@@ -9,6 +9,7 @@
 #include <functional>
 #include <string>
 #include <thread>
+#include <vector>
 
 #include "tests/device/RecordingLogSink.h"
 #include "tests/device/TestCommQm.h"
@@ -249,6 +250,51 @@ TEST_F(CCommQmTest, WaitForActivityReturnsAtOnceWhenThereIsNothingToWaitFor) {
     // The break is consumed, the watch has fired: the next read must come to report it.
     returnsAtOnce("watch fired");
     EXPECT_EQ(ReadOnce(text), CCommQm::kErrEvBreak);
+}
+
+// Input the idle wait found is read without polling the line again: on a pseudo-terminal each
+// poll first waits for the kernel's worker, a sleep of its own per edge. A read that finds the
+// block full may have left more behind and is followed the same way; nothing seen, it polls.
+TEST_F(CCommQmTest, InputTheWaitFoundIsReadWithoutPollingAgain) {
+    const std::string line = "PUTD,  2,  1,1\r\n";
+    const std::string longer(CCommBasis::kReadBlockSize + 20, 'A');
+    struct Case {
+        const char* name;
+        std::string input;
+        bool flushedAfterWait;
+        std::vector<std::string> reads;  // what the reads without a poll give, in order
+    };
+    const Case cases[] = {
+        {"one line", line, false, {line}},
+        {"more than a block",
+         longer,
+         false,
+         {longer.substr(0, CCommBasis::kReadBlockSize), longer.substr(CCommBasis::kReadBlockSize)}},
+        {"input flushed after the wait", line, true, {""}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        FakeTty fake;
+        TestCommQm device{fake};
+        ASSERT_EQ(device.Open(kPort), 0);
+        fake.FeedInput(c.input);
+        device.WaitForActivity();
+        if (c.flushedAfterWait) {
+            ASSERT_EQ(fake.Flush(FakeTty::kFd), 0);
+        }
+        const int polls = fake.Polls();
+        EXPECT_FALSE(device.ReadWouldWait());
+        for (const std::string& expected : c.reads) {
+            char buffer[CCommBasis::kReadBlockSize];
+            std::uint32_t count = 0;
+            ASSERT_EQ(device.Read(buffer, count), 0);
+            EXPECT_EQ(std::string(buffer, count), expected);
+        }
+        EXPECT_EQ(fake.Polls(), polls);
+        // All taken: the next look asks the line.
+        EXPECT_TRUE(device.ReadWouldWait());
+        EXPECT_GT(fake.Polls(), polls);
+    }
 }
 
 TEST_F(CCommQmTest, HangUpFailsReadsAndWritesWithIoError) {

@@ -1,6 +1,7 @@
 #include "platform/PosixTty.h"
 
 #include <gtest/gtest.h>
+#include <sys/eventfd.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -115,6 +116,60 @@ TEST_F(PosixTtyTest, MasterClosingShowsAsHangUp) {
     EXPECT_EQ(got, 0u);
     std::size_t written = 0;
     EXPECT_EQ(tty.Write(fd, buffer, 1, written), EIO);
+}
+
+// The reader's wait wakes for input that arrived since the last wait reported some, for the
+// wake-up descriptor and for a hang-up; input it reported once and nobody read does not wake it
+// again (the port reads everything before it waits).
+TEST_F(PosixTtyTest, WaitForInputWakesForNewInputTheWakeUpAndAHangUp) {
+    ASSERT_EQ(tty.SetLineSettings(fd, TtyLineSettings{}), 0);
+    const int wake = ::eventfd(0, EFD_CLOEXEC | EFD_NONBLOCK);
+    ASSERT_GE(wake, 0);
+    const auto wait = [&](int timeoutMs) {
+        TtyReadiness ready;
+        EXPECT_EQ(tty.WaitForInput(fd, wake, timeoutMs, ready), 0);
+        return ready;
+    };
+    const auto readAll = [&] {
+        std::string text;
+        std::uint8_t buffer[64];
+        std::size_t got = 0;
+        while (tty.Read(fd, buffer, sizeof buffer, got) == 0 && got > 0) {
+            text.append(reinterpret_cast<char*>(buffer), got);
+        }
+        return text;
+    };
+
+    TtyReadiness ready = wait(20);
+    EXPECT_FALSE(ready.readable || ready.woken || ready.hungUp) << "nothing happened";
+
+    ASSERT_EQ(::write(pty.MasterFd(), "PUTD\r\n", 6), 6);
+    EXPECT_TRUE(wait(1000).readable);
+    EXPECT_FALSE(wait(20).readable) << "the same input announced twice";
+    EXPECT_EQ(readAll(), "PUTD\r\n");
+
+    ASSERT_EQ(::write(pty.MasterFd(), "OK\r\n", 4), 4);
+    EXPECT_TRUE(wait(1000).readable) << "new input after a read";
+    EXPECT_EQ(readAll(), "OK\r\n");
+
+    const std::uint64_t one = 1;
+    ASSERT_EQ(::write(wake, &one, sizeof one), static_cast<ssize_t>(sizeof one));
+    ready = wait(1000);
+    EXPECT_TRUE(ready.woken);
+    EXPECT_FALSE(ready.readable);
+    std::uint64_t taken = 0;
+    ASSERT_EQ(::read(wake, &taken, sizeof taken), static_cast<ssize_t>(sizeof taken));
+
+    // Closed and opened again, the tty gets a wait of its own.
+    ASSERT_EQ(tty.Close(fd), 0);
+    ASSERT_EQ(tty.Open(pty.SlavePath(), fd), 0);
+    ASSERT_EQ(::write(pty.MasterFd(), "NG\r\n", 4), 4);
+    EXPECT_TRUE(wait(1000).readable) << "input waiting before the first wait";
+    EXPECT_EQ(readAll(), "NG\r\n");
+
+    pty.HangUp();
+    EXPECT_TRUE(wait(1000).hungUp);
+    ::close(wake);
 }
 
 TEST_F(PosixTtyTest, ModemLinesOnAPseudoTerminalAreANoOp) {

@@ -178,8 +178,14 @@ int FakeTty::TimedOutPolls() const {
     return m_timedOutPolls;
 }
 
+int FakeTty::Polls() const {
+    std::lock_guard lock(m_mutex);
+    return m_polls;
+}
+
 int FakeTty::Poll(int /*fd*/, bool wantRead, bool wantWrite, int timeoutMs, TtyReadiness& ready) {
     std::unique_lock lock(m_mutex);
+    ++m_polls;
     if (const int error = Failure(Call::Poll)) {
         return error;
     }

@@ -50,6 +50,8 @@ public:
     int FlushCount() const;
     // Polls that found nothing and waited out a time-out longer than zero.
     int TimedOutPolls() const;
+    // Every poll, waited or not (the waits for input not counted).
+    int Polls() const;
 
     int Open(const std::string& path, int& fd) override;
     int Close(int fd) override;
@@ -75,6 +77,7 @@ private:
     std::map<Call, int> m_failures;
     bool m_open = false;
     int m_timedOutPolls = 0;
+    int m_polls = 0;
     bool m_hungUp = false;
     int m_openCount = 0;
     int m_flushCount = 0;

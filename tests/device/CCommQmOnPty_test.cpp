@@ -6,6 +6,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <atomic>
 #include <cerrno>
 #include <chrono>
 #include <filesystem>
@@ -149,6 +150,47 @@ TEST_F(CCommQmOnPtyTest, ReadGivesBufferedBytesAtOnceOrNothingAfterAboutAMillise
     std::this_thread::sleep_for(20ms);
     ASSERT_EQ(port.Read(buffer, count), 0);
     EXPECT_EQ(std::string(buffer, count), line);
+}
+
+// The reader's loop through a burst of replies: a wait, a read of at most one block, a wait
+// again. The tty announces input once, so a wait after a read that filled its block must not
+// sleep on the bytes that read left behind.
+TEST_F(CCommQmOnPtyTest, ABurstLongerThanAReadBlockIsReadWholeWithoutSleepingOnIt) {
+    ASSERT_EQ(port.Open(number), 0);
+    std::string burst;
+    for (int i = 0; i < 16; ++i) {
+        burst += "PUTD,  2,  1," + std::to_string(1000003 + 4567 * i) + "\r\n";
+    }
+    ASSERT_GT(burst.size(), 2 * CCommBasis::kReadBlockSize);
+    DeviceSends(burst);
+    std::this_thread::sleep_for(50ms);  // all of it in the tty before the first wait
+    std::string received;
+    std::atomic<bool> done{false};
+    std::thread reader([&] {
+        const auto deadline = Clock::now() + 2s;
+        while (received.size() < burst.size() && Clock::now() < deadline) {
+            port.WaitForActivity();
+            char buffer[CCommBasis::kReadBlockSize];
+            std::uint32_t count = 0;
+            if (port.Read(buffer, count) != 0) {
+                break;
+            }
+            received.append(buffer, count);
+        }
+        done.store(true);
+    });
+    const auto start = Clock::now();
+    while (!done.load() && Clock::now() - start < 1s) {
+        std::this_thread::sleep_for(1ms);
+    }
+    const bool sleptOnUnreadBytes = !done.load();
+    while (!done.load()) {
+        port.InterruptWait();
+        std::this_thread::sleep_for(10ms);
+    }
+    reader.join();
+    EXPECT_FALSE(sleptOnUnreadBytes);
+    EXPECT_EQ(received, burst);
 }
 
 TEST_F(CCommQmOnPtyTest, BytesSentBeforeTheOpenAreDiscarded) {

@@ -100,9 +100,9 @@ int CommPort::ReadAvailable(std::uint8_t* buffer, std::size_t capacity, std::uin
     if (m_hungUp.load()) {
         return EIO;
     }
-    // Input the last wait saw is read without asking again: on a pseudo-terminal every poll
-    // first waits for the line discipline's worker, a sleep and a wake-up of its own per edge.
-    // Only this thread reads, so the input is still there (a flush leaves the read empty).
+    // Input the last wait saw is read without asking again: a poll would only say so, a system
+    // call per edge on a time-critical thread. Only this thread reads, so the input is still
+    // there (a flush in between leaves the read empty).
     if (!m_inputSeen.exchange(false)) {
         TtyReadiness ready;
         if (const int error = m_tty.Poll(m_fd, true, false, m_readTimeoutMs.load(), ready)) {

@@ -178,8 +178,8 @@ int PosixTty::WaitSetOf(int fd, int wakeFd, int& epollFd) {
 
 // Edge-triggered, the wait looks at the tty only when the kernel announces new input. A poll
 // looks every time, and on a pseudo-terminal it then first waits for the kernel worker that
-// delivered the last input to finish: a sleep and a wake-up of its own after every reply, when
-// the reader (at its high priority) took the CPU from that worker.
+// delivered the last input to finish: a sleep and a wake-up of its own after most replies, as the
+// reader (at its high priority) took the CPU from that worker.
 int PosixTty::WaitForInput(int fd, int wakeFd, int timeoutMs, TtyReadiness& ready) {
     ready = {};
     int epollFd = -1;

@@ -16,7 +16,6 @@ using JumpGraphMath::Point;
 
 namespace {
 
-constexpr int kLabelFlags = Qt::AlignLeft | Qt::AlignTop | Qt::TextSingleLine | Qt::TextDontClip;
 
 const char* const kLabelFace = "ＭＳ Ｐゴシック";
 
@@ -244,14 +243,12 @@ QRect CJumpGraph::LabelBox(LabelSlot slot, const QString& text) const {
     return {at.x, at.y, units * h, h};
 }
 
+// On a white box of its own: the labels stand over the grid. A rescale draws them anew with every
+// new extreme, so they come from glyphs shaped once, as the view's other changing numbers.
 QRect CJumpGraph::PaintLabel(QPainter& painter, LabelSlot slot, const QString& text) const {
     painter.setFont(m_labelFont);
     painter.setPen(m_textColor);
-    painter.setBackgroundMode(Qt::OpaqueMode);
-    painter.setBackground(Qt::white);
-    QRect drawn;
-    painter.drawText(LabelBox(slot, text), kLabelFlags, text, &drawn);
-    return drawn;
+    return m_labelText.DrawOnBackground(painter, LabelBox(slot, text), text, Qt::white);
 }
 
 bool CJumpGraph::PlotValue(double value, double upper, double lower, int plannedCount,

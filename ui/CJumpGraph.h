@@ -13,6 +13,7 @@
 
 #include "ui/JumpGraphMath.h"
 #include "ui/JumpSeriesColumns.h"
+#include "ui/SingleLineText.h"
 
 class QPainter;
 
@@ -161,6 +162,7 @@ private:
     int m_series = 1;
     QColor m_textColor = Qt::black;
     QFont m_labelFont;
+    mutable SingleLineText m_labelText;  // drawing a label only learns glyphs
     std::array<QString, JumpGraphMath::kLabelSlotCount> m_previousLabel;
     std::array<QRect, JumpGraphMath::kLabelSlotCount> m_previousLabelRect;
 };

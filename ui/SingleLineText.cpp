@@ -283,24 +283,16 @@ bool SingleLineText::DrawsFromGlyphs(QPainter& painter, const QString& text) {
     return Collect(painter, text, glyphs, found);
 }
 
-void SingleLineText::Draw(QPainter& painter, const QRect& rect, Qt::Alignment alignment,
-                          const QString& text) {
-    std::vector<Placed>& found = m_found;
-    FontGlyphs* glyphs = nullptr;
-    if (!Collect(painter, text, glyphs, found)) {
-        painter.drawText(rect, static_cast<int>(alignment) | Qt::TextSingleLine | Qt::TextDontClip,
-                         text);
-        return;
-    }
+SingleLineText::Line SingleLineText::LayOut(const FontGlyphs& glyphs,
+                                            const std::vector<Placed>& found) {
     // One glyph run for each stretch of glyphs from one font, drawn in the order drawText
     // draws them; most texts are one stretch.
     std::vector<QGlyphRun>& runs = m_runs;
     runs.clear();
-    qreal advance = 0;
-    qreal ascent = 0;
-    qreal descent = 0;
+    Line line;
     for (std::size_t begin = 0; begin < found.size();) {
         const int fontIndex = found[begin].glyph.font;
+        line.oneFont = line.oneFont && (begin == 0 && fontIndex == 0);
         std::size_t end = begin + 1;
         while (end < found.size() && found[end].glyph.font == fontIndex) {
             ++end;
@@ -312,26 +304,30 @@ void SingleLineText::Draw(QPainter& painter, const QRect& rect, Qt::Alignment al
         for (std::size_t i = begin; i < end; ++i) {
             const Glyph& glyph = found[i].glyph;
             indexes.append(glyph.index);
-            positions.append(QPointF(advance, 0) + glyph.offset);
-            advance += glyph.advance + found[i].kerning;
-            ascent = std::max(ascent, glyph.ascent);
-            descent = std::max(descent, glyph.descent);
+            positions.append(QPointF(line.advance, 0) + glyph.offset);
+            line.advance += glyph.advance + found[i].kerning;
+            line.ascent = std::max(line.ascent, glyph.ascent);
+            line.descent = std::max(line.descent, glyph.descent);
         }
         QGlyphRun& run = runs.emplace_back();
-        run.setRawFont(glyphs->fonts[static_cast<std::size_t>(fontIndex)]);
+        run.setRawFont(glyphs.fonts[static_cast<std::size_t>(fontIndex)]);
         run.setGlyphIndexes(indexes);
         run.setPositions(positions);
         begin = end;
     }
+    return line;
+}
+
+QPointF SingleLineText::Origin(const QRect& rect, Qt::Alignment alignment, const Line& line) {
     // Where drawText puts the line: the rectangle's free room split by the alignment, the
     // baseline one ascent below the line's top.
-    const qreal height = ascent + descent;
+    const qreal height = line.ascent + line.descent;
     qreal x = 0;
     qreal y = 0;
     if (alignment & Qt::AlignRight) {
-        x = rect.width() - advance;
+        x = rect.width() - line.advance;
     } else if (alignment & Qt::AlignHCenter) {
-        x = (rect.width() - advance) / 2;
+        x = (rect.width() - line.advance) / 2;
     }
     if (alignment & Qt::AlignBottom) {
         y = rect.height() - height;
@@ -341,8 +337,54 @@ void SingleLineText::Draw(QPainter& painter, const QRect& rect, Qt::Alignment al
     // drawText takes the line's top left to a 64th of a pixel, toward zero, and places the
     // glyphs from there; a glyph run takes each glyph's own place that way.
     const auto toFixed = [](qreal value) { return static_cast<int>(value * 64) / 64.0; };
-    const QPointF start(toFixed(rect.x() + x), toFixed(rect.y() + y) + ascent);
-    for (const QGlyphRun& run : runs) {
+    return {toFixed(rect.x() + x), toFixed(rect.y() + y) + line.ascent};
+}
+
+void SingleLineText::Draw(QPainter& painter, const QRect& rect, Qt::Alignment alignment,
+                          const QString& text) {
+    FontGlyphs* glyphs = nullptr;
+    if (!Collect(painter, text, glyphs, m_found)) {
+        painter.drawText(rect, static_cast<int>(alignment) | Qt::TextSingleLine | Qt::TextDontClip,
+                         text);
+        return;
+    }
+    const Line line = LayOut(*glyphs, m_found);
+    const QPointF start = Origin(rect, alignment, line);
+    for (const QGlyphRun& run : m_runs) {
         painter.drawGlyphRun(start, run);
     }
+}
+
+QRect SingleLineText::DrawOnBackground(QPainter& painter, const QRect& rect, const QString& text,
+                                       const QColor& background) {
+    constexpr int kFlags = Qt::AlignLeft | Qt::AlignTop | Qt::TextSingleLine | Qt::TextDontClip;
+    FontGlyphs* glyphs = nullptr;
+    std::optional<Line> line;
+    if (Collect(painter, text, glyphs, m_found)) {
+        line = LayOut(*glyphs, m_found);
+    }
+    // A fallback font's glyphs are an item of their own, each under a box of its own height.
+    if (!line || !line->oneFont) {
+        const Qt::BGMode mode = painter.backgroundMode();
+        const QBrush brush = painter.background();
+        painter.setBackgroundMode(Qt::OpaqueMode);
+        painter.setBackground(background);
+        QRect bounds;
+        painter.drawText(rect, kFlags, text, &bounds);
+        painter.setBackgroundMode(mode);
+        painter.setBackground(brush);
+        return bounds;
+    }
+    // drawText fills the item's box, from the baseline up an ascent and down a descent, as an
+    // aliased rectangle: its edges rounded to whole pixels.
+    const QPointF start = Origin(rect, Qt::AlignLeft | Qt::AlignTop, *line);
+    const int left = qRound(start.x());
+    const int top = qRound(start.y() - line->ascent);
+    painter.fillRect(QRect(left, top, qRound(start.x() + line->advance) - left,
+                           qRound(start.y() + line->descent) - top),
+                     background);
+    for (const QGlyphRun& run : m_runs) {
+        painter.drawGlyphRun(start, run);
+    }
+    return QRectF(rect.x(), rect.y(), line->advance, line->ascent + line->descent).toAlignedRect();
 }

@@ -3,6 +3,7 @@
 #include <QFont>
 #include <QGlyphRun>
 #include <QHash>
+#include <QColor>
 #include <QPointF>
 #include <QRawFont>
 #include <QRect>
@@ -26,6 +27,11 @@ class SingleLineText {
 public:
     // Horizontal: left, right or centre; vertical: top, bottom or centre.
     void Draw(QPainter& painter, const QRect& rect, Qt::Alignment alignment, const QString& text);
+    // As drawText(rect, Qt::AlignLeft | Qt::AlignTop | Qt::TextSingleLine | Qt::TextDontClip,
+    // text, &bounds) draws it with the painter in Qt::OpaqueMode: the line's box filled with the
+    // background first. Returns the bounds drawText gives.
+    QRect DrawOnBackground(QPainter& painter, const QRect& rect, const QString& text,
+                           const QColor& background);
     // Whether Draw takes the text's glyphs from what it learnt rather than from drawText.
     bool DrawsFromGlyphs(QPainter& painter, const QString& text);
 
@@ -51,6 +57,17 @@ private:
         Glyph glyph;        // a copy: learning a character may move the cache's entries
         qreal kerning = 0;  // before the next glyph
     };
+
+    // The line laid out from the glyphs Collect found: its runs (in m_runs), width and height.
+    struct Line {
+        qreal advance = 0;
+        qreal ascent = 0;
+        qreal descent = 0;
+        bool oneFont = true;
+    };
+    Line LayOut(const FontGlyphs& glyphs, const std::vector<Placed>& found);
+    // The glyph runs' origin in drawText's place for the line in the rectangle.
+    static QPointF Origin(const QRect& rect, Qt::Alignment alignment, const Line& line);
 
     // The glyphs of the text in the painter's font, or nothing when it goes through drawText.
     bool Collect(QPainter& painter, const QString& text, FontGlyphs*& glyphs,

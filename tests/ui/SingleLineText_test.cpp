@@ -93,6 +93,49 @@ TEST(SingleLineText, DrawsEveryTextAsDrawTextDoes) {
     }
 }
 
+// The graphs' axis labels: drawText on an opaque background fills the line's box first, with
+// edges rounded to whole pixels, and reports its bounds; both must come out the same.
+TEST(SingleLineText, DrawsOnABackgroundAsOpaqueDrawTextDoes) {
+    constexpr int kFlags = Qt::AlignLeft | Qt::AlignTop | Qt::TextSingleLine | Qt::TextDontClip;
+    const QColor background(250, 245, 200);
+    SingleLineText ours;
+    std::vector<QFont> fonts = Fonts();
+    fonts.push_back(ViewFont::ForCellHeight("ＭＳ Ｐゴシック", 11));  // the graphs' labels
+    for (const QFont& font : fonts) {
+        for (const char* text : {"0.250", "12", "1", "-0.5", "1234.567", "AV To.", "", "3 回",
+                                 "採点", "RJ指数 (m/s)"}) {
+            for (const QPoint at : {QPoint(7, 5), QPoint(30, 21), QPoint(101, 40)}) {
+                SCOPED_TRACE(testing::Message() << font.family().toStdString() << " "
+                                                << font.pixelSize() << " \"" << text << "\" at "
+                                                << at.x() << "," << at.y());
+                const QRect rect(at, QSize(40, 12));
+                QImage expected = Blank();
+                QRect expectedBounds;
+                {
+                    QPainter painter(&expected);
+                    painter.setFont(font);
+                    painter.setPen(QColor(20, 40, 160));
+                    painter.setBackgroundMode(Qt::OpaqueMode);
+                    painter.setBackground(background);
+                    painter.drawText(rect, kFlags, QString::fromUtf8(text), &expectedBounds);
+                }
+                QImage actual = Blank();
+                QRect actualBounds;
+                {
+                    QPainter painter(&actual);
+                    painter.setFont(font);
+                    painter.setPen(QColor(20, 40, 160));
+                    actualBounds =
+                        ours.DrawOnBackground(painter, rect, QString::fromUtf8(text), background);
+                    EXPECT_EQ(painter.backgroundMode(), Qt::TransparentMode);
+                }
+                EXPECT_EQ(actualBounds, expectedBounds);
+                EXPECT_TRUE(actual == expected);
+            }
+        }
+    }
+}
+
 TEST(SingleLineText, PlainTextsAreDrawnFromGlyphsTheOthersThroughDrawText) {
     SingleLineText ours;
     QImage image = Blank();

@@ -16,7 +16,6 @@ using JumpGraphMath::Point;
 
 namespace {
 
-
 const char* const kLabelFace = "ＭＳ Ｐゴシック";
 
 void SetPixel(QImage& layer, int x, int y, QRgb rgb) {

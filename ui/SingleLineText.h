@@ -1,9 +1,9 @@
 #pragma once
 
+#include <QColor>
 #include <QFont>
 #include <QGlyphRun>
 #include <QHash>
-#include <QColor>
 #include <QPointF>
 #include <QRawFont>
 #include <QRect>

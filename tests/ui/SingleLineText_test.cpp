@@ -105,9 +105,9 @@ TEST(SingleLineText, DrawsOnABackgroundAsOpaqueDrawTextDoes) {
         for (const char* text : {"0.250", "12", "1", "-0.5", "1234.567", "AV To.", "", "3 回",
                                  "採点", "RJ指数 (m/s)"}) {
             for (const QPoint at : {QPoint(7, 5), QPoint(30, 21), QPoint(101, 40)}) {
-                SCOPED_TRACE(testing::Message() << font.family().toStdString() << " "
-                                                << font.pixelSize() << " \"" << text << "\" at "
-                                                << at.x() << "," << at.y());
+                SCOPED_TRACE(testing::Message()
+                             << font.family().toStdString() << " " << font.pixelSize() << " \""
+                             << text << "\" at " << at.x() << "," << at.y());
                 const QRect rect(at, QSize(40, 12));
                 QImage expected = Blank();
                 QRect expectedBounds;

@@ -7,6 +7,7 @@
 #include <cerrno>
 #include <chrono>
 #include <string>
+#include <thread>
 
 #include "platform/PseudoTerminal.h"
 
@@ -144,6 +145,7 @@ TEST_F(PosixTtyTest, WaitForInputWakesForNewInputTheWakeUpAndAHangUp) {
     EXPECT_FALSE(ready.readable || ready.woken || ready.hungUp) << "nothing happened";
 
     ASSERT_EQ(::write(pty.MasterFd(), "PUTD\r\n", 6), 6);
+    std::this_thread::sleep_for(20ms);  // all of it there, however the kernel hands it on
     EXPECT_TRUE(wait(1000).readable);
     EXPECT_FALSE(wait(20).readable) << "the same input announced twice";
     EXPECT_EQ(readAll(), "PUTD\r\n");

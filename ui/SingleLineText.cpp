@@ -292,7 +292,6 @@ SingleLineText::Line SingleLineText::LayOut(const FontGlyphs& glyphs,
     Line line;
     for (std::size_t begin = 0; begin < found.size();) {
         const int fontIndex = found[begin].glyph.font;
-        line.oneFont = line.oneFont && (begin == 0 && fontIndex == 0);
         std::size_t end = begin + 1;
         while (end < found.size() && found[end].glyph.font == fontIndex) {
             ++end;
@@ -364,7 +363,9 @@ QRect SingleLineText::DrawOnBackground(QPainter& painter, const QRect& rect, con
         line = LayOut(*glyphs, m_found);
     }
     // A fallback font's glyphs are an item of their own, each under a box of its own height.
-    if (!line || !line->oneFont) {
+    const bool ownGlyphsOnly =
+        line && (m_found.empty() || (m_runs.size() == 1 && m_found.front().glyph.font == 0));
+    if (!ownGlyphsOnly) {
         const Qt::BGMode mode = painter.backgroundMode();
         const QBrush brush = painter.background();
         painter.setBackgroundMode(Qt::OpaqueMode);

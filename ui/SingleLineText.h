@@ -63,7 +63,6 @@ private:
         qreal advance = 0;
         qreal ascent = 0;
         qreal descent = 0;
-        bool oneFont = true;
     };
     Line LayOut(const FontGlyphs& glyphs, const std::vector<Placed>& found);
     // The glyph runs' origin in drawText's place for the line in the rectangle.

@@ -56,8 +56,11 @@ void CScoreBand::Refresh() {
     for (int line = 0; line < kLines; ++line) {
         const auto k = static_cast<std::size_t>(line);
         if (lines[k] != m_lines[k]) {
+            // Most of a line stays when a number in it changes: the rest is repainted alone.
+            const QRect area = LineRect(line);
+            update(m_text.Changes(font(), area, kLineAlignment, layoutDirection(), m_lines[k],
+                                  lines[k], area));
             m_lines[k] = lines[k];
-            update(LineRect(line));
         }
     }
 }
@@ -86,8 +89,8 @@ void CScoreBand::paintEvent(QPaintEvent* event) {
         // cuts a line too long for it.
         if (event->region().intersects(area)) {
             painter.setClipRect(area);
-            m_text.Draw(painter, area, Qt::AlignLeft | Qt::AlignVCenter,
-                        m_lines[static_cast<std::size_t>(line)]);
+            m_text.Draw(painter, area, kLineAlignment, m_lines[static_cast<std::size_t>(line)],
+                        &event->region());
         }
     }
 }

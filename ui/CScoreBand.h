@@ -52,6 +52,8 @@ protected:
     void paintEvent(QPaintEvent* event) override;
 
 private:
+    static constexpr Qt::Alignment kLineAlignment = Qt::AlignLeft | Qt::AlignVCenter;
+
     void Refresh();
     std::array<QString, kLines> Format() const;
 

@@ -1,12 +1,15 @@
 #include "ui/SingleLineText.h"
 
 #include <QGlyphRun>
+#include <QImage>
 #include <QPaintEngine>
 #include <QPainter>
 #include <QTextLayout>
 #include <QTextOption>
+#include <QtMath>
 #include <algorithm>
 #include <cmath>
+#include <tuple>
 
 namespace {
 
@@ -163,7 +166,44 @@ std::optional<SingleLineText::Glyph> SingleLineText::Learn(const QFont& font, Fo
     glyph.font = index;
     glyph.ascent = alone.ascent;
     glyph.descent = alone.descent;
+    LearnInk(shaped[0].font, glyph);
     return glyph;
+}
+
+// Drawn at four fractions of a pixel from a whole column: an outline's box leaves out what
+// hinting, emboldening or a slant add to the pixels.
+void SingleLineText::LearnInk(const QRawFont& font, Glyph& glyph) {
+    const QRectF box = font.boundingRect(glyph.index);
+    const int margin = qCeil(font.pixelSize()) + 4;
+    const QPoint at(margin - qFloor(box.left()), margin - qFloor(box.top()));
+    QImage image(qCeil(box.width()) + 2 * margin, qCeil(box.height()) + 2 * margin,
+                 QImage::Format_RGB32);
+    image.fill(Qt::white);
+    {
+        QPainter painter(&image);
+        painter.setPen(Qt::black);
+        QGlyphRun run;
+        run.setRawFont(font);
+        run.setGlyphIndexes({glyph.index});
+        for (const qreal fraction : {0.0, 0.25, 0.5, 0.75}) {
+            run.setPositions({QPointF(fraction, 0)});
+            painter.drawGlyphRun(at, run);
+        }
+    }
+    int left = image.width();
+    int right = 0;
+    const QRgb white = QColor(Qt::white).rgb();
+    for (int y = 0; y < image.height(); ++y) {
+        const auto* row = reinterpret_cast<const QRgb*>(image.constScanLine(y));
+        for (int x = 0; x < image.width(); ++x) {
+            if (row[x] != white) {
+                left = std::min(left, x);
+                right = std::max(right, x + 1);
+            }
+        }
+    }
+    glyph.inkLeft = left < right ? left - at.x() : 0;
+    glyph.inkRight = left < right ? right - at.x() : 0;
 }
 
 bool SingleLineText::IsGlyph(const FontGlyphs& glyphs, const QRawFont& font, quint32 index,
@@ -196,12 +236,19 @@ bool SingleLineText::Collect(QPainter& painter, const QString& text, FontGlyphs*
     const QPaintEngine* engine = painter.paintEngine();
     // Other engines (PDF) keep the characters with the glyphs; rotated or scaled text is drawn
     // as paths.
-    if (text.isEmpty() || engine == nullptr || engine->type() != QPaintEngine::Raster ||
+    if (engine == nullptr || engine->type() != QPaintEngine::Raster ||
         painter.worldTransform().type() > QTransform::TxTranslate ||
         painter.layoutDirection() == Qt::RightToLeft) {
         return false;
     }
-    const QFont& font = painter.font();
+    return CollectInFont(painter.font(), text, glyphs, found);
+}
+
+bool SingleLineText::CollectInFont(const QFont& font, const QString& text, FontGlyphs*& glyphs,
+                                   std::vector<Placed>& found) {
+    if (text.isEmpty()) {
+        return false;
+    }
     glyphs = &GlyphsOf(font);
     found.clear();
     bool pairsUnknown = false;
@@ -283,13 +330,27 @@ bool SingleLineText::DrawsFromGlyphs(QPainter& painter, const QString& text) {
     return Collect(painter, text, glyphs, found);
 }
 
-SingleLineText::Line SingleLineText::LayOut(const FontGlyphs& glyphs,
-                                            const std::vector<Placed>& found) {
+SingleLineText::Line SingleLineText::Measure(const std::vector<Placed>& found) {
+    Line line;
+    for (const Placed& placed : found) {
+        line.advance += placed.glyph.advance + placed.kerning;
+        line.ascent = std::max(line.ascent, placed.glyph.ascent);
+        line.descent = std::max(line.descent, placed.glyph.descent);
+    }
+    return line;
+}
+
+void SingleLineText::LayOut(const FontGlyphs& glyphs, const std::vector<Placed>& found,
+                            const QPointF& start, const Line& line, const QRegion* within) {
     // One glyph run for each stretch of glyphs from one font, drawn in the order drawText
     // draws them; most texts are one stretch.
     std::vector<QGlyphRun>& runs = m_runs;
     runs.clear();
-    Line line;
+    // The rows a glyph may reach: its line's box, and as much again above and below.
+    const qreal height = line.ascent + line.descent;
+    const int top = qFloor(start.y() - line.ascent - height) - 1;
+    const int rows = qCeil(3 * height) + 2;
+    qreal pen = 0;
     for (std::size_t begin = 0; begin < found.size();) {
         const int fontIndex = found[begin].glyph.font;
         std::size_t end = begin + 1;
@@ -302,19 +363,29 @@ SingleLineText::Line SingleLineText::LayOut(const FontGlyphs& glyphs,
         positions.reserve(static_cast<qsizetype>(end - begin));
         for (std::size_t i = begin; i < end; ++i) {
             const Glyph& glyph = found[i].glyph;
+            const QPointF position = QPointF(pen, 0) + glyph.offset;
+            pen += glyph.advance + found[i].kerning;
+            if (within != nullptr) {
+                // Where the painter puts it: the run's start plus its place, as Qt adds them.
+                const int column = qFloor((start + position).x());
+                const int left = column + glyph.inkLeft - 1;
+                const int right = column + glyph.inkRight + 1;
+                if (glyph.inkLeft >= glyph.inkRight ||
+                    !within->intersects(QRect(left, top, right - left, rows))) {
+                    continue;
+                }
+            }
             indexes.append(glyph.index);
-            positions.append(QPointF(line.advance, 0) + glyph.offset);
-            line.advance += glyph.advance + found[i].kerning;
-            line.ascent = std::max(line.ascent, glyph.ascent);
-            line.descent = std::max(line.descent, glyph.descent);
+            positions.append(position);
         }
-        QGlyphRun& run = runs.emplace_back();
-        run.setRawFont(glyphs.fonts[static_cast<std::size_t>(fontIndex)]);
-        run.setGlyphIndexes(indexes);
-        run.setPositions(positions);
+        if (!indexes.isEmpty()) {
+            QGlyphRun& run = runs.emplace_back();
+            run.setRawFont(glyphs.fonts[static_cast<std::size_t>(fontIndex)]);
+            run.setGlyphIndexes(indexes);
+            run.setPositions(positions);
+        }
         begin = end;
     }
-    return line;
 }
 
 QPointF SingleLineText::Origin(const QRect& rect, Qt::Alignment alignment, const Line& line) {
@@ -340,15 +411,16 @@ QPointF SingleLineText::Origin(const QRect& rect, Qt::Alignment alignment, const
 }
 
 void SingleLineText::Draw(QPainter& painter, const QRect& rect, Qt::Alignment alignment,
-                          const QString& text) {
+                          const QString& text, const QRegion* within) {
     FontGlyphs* glyphs = nullptr;
     if (!Collect(painter, text, glyphs, m_found)) {
         painter.drawText(rect, static_cast<int>(alignment) | Qt::TextSingleLine | Qt::TextDontClip,
                          text);
         return;
     }
-    const Line line = LayOut(*glyphs, m_found);
+    const Line line = Measure(m_found);
     const QPointF start = Origin(rect, alignment, line);
+    LayOut(*glyphs, m_found, start, line, within);
     for (const QGlyphRun& run : m_runs) {
         painter.drawGlyphRun(start, run);
     }
@@ -360,7 +432,8 @@ QRect SingleLineText::DrawOnBackground(QPainter& painter, const QRect& rect, con
     FontGlyphs* glyphs = nullptr;
     std::optional<Line> line;
     if (Collect(painter, text, glyphs, m_found)) {
-        line = LayOut(*glyphs, m_found);
+        line = Measure(m_found);
+        LayOut(*glyphs, m_found, Origin(rect, Qt::AlignLeft | Qt::AlignTop, *line), *line, nullptr);
     }
     // A fallback font's glyphs are an item of their own, each under a box of its own height.
     const bool ownGlyphsOnly =
@@ -388,4 +461,84 @@ QRect SingleLineText::DrawOnBackground(QPainter& painter, const QRect& rect, con
         painter.drawGlyphRun(start, run);
     }
     return QRectF(rect.x(), rect.y(), line->advance, line->ascent + line->descent).toAlignedRect();
+}
+
+bool SingleLineText::Stamps(const QFont& font, const QRect& rect, Qt::Alignment alignment,
+                            const QString& text, std::vector<Stamp>& stamps) {
+    stamps.clear();
+    if (text.isEmpty()) {
+        return true;  // drawText draws nothing
+    }
+    FontGlyphs* glyphs = nullptr;
+    if (!CollectInFont(font, text, glyphs, m_found)) {
+        return false;
+    }
+    const Line line = Measure(m_found);
+    const QPointF start = Origin(rect, alignment, line);
+    qreal pen = 0;
+    for (const Placed& placed : m_found) {
+        const Glyph& glyph = placed.glyph;
+        // The place as Draw's run holds it and the painter adds it to the run's start.
+        const QPointF at = start + (QPointF(pen, 0) + glyph.offset);
+        pen += glyph.advance + placed.kerning;
+        if (glyph.inkLeft < glyph.inkRight) {
+            const int column = qFloor(at.x());
+            stamps.push_back({at, glyph.font, glyph.index, column + glyph.inkLeft - 1,
+                              column + glyph.inkRight + 1});
+        }
+    }
+    return true;
+}
+
+QRegion SingleLineText::Changes(const QFont& font, const QRect& rect, Qt::Alignment alignment,
+                                Qt::LayoutDirection direction, const QString& before,
+                                const QString& after, const QRect& cut) {
+    if (before == after || cut.isEmpty()) {
+        return {};
+    }
+    if (direction == Qt::RightToLeft || !Stamps(font, rect, alignment, before, m_before) ||
+        !Stamps(font, rect, alignment, after, m_after)) {
+        return cut;
+    }
+    // A glyph at the same place in both lines draws the same pixels there, and the glyphs
+    // reaching a column are drawn in the same order (left to right): a column that only such
+    // glyphs reach keeps its pixels. The others' columns are the change.
+    const auto order = [](const Stamp& a, const Stamp& b) {
+        return std::make_tuple(a.at.x(), a.at.y(), a.font, a.index) <
+               std::make_tuple(b.at.x(), b.at.y(), b.font, b.index);
+    };
+    std::sort(m_before.begin(), m_before.end(), order);
+    std::sort(m_after.begin(), m_after.end(), order);
+    std::vector<std::pair<int, int>> spans;
+    auto was = m_before.begin();
+    auto now = m_after.begin();
+    while (was != m_before.end() || now != m_after.end()) {
+        if (now == m_after.end() || (was != m_before.end() && order(*was, *now))) {
+            spans.emplace_back(was->left, was->right);
+            ++was;
+        } else if (was == m_before.end() || order(*now, *was)) {
+            spans.emplace_back(now->left, now->right);
+            ++now;
+        } else {
+            ++was;
+            ++now;
+        }
+    }
+    std::sort(spans.begin(), spans.end());
+    std::vector<QRect> columns;
+    for (const auto& [left, right] : spans) {
+        const int from = std::max(left, cut.left());
+        const int to = std::min(right, cut.right() + 1);
+        if (from >= to) {
+            continue;
+        }
+        if (!columns.empty() && from <= columns.back().right() + 1) {
+            columns.back().setRight(std::max(columns.back().right(), to - 1));
+        } else {
+            columns.emplace_back(from, cut.top(), to - from, cut.height());
+        }
+    }
+    QRegion region;
+    region.setRects(columns.data(), static_cast<int>(columns.size()));
+    return region;
 }

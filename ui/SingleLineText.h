@@ -7,6 +7,7 @@
 #include <QPointF>
 #include <QRawFont>
 #include <QRect>
+#include <QRegion>
 #include <QString>
 #include <optional>
 #include <vector>
@@ -25,8 +26,20 @@ class QPainter;
 // its font engines.
 class SingleLineText {
 public:
-    // Horizontal: left, right or centre; vertical: top, bottom or centre.
-    void Draw(QPainter& painter, const QRect& rect, Qt::Alignment alignment, const QString& text);
+    // Horizontal: left, right or centre; vertical: top, bottom or centre. Glyphs whose pixels
+    // all lie outside `within` (in the painter's coordinates), which the painter's clip cuts
+    // away anyway, are left out.
+    void Draw(QPainter& painter, const QRect& rect, Qt::Alignment alignment, const QString& text,
+              const QRegion* within = nullptr);
+    // Where Draw drawing `after` in place of `before`, in the font and rectangle, on the same
+    // background, can change pixels inside `cut`, the area the drawing is cut at (the rectangle
+    // itself, or a band that holds all the line's pixels): the columns where the glyphs that
+    // stand there, each with its place, are not the same, over the cut's height. Empty when
+    // nothing changes, all of the cut when either text goes through drawText. Most of a line
+    // stays as it was when a number in it changes: a widget repaints only this.
+    QRegion Changes(const QFont& font, const QRect& rect, Qt::Alignment alignment,
+                    Qt::LayoutDirection direction, const QString& before, const QString& after,
+                    const QRect& cut);
     // As drawText(rect, Qt::AlignLeft | Qt::AlignTop | Qt::TextSingleLine | Qt::TextDontClip,
     // text, &bounds) draws it with the painter in Qt::OpaqueMode: the line's box filled with the
     // background first. Returns the bounds drawText gives.
@@ -44,6 +57,9 @@ private:
         // Of a line of this character alone, which a fallback font may make higher.
         qreal ascent = 0;
         qreal descent = 0;
+        // The columns its pixels reach, from the whole column of its place: [left, right).
+        int inkLeft = 0;
+        int inkRight = 0;
     };
     struct FontGlyphs {
         // The font's own glyphs first, then the fonts Qt fell back on for characters.
@@ -64,13 +80,31 @@ private:
         qreal ascent = 0;
         qreal descent = 0;
     };
-    Line LayOut(const FontGlyphs& glyphs, const std::vector<Placed>& found);
+    static Line Measure(const std::vector<Placed>& found);
+    // The runs start at `start`; glyphs whose pixels miss `within` are left out.
+    void LayOut(const FontGlyphs& glyphs, const std::vector<Placed>& found, const QPointF& start,
+                const Line& line, const QRegion* within);
     // The glyph runs' origin in drawText's place for the line in the rectangle.
     static QPointF Origin(const QRect& rect, Qt::Alignment alignment, const Line& line);
+
+    // A glyph of a line as Changes compares them: where Draw puts it, and the columns its
+    // pixels may reach.
+    struct Stamp {
+        QPointF at;
+        int font = 0;
+        quint32 index = 0;
+        int left = 0;
+        int right = 0;  // one past the last column
+    };
+    // The glyphs of the text as Draw places them in the rectangle; false when drawText draws it.
+    bool Stamps(const QFont& font, const QRect& rect, Qt::Alignment alignment, const QString& text,
+                std::vector<Stamp>& stamps);
 
     // The glyphs of the text in the painter's font, or nothing when it goes through drawText.
     bool Collect(QPainter& painter, const QString& text, FontGlyphs*& glyphs,
                  std::vector<Placed>& found);
+    bool CollectInFont(const QFont& font, const QString& text, FontGlyphs*& glyphs,
+                       std::vector<Placed>& found);
     FontGlyphs& GlyphsOf(const QFont& font);
     // The character's glyph, learnt when first asked for; nothing when drawText draws it.
     static std::optional<Glyph> GlyphOf(const QFont& font, FontGlyphs& glyphs, char16_t c);
@@ -78,6 +112,7 @@ private:
     // Where a raw font is in the list, added when first met; -1 past the list's limit.
     static int FontIndex(FontGlyphs& glyphs, const QRawFont& raw);
     static void LearnNumbers(const QFont& font, FontGlyphs& glyphs);
+    static void LearnInk(const QRawFont& font, Glyph& glyph);
     // Whether a shaped glyph (its font and index) is the glyph learnt.
     static bool IsGlyph(const FontGlyphs& glyphs, const QRawFont& font, quint32 index,
                         const Glyph& glyph);
@@ -91,4 +126,6 @@ private:
     QHash<QFont, FontGlyphs> m_fonts;
     std::vector<Placed> m_found;
     std::vector<QGlyphRun> m_runs;
+    std::vector<Stamp> m_before;
+    std::vector<Stamp> m_after;
 };

@@ -11,8 +11,8 @@ ReplyLabel::ReplyLabel(const QString& text, QWidget* parent) : QLabel(parent) {
 }
 
 bool ReplyLabel::NeedsLabelLayout() const {
-    if (layoutDirection() != Qt::LeftToRight || alignment() != (Qt::AlignLeft | Qt::AlignVCenter) ||
-        wordWrap() || !isEnabled() || margin() != 0) {
+    if (layoutDirection() != Qt::LeftToRight || alignment() != kAlignment || wordWrap() ||
+        !isEnabled() || margin() != 0) {
         return true;
     }
     const QString shown = text();
@@ -34,12 +34,21 @@ void ReplyLabel::paintEvent(QPaintEvent* event) {
         return;
     }
     QPainter painter(this);
-    QRect area = contentsRect();
-    // A new text repaints the contents alone (QLabel updates its contents rectangle); the frame
-    // around them stays as it was.
-    if (!area.contains(event->rect())) {
+    // A new text repaints the contents alone, or part of them; the frame around them stays as
+    // it was.
+    if (!contentsRect().contains(event->rect())) {
         drawFrame(&painter);
     }
+    const QRect area = TextArea();
+    QStyleOption option;
+    option.initFrom(this);
+    painter.setPen(QPen(option.palette.brush(foregroundRole()), painter.pen().widthF()));
+    painter.setClipRect(area, Qt::IntersectClip);
+    m_line.Draw(painter, area, kAlignment, text(), &event->region());
+}
+
+QRect ReplyLabel::TextArea() const {
+    QRect area = contentsRect();
     int left = indent();
     if (left < 0 && frameWidth() > 0) {
         left = fontMetrics().horizontalAdvance(QLatin1Char('x')) / 2;
@@ -47,9 +56,27 @@ void ReplyLabel::paintEvent(QPaintEvent* event) {
     if (left > 0) {
         area.setLeft(area.left() + left);
     }
-    QStyleOption option;
-    option.initFrom(this);
-    painter.setPen(QPen(option.palette.brush(foregroundRole()), painter.pen().widthF()));
-    painter.setClipRect(area, Qt::IntersectClip);
-    m_line.Draw(painter, area, Qt::AlignLeft | Qt::AlignVCenter, text());
+    return area;
+}
+
+void ReplyLabel::SetText(const QString& text) {
+    const QString before = this->text();
+    if (text == before) {
+        return;
+    }
+    if (!isVisible() || !updatesEnabled() || NeedsLabelLayout()) {
+        setText(text);
+        return;
+    }
+    // QLabel repaints its whole contents for a new text; held back here, for the changed
+    // columns alone. No widget lies under the label, which fills its own background.
+    setAttribute(Qt::WA_UpdatesDisabled, true);
+    setText(text);
+    setAttribute(Qt::WA_UpdatesDisabled, false);
+    if (NeedsLabelLayout()) {
+        update(contentsRect());
+    } else {
+        const QRect area = TextArea();
+        update(m_line.Changes(font(), area, kAlignment, layoutDirection(), before, text, area));
+    }
 }

@@ -17,12 +17,20 @@ class ReplyLabel : public QLabel {
 public:
     ReplyLabel(const QString& text, QWidget* parent);
 
+    // As setText, but a new reply repaints only the columns where it differs from the last
+    // (the reply number, the time's last digits) rather than the whole line.
+    void SetText(const QString& text);
+
 protected:
     void paintEvent(QPaintEvent* event) override;
 
 private:
+    static constexpr Qt::Alignment kAlignment = Qt::AlignLeft | Qt::AlignVCenter;
+
     // Texts QLabel lays out otherwise than one line from the left (line breaks, right to left).
     bool NeedsLabelLayout() const;
+    // Where the one line stands: the contents after QLabel's indent.
+    QRect TextArea() const;
 
     SingleLineText m_line;
 };

@@ -1,8 +1,9 @@
 #pragma once
 
-#include <QLabel>
 #include <QString>
 #include <QWidget>
+
+#include "app/shell/ReplyLabel.h"
 
 // The status-bar pane that shows the device's replies. A measurement sets a new text every
 // frame; a label straight in the status bar would make the whole bar lay itself out again for
@@ -15,7 +16,7 @@ public:
     // The label carries the name (the pane's identifier) and the width.
     ReplyPane(const QString& name, const QString& text, int width, QWidget* parent);
 
-    void SetText(const QString& text) { m_label->setText(text); }
+    void SetText(const QString& text) { m_label->SetText(text); }
     QString Text() const { return m_label->text(); }
 
     QSize sizeHint() const override;
@@ -25,5 +26,5 @@ protected:
     void resizeEvent(QResizeEvent* event) override;
 
 private:
-    QLabel* m_label;
+    ReplyLabel* m_label;
 };

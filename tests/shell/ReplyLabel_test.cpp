@@ -2,10 +2,15 @@
 
 #include <gtest/gtest.h>
 
+#include <QGuiApplication>
 #include <QImage>
 #include <QLabel>
+#include <QPaintEvent>
 #include <QPainter>
+#include <QScreen>
 #include <memory>
+
+#include "tests/support/PumpUntil.h"
 
 namespace {
 
@@ -80,6 +85,75 @@ TEST(ReplyLabel, TakesTextAsPlainText) {
     ReplyLabel label("<b>Reply</b>", nullptr);
     EXPECT_EQ(label.textFormat(), Qt::PlainText);
     EXPECT_EQ(label.text().toStdString(), "<b>Reply</b>");
+}
+
+// The regions a widget was asked to paint.
+class PaintedRegions : public QObject {
+public:
+    bool eventFilter(QObject*, QEvent* event) override {
+        if (event->type() == QEvent::Paint) {
+            regions.push_back(static_cast<QPaintEvent*>(event)->region());
+        }
+        return false;
+    }
+    std::vector<QRegion> regions;
+};
+
+// Shown, the pane gets a reply with each edge: it repaints the columns that changed, and the
+// window shows what QLabel shows for the text, also after texts QLabel lays out itself.
+TEST(ReplyLabel, ANewReplyRepaintsTheChangedColumnsAloneYetShowsTheWholeText) {
+    const char* replies[] = {
+        "Reply[3], User[0], Capture[1], Time[25300586]",
+        "Reply[3], User[1], Capture[1], Time[25497113]",
+        "Reply[3], User[0], Capture[1], Time[25962871]",
+        "Reply[3], User[1], Capture[1], Time[26158004]",
+        "返信情報",
+        "Reply[3], User[0], Capture[1], Time[26630552]",
+        "two\nlines",
+        "Reply[1], OK",
+        "Reply[3], User[1], Capture[1], Time[9]",
+    };
+    QFont font;
+    font.setPixelSize(13);
+    const auto pane = MakePane<ReplyLabel>("Reply[0]", font);
+    auto& label = static_cast<ReplyLabel&>(*pane);
+    PaintedRegions painted;
+    label.installEventFilter(&painted);
+    label.show();
+    ASSERT_TRUE(PumpUntil([&] { return !painted.regions.empty(); }));
+    QString previous = label.text();
+    for (const char* reply : replies) {
+        const QString text = QString::fromUtf8(reply);
+        SCOPED_TRACE(reply);
+        painted.regions.clear();
+        label.SetText(text);
+        ASSERT_TRUE(PumpUntil([&] { return !painted.regions.empty(); }));
+        QCoreApplication::processEvents();
+        EXPECT_EQ(label.text(), text);
+        const QImage shown = QGuiApplication::primaryScreen()
+                                 ->grabWindow(label.winId())
+                                 .toImage()
+                                 .convertToFormat(QImage::Format_RGB32);
+        ASSERT_EQ(shown, Picture(*MakePane<QLabel>(text, font)));
+        // A reply after one of its kind: the digits that changed, not the line.
+        if (previous.startsWith("Reply[3], User") && text.startsWith("Reply[3], User") &&
+            previous.size() == text.size()) {
+            long long area = 0;
+            for (const QRegion& region : painted.regions) {
+                for (const QRect& rect : region) {
+                    area += static_cast<long long>(rect.width()) * rect.height();
+                }
+            }
+            const QRect contents = label.contentsRect();
+            EXPECT_LT(area, contents.width() * contents.height() / 3);
+        }
+        previous = text;
+    }
+    // The same text again paints nothing.
+    painted.regions.clear();
+    label.SetText(label.text());
+    QCoreApplication::processEvents();
+    EXPECT_TRUE(painted.regions.empty());
 }
 
 }  // namespace

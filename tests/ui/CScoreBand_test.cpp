@@ -2,8 +2,11 @@
 
 #include <gtest/gtest.h>
 
+#include <QGuiApplication>
 #include <QImage>
+#include <QPaintEvent>
 #include <QPainter>
+#include <QScreen>
 #include <chrono>
 #include <cmath>
 #include <cstdio>
@@ -11,6 +14,7 @@
 #include <vector>
 
 #include "measurement/CJumpResultIo.h"
+#include "tests/support/PumpUntil.h"
 #include "tests/ui/ManualFrameClock.h"
 #include "tests/ui/ViewTestSupport.h"
 
@@ -36,6 +40,26 @@ std::string Fixed3(double value) {
     char text[64];
     std::snprintf(text, sizeof text, "%.3f", value);
     return text;
+}
+
+// The regions a widget was asked to paint.
+class PaintedRegions : public QObject {
+public:
+    bool eventFilter(QObject*, QEvent* event) override {
+        if (event->type() == QEvent::Paint) {
+            regions.push_back(static_cast<QPaintEvent*>(event)->region());
+        }
+        return false;
+    }
+    std::vector<QRegion> regions;
+};
+
+long long Area(const QRegion& region) {
+    long long area = 0;
+    for (const QRect& rect : region) {
+        area += static_cast<long long>(rect.width()) * rect.height();
+    }
+    return area;
 }
 
 class ScoreBandTest : public testing::Test {
@@ -175,6 +199,36 @@ TEST_F(ScoreBandTest, ChangedLinesReachTheScreenWithAFrameAtMostOncePerInterval)
     EXPECT_EQ(band.Lines(), next);
     const QImage after = band.grab().toImage();
     EXPECT_NE(after.copy(band.LineRect(0)), before.copy(band.LineRect(0)));
+}
+
+// A jump changes a few numbers of each line: the band repaints their columns alone, and what the
+// window shows is the band painted whole.
+TEST_F(ScoreBandTest, AJumpRepaintsTheChangedColumnsAloneYetShowsTheWholeNewLines) {
+    ManualFrameClock clock;
+    band.SetRefreshClock(clock.Function());
+    PaintedRegions painted;
+    band.installEventFilter(&painted);
+    band.show();
+    ASSERT_TRUE(PumpUntil([&] { return !painted.regions.empty(); }));
+    long long repainted = 0;
+    long long lines = 0;
+    for (std::size_t j = 0; j < std::size(kStrides); ++j) {
+        SCOPED_TRACE(j);
+        painted.regions.clear();
+        AddJumps(j, j + 1);
+        clock.Advance(std::chrono::milliseconds(CScoreBand::kRefreshIntervalMs));
+        band.OnFrame();
+        ASSERT_TRUE(PumpUntil([&] { return !painted.regions.empty(); }));
+        QCoreApplication::processEvents();
+        for (const QRegion& region : painted.regions) {
+            repainted += Area(region);
+        }
+        lines += Area(QRegion(band.LineRect(0)) + band.LineRect(1));
+        const QImage shown = QGuiApplication::primaryScreen()->grabWindow(band.winId()).toImage();
+        EXPECT_EQ(shown.convertToFormat(QImage::Format_RGB32),
+                  band.grab().toImage().convertToFormat(QImage::Format_RGB32));
+    }
+    EXPECT_LT(repainted, lines / 2);
 }
 
 }  // namespace

@@ -136,6 +136,122 @@ TEST(SingleLineText, DrawsOnABackgroundAsOpaqueDrawTextDoes) {
     }
 }
 
+// A text drawn in its rectangle over what `image` held, cut at `cut`; with `changes`, only there:
+// the background filled and the text drawn as a widget repaints a region.
+void DrawCut(QImage& image, const QFont& font, const QRect& rect, Qt::Alignment alignment,
+             const QString& text, SingleLineText& ours, QPoint shift, const QRect& cut,
+             const QRegion* changes = nullptr) {
+    QPainter painter(&image);
+    painter.translate(shift);
+    painter.setFont(font);
+    painter.setPen(QColor(20, 40, 160));
+    painter.setClipRect(cut);
+    if (changes) {
+        painter.setClipRegion(*changes, Qt::IntersectClip);
+        painter.fillRect(cut, Qt::white);
+    }
+    ours.Draw(painter, rect, alignment, text, changes);
+}
+
+// Repainting only the changes of a line must leave the new line's pixels, for a line cut at its
+// rectangle as for one whose glyphs reach past it.
+TEST(SingleLineText, RepaintingTheChangesAloneGivesTheNewLinesPixels) {
+    const std::pair<const char*, const char*> changes[] = {
+        {"12.345", "12.346"},
+        {"9.999", "10.000"},
+        {"0.271", "-0.271"},
+        {"1.234 cm", "1.234 cm"},
+        {"", "0.5"},
+        {"0.5", ""},
+        {"AV To.", "AV Ta."},
+        {"fi ffi", "fi ffl"},
+        {"3 回", "4 回"},
+        {"Reply[3], User[1], Capture[0], Time[14261452]",
+         "Reply[3], User[0], Capture[1], Time[14461611]"},
+        {"採点跳躍：17 / 17 回　最高：第 7 回 RJ指数 1.487（跳躍高 28.685 cm、接地時間 0.193 秒）",
+         "採点跳躍：18 / 18 回　最高：第 7 回 RJ指数 1.487（跳躍高 28.685 cm、接地時間 0.193 秒）"},
+        {"上位 5 回平均 RJ指数：1.468　疲労 跳躍高：1.348 %　RJ指数：5.500 %",
+         "上位 5 回平均 RJ指数：1.468　疲労 跳躍高：-0.931 %　RJ指数：5.507 %"},
+    };
+    const QRect rects[] = {{5, 4, 250, 30}, {13, 9, 77, 19}, {40, 20, 6, 5}};
+    const Qt::Alignment alignments[] = {
+        Qt::AlignLeft | Qt::AlignVCenter,
+        Qt::AlignRight | Qt::AlignVCenter,
+        Qt::AlignCenter,
+    };
+    SingleLineText ours;
+    for (const QFont& font : Fonts()) {
+        for (const auto& [before, after] : changes) {
+            for (const QRect& rect : rects) {
+                for (const Qt::Alignment alignment : alignments) {
+                    for (const QPoint shift : {QPoint(), QPoint(3, 7)}) {
+                        for (const QRect& cut : {rect, QRect(-3, -7, 260, 70)}) {
+                            SCOPED_TRACE(testing::Message()
+                                         << before << " -> " << after << " in "
+                                         << font.toString().toStdString() << " at " << rect.x()
+                                         << "," << rect.y() << " aligned " << alignment
+                                         << " cut at " << cut.width());
+                            const QString was = QString::fromUtf8(before);
+                            const QString now = QString::fromUtf8(after);
+                            const QRegion changed =
+                                ours.Changes(font, rect, alignment, Qt::LeftToRight, was, now, cut);
+                            EXPECT_TRUE(cut.contains(changed.boundingRect()) || changed.isEmpty());
+                            QImage expected = Blank();
+                            DrawCut(expected, font, rect, alignment, now, ours, shift, cut);
+                            QImage actual = Blank();
+                            DrawCut(actual, font, rect, alignment, was, ours, shift, cut);
+                            DrawCut(actual, font, rect, alignment, now, ours, shift, cut, &changed);
+                            ASSERT_TRUE(actual == expected);
+                        }
+                    }
+                }
+            }
+        }
+    }
+}
+
+TEST(SingleLineText, ChangesAreTheColumnsWhereGlyphsDiffer) {
+    SingleLineText ours;
+    QFont font = ViewFont::ForCellHeight("ＭＳ Ｐゴシック", 16);
+    const QRect rect(10, 5, 240, 24);
+    const auto changes = [&](const char* before, const char* after,
+                             Qt::Alignment alignment = Qt::AlignLeft | Qt::AlignVCenter) {
+        return ours.Changes(font, rect, alignment, Qt::LeftToRight, QString::fromUtf8(before),
+                            QString::fromUtf8(after), rect);
+    };
+    EXPECT_TRUE(changes("12.345", "12.345").isEmpty());
+    // One digit: about its width, over the rectangle's height.
+    const QFontMetrics metrics(font);
+    const int digit = metrics.horizontalAdvance('0');
+    const QRect last = changes("12.345", "12.346").boundingRect();
+    EXPECT_EQ(last.top(), rect.top());
+    EXPECT_EQ(last.height(), rect.height());
+    EXPECT_LE(last.width(), 3 * digit);
+    EXPECT_GE(last.left(), rect.left() + metrics.horizontalAdvance("12.3"));
+    // Right-aligned, a number one digit longer moves every glyph.
+    EXPECT_GE(changes("9.999", "10.000", Qt::AlignRight | Qt::AlignVCenter).boundingRect().width(),
+              metrics.horizontalAdvance("10.000"));
+    // Two changed places apart: two stretches, not the line between them.
+    const QRegion two = changes("Reply[3], User[1], Capture[0], Time[14261452]",
+                                "Reply[3], User[0], Capture[1], Time[14261452]");
+    EXPECT_EQ(two.rectCount(), 2);
+    // A right-to-left widget, or a text drawText draws (ligatures), repaints the whole line.
+    EXPECT_EQ(ours.Changes(font, rect, Qt::AlignLeft, Qt::RightToLeft, "1", "2", rect),
+              QRegion(rect));
+    QFont plain;
+    plain.setPixelSize(14);
+    const QRect band(0, 0, 400, 40);
+    EXPECT_EQ(ours.Changes(plain, rect, Qt::AlignLeft, Qt::LeftToRight, "fi 1", "fi 2", band),
+              QRegion(band));
+    // Glyphs past the rectangle count where the drawing is not cut at it.
+    const QRect narrow(100, 5, 10, 24);
+    EXPECT_GT(
+        ours.Changes(font, narrow, Qt::AlignCenter, Qt::LeftToRight, "123.456", "923.457", band)
+            .boundingRect()
+            .width(),
+        narrow.width());
+}
+
 TEST(SingleLineText, PlainTextsAreDrawnFromGlyphsTheOthersThroughDrawText) {
     SingleLineText ours;
     QImage image = Blank();

@@ -223,6 +223,7 @@ void CSaltaroQmView::OnDraw(const QRegion& paintRegion, bool everyLayer) {
     for (const QRect& area : region) {
         LayerPixels::Fill(m_dynamicLayer, area, qRgb(255, 255, 255));
     }
+    MarkStatisticsDrawn(region);
     m_graphs.CopyData(m_dynamicLayer, region);
     {
         QPainter dynamic(&m_dynamicLayer);
@@ -237,20 +238,6 @@ void CSaltaroQmView::OnDraw(const QRegion& paintRegion, bool everyLayer) {
     }
 }
 
-// A trial on screen (measured, loaded or restored) is titled with its own subject, whatever the
-// conditions say since; without one, and from the start of a measurement (which copies the
-// conditions' subject into the record), the title is the conditions' subject. A team session
-// puts the athlete in turn into the conditions, and its title is always theirs.
-std::string CSaltaroQmView::TitleLineText() const {
-    const CJumpResultIo& record = m_document.record;
-    if (!m_document.sessionOpen && (record.GetJumpCount() > 0 || record.IsReadFromFile())) {
-        return ::TitleLineText(record.subjectNumber, record.GetSubjectName(), record.bodyWeight,
-                               record.trialNumber);
-    }
-    const SaltaroSettings& s = m_document.settings;
-    return ::TitleLineText(s.subjectNumber, s.subjectName, s.subjectWeight, s.trialNumber);
-}
-
 std::array<std::string, 3> CSaltaroQmView::CurrentValueTexts() const {
     return m_currentValues.Texts();
 }
@@ -260,7 +247,7 @@ void CSaltaroQmView::DrawTitleLine(QPainter& painter) const {
     painter.setPen(Qt::black);
     painter.drawText(QRect(0, 0, width(), kTitleLineHeight),
                      Qt::AlignCenter | Qt::TextSingleLine | Qt::TextDontClip,
-                     QString::fromStdString(TitleLineText()));
+                     QString::fromStdString(ViewTitleLineText(m_document)));
 }
 
 void CSaltaroQmView::DrawValues(QPainter& painter, const QRegion& region) const {
@@ -498,7 +485,8 @@ void CSaltaroQmView::RequestFrame() {
     m_pacer.FrameSent();
 }
 
-// A new jump changes the mean and the deviation; the extremes and their rows change seldom.
+// A new jump changes the mean and the deviation, mostly their last digits; the extremes and
+// their rows change seldom.
 void CSaltaroQmView::MarkChangedStatisticsRows() {
     if (!m_document.settings.showStatistics) {
         return;
@@ -508,8 +496,17 @@ void CSaltaroQmView::MarkChangedStatisticsRows() {
         m_changed += PanelBand();
         return;
     }
-    for (const int entry : m_statisticsMarks.MarkChanged(m_document.statistics)) {
-        m_changed += m_panel.StatisticsRowBand(entry, BandWidth());
+    m_changed += m_panel.StatisticsChanges(m_statisticsMarks.MarkChanged(m_document.statistics),
+                                           BandWidth());
+}
+
+// The panel draws the statistics of the moment: a jump come since the frame's marking is marked
+// before its texts are drawn, and what it changed beyond this paint goes out with a frame.
+void CSaltaroQmView::MarkStatisticsDrawn(const QRegion& region) {
+    if (m_document.settings.showStatistics && m_panel.IsStatisticsMode() &&
+        !m_statisticsMarks.IsCurrent(m_document.statistics) && region.intersects(PanelBand())) {
+        MarkChangedStatisticsRows();
+        QTimer::singleShot(0, this, [this] { m_pacer.Request(); });
     }
 }
 

@@ -18,6 +18,7 @@
 #include "ui/CurrentValuePanel.h"
 #include "ui/FramePacer.h"
 #include "ui/StatisticsRowMarks.h"
+#include "ui/TitleLineText.h"
 #include "ui/ViewControllerHost.h"
 #include "ui/ViewGraphSet.h"
 #include "ui/ViewLayout.h"
@@ -112,7 +113,7 @@ public:
     bool IsNotReady() const { return m_notReady; }
 
     // Texts of the title line and the three current-value cells as they are drawn.
-    std::string TitleLineText() const;
+    std::string TitleLineText() const { return ViewTitleLineText(m_document); }
     std::array<std::string, 3> CurrentValueTexts() const;
 
     // IMeasurementDisplay and IDocumentView
@@ -176,6 +177,7 @@ private:
     void RequestFrame();
     // Marks the statistics rows whose texts differ from the ones marked last.
     void MarkChangedStatisticsRows();
+    void MarkStatisticsDrawn(const QRegion& region);
     void ScheduleFrame();
     // Moves what changed into what the next frame paints.
     void FoldChanges();

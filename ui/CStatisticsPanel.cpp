@@ -1,6 +1,7 @@
 #include "ui/CStatisticsPanel.h"
 
 #include <QFontMetrics>
+#include <QGuiApplication>
 #include <algorithm>
 #include <optional>
 
@@ -89,7 +90,7 @@ void CStatisticsPanel::PaintStatistics(QPainter& painter,
         for (int metric = 0; metric < static_cast<int>(statistics.size()); ++metric) {
             const std::string text =
                 StatisticsPanelLayout::StatisticsText(metric, entry, statistics[metric]);
-            DrawCellText(painter, kHeadingRows + entry, metric + 1, text.c_str());
+            DrawCellText(painter, kHeadingRows + entry, metric + 1, text.c_str(), clip);
         }
     }
 }
@@ -121,7 +122,7 @@ void CStatisticsPanel::PaintList(QPainter& painter, const CJumpMeasuredSorter& s
             if (!scored && column == 0) {
                 text = "(" + text + ")";
             }
-            DrawCellText(painter, kHeadingRows + i, column, text.c_str());
+            DrawCellText(painter, kHeadingRows + i, column, text.c_str(), clip);
         }
     }
 }
@@ -156,10 +157,28 @@ bool CStatisticsPanel::IsRowInClip(const std::optional<QRegion>& clip, int row) 
     return !clip || clip->intersects(RowBand(row, kUnboundedWidth));
 }
 
-void CStatisticsPanel::DrawCellText(QPainter& painter, int row, int column,
-                                    const char* text) const {
+QRegion CStatisticsPanel::StatisticsChanges(const std::vector<StatisticsRowMarks::Change>& changes,
+                                            int width) const {
+    QRegion changed;
+    for (const StatisticsRowMarks::Change& change : changes) {
+        const int row = kHeadingRows + change.entry;
+        const QRect band = RowBand(row, width);
+        if (change.metric == StatisticsRowMarks::kWholeRow) {
+            changed += band;
+        } else {
+            changed += m_cellTexts.Changes(m_font, ToQRect(m_geometry.Cell(row, change.metric + 1)),
+                                           Qt::AlignCenter, QGuiApplication::layoutDirection(),
+                                           QString::fromStdString(change.before),
+                                           QString::fromStdString(change.after), band);
+        }
+    }
+    return changed;
+}
+
+void CStatisticsPanel::DrawCellText(QPainter& painter, int row, int column, const char* text,
+                                    const std::optional<QRegion>& clip) const {
     m_cellTexts.Draw(painter, ToQRect(m_geometry.Cell(row, column)), Qt::AlignCenter,
-                     QString::fromUtf8(text));
+                     QString::fromUtf8(text), clip ? &*clip : nullptr);
 }
 
 void CStatisticsPanel::DrawHeadingText(QPainter& painter, int row, int column,

@@ -6,11 +6,13 @@
 #include <QRegion>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "measurement/JumpStatistics.h"
 #include "measurement/TrialScoreRule.h"
 #include "ui/SingleLineText.h"
 #include "ui/StatisticsPanelLayout.h"
+#include "ui/StatisticsRowMarks.h"
 
 class CJumpMeasuredSorter;
 class QPainter;
@@ -37,12 +39,18 @@ public:
     // The band of the given width where the values of one statistics entry are drawn, with
     // room for glyphs taller than the row (texts are centred and never clipped).
     QRect StatisticsRowBand(int entry, int width) const;
+    // Where the statistics' texts changed pixels, in bands of the given width: a whole row's
+    // band, or in a cell the columns where its new text differs from the one before.
+    QRegion StatisticsChanges(const std::vector<StatisticsRowMarks::Change>& changes,
+                              int width) const;
     bool IsStatisticsMode() const { return m_statisticsMode; }
 
 private:
     void PaintGrid(QPainter& painter) const;
     void PaintHighlightedCell(QPainter& painter, int row, int column) const;
-    void DrawCellText(QPainter& painter, int row, int column, const char* text) const;
+    // Glyphs wholly outside the painter's clip (`clip`) are left out.
+    void DrawCellText(QPainter& painter, int row, int column, const char* text,
+                      const std::optional<QRegion>& clip) const;
     void DrawHeadingText(QPainter& painter, int row, int column, const std::string& text) const;
     // Room kept free on each side of a heading, so that it never touches the grid.
     static constexpr int kHeadingMargin = 4;

@@ -2,20 +2,22 @@
 
 #include <cstring>
 
-std::vector<int> StatisticsRowMarks::MarkChanged(const JumpStatisticsSet& statistics) {
-    std::vector<int> changed;
+std::vector<StatisticsRowMarks::Change> StatisticsRowMarks::MarkChanged(
+    const JumpStatisticsSet& statistics) {
+    std::vector<Change> changed;
     for (int entry = 0; entry < StatisticsPanelLayout::kStatisticsEntries; ++entry) {
-        bool differs = !m_marked;
+        if (!m_marked) {
+            changed.push_back({entry, kWholeRow, {}, {}});
+        }
         for (int metric = 0; metric < static_cast<int>(statistics.size()); ++metric) {
             std::string text = StatisticsPanelLayout::StatisticsText(metric, entry, statistics[metric]);
             std::string& marked = m_texts[entry][metric];
             if (text != marked) {
+                if (m_marked) {
+                    changed.push_back({entry, metric, marked, text});
+                }
                 marked = std::move(text);
-                differs = true;
             }
-        }
-        if (differs) {
-            changed.push_back(entry);
         }
     }
     m_marked = true;

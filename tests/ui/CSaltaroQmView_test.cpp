@@ -439,6 +439,60 @@ TEST_F(ViewTest, AReplyTextJoinsTheFrameNotPaintedYet) {
     EXPECT_EQ(shown, (std::vector<QString>{"first", "third"}));
 }
 
+// A frame repaints a statistics cell only where its text changed since the last marking. A jump
+// that comes between a frame's marking and its paint is drawn by that paint, so its texts are
+// marked then: a later jump that brings the cell back to the text marked before still repaints
+// the digits the paint changed.
+TEST_F(ViewTest, AJumpBetweenAFramesMarkingAndItsPaintLeavesNoStaleDigit) {
+    ViewHarness local;
+    ManualFrameClock frameClock;
+    local.View().SetFrameClock(frameClock.Function());
+    auto& settings = local.Document().settings;
+    settings.measureCount = 20;
+    settings.statisticsType = SaltaroSettings::kListStatistics;
+    local.Start(1000, 700);
+    CSaltaroQmView& view = local.View();
+    int paints = 0;
+    QObject::connect(&view, &CSaltaroQmView::FramePainted, [&paints] { ++paints; });
+    view.show();
+    ASSERT_TRUE(PumpUntil([&paints] { return paints > 0; }));
+    const auto pumpUntilPainted = [&view, &paints] {
+        const int before = paints;
+        PumpUntil([&] { return !view.HasPendingPaint() && paints > before; }, 2000);
+    };
+    // The mean contact time: 0.200 s after four jumps, then 0.201, 0.203 and 0.201 again, the
+    // extremes set by the first jumps (no rescale).
+    const std::vector<uint32_t> edges = EdgesOf({{180000, 400000},
+                                                 {220000, 400000},
+                                                 {200000, 400000},
+                                                 {200000, 400000},
+                                                 {205000, 400000},
+                                                 {211000, 400000},
+                                                 {191000, 400000}});
+    const auto jump = [&](std::size_t n) {
+        ReplayEdges(view, local.Document(), {edges[2 * n], edges[2 * n + 1]});
+    };
+    ReplayEdges(view, local.Document(), {edges[0], edges[1]});
+    for (std::size_t n = 1; n <= 4; ++n) {
+        jump(n);
+    }
+    pumpUntilPainted();
+    frameClock.Advance(std::chrono::milliseconds(view.kFrameIntervalMs + 1));
+    jump(5);  // its frame is due: marked and asked of the window at once
+    jump(6);  // before that frame is painted
+    const int before = paints;
+    QCoreApplication::processEvents();
+    ASSERT_EQ(paints, before + 1) << "the frame of the jump before";
+    frameClock.Advance(std::chrono::milliseconds(view.kFrameIntervalMs + 1));
+    jump(7);
+    pumpUntilPainted();
+    ASSERT_EQ(local.Document().record.GetJumpCount(), 7u);
+    ASSERT_NEAR(local.Document().statistics[0].mean, 0.201, 1e-9);
+    const QImage painted = view.BackBuffer().copy();
+    EXPECT_TRUE(painted == view.RenderFrame())
+        << SaveRendered(painted, "stale-digit.png").toStdString();
+}
+
 TEST_F(ViewTest, SortedListWithHighlightRendered) {
     auto& settings = harness.Document().settings;
     settings.statisticsType = SaltaroSettings::kListMeasured;

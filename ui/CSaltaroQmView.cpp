@@ -223,7 +223,7 @@ void CSaltaroQmView::OnDraw(const QRegion& paintRegion, bool everyLayer) {
     for (const QRect& area : region) {
         LayerPixels::Fill(m_dynamicLayer, area, qRgb(255, 255, 255));
     }
-    MarkStatisticsDrawn(region);
+    MarkTextsDrawn(region);
     m_graphs.CopyData(m_dynamicLayer, region);
     {
         QPainter dynamic(&m_dynamicLayer);
@@ -409,9 +409,6 @@ bool CSaltaroQmView::RescaleInPlace() {
         // The score band counts the jumps it is told of, however the graphs took them.
         emit JumpPlotted(jumps);
     }
-    if (m_document.settings.showCurrentValues) {
-        m_changed += CurrentValueBand();
-    }
     Repaint(false);
     return true;
 }
@@ -454,10 +451,8 @@ void CSaltaroQmView::FoldChanges() {
 // The statistics rows a jump changed are found when the frame goes out: once per frame, not
 // once per jump. A frame being sent takes every change made while it is put together.
 void CSaltaroQmView::ScheduleFrame() {
-    const bool statistics = m_document.settings.showStatistics &&
-                            !m_statisticsMarks.IsCurrent(m_document.statistics);
     if (!m_sendingFrame && (!m_pendingPaint.isEmpty() || m_replyTextPending ||
-                            m_graphs.IsWaiting() || statistics)) {
+                            m_graphs.IsWaiting() || !AreTextsMarked())) {
         m_pacer.Request();
     }
 }
@@ -468,8 +463,8 @@ void CSaltaroQmView::RequestFrame() {
     m_sendingFrame = true;
     CatchUpGraphs();
     m_sendingFrame = false;
-    if (!m_allChanged && !m_statisticsMarks.IsCurrent(m_document.statistics)) {
-        MarkChangedStatisticsRows();
+    if (!m_allChanged) {
+        MarkChangedTexts();
     }
     FoldChanges();
     if (!m_pendingPaint.isEmpty()) {
@@ -485,10 +480,15 @@ void CSaltaroQmView::RequestFrame() {
     m_pacer.FrameSent();
 }
 
-// A new jump changes the mean and the deviation, mostly their last digits; the extremes and
-// their rows change seldom.
-void CSaltaroQmView::MarkChangedStatisticsRows() {
-    if (!m_document.settings.showStatistics) {
+// A new jump changes the current values and the mean and the deviation, mostly their last
+// digits; the extremes and their rows change seldom.
+void CSaltaroQmView::MarkChangedTexts() {
+    const SaltaroSettings& settings = m_document.settings;
+    if (settings.showCurrentValues && !m_currentValues.IsMarkCurrent()) {
+        m_changed += m_currentValues.MarkChanged(
+            FontFace(), static_cast<int>(settings.currentValueFontPoint), BandWidth());
+    }
+    if (!settings.showStatistics || m_statisticsMarks.IsCurrent(m_document.statistics)) {
         return;
     }
     if (!m_panel.IsStatisticsMode()) {
@@ -500,12 +500,18 @@ void CSaltaroQmView::MarkChangedStatisticsRows() {
                                            BandWidth());
 }
 
-// The panel draws the statistics of the moment: a jump come since the frame's marking is marked
-// before its texts are drawn, and what it changed beyond this paint goes out with a frame.
-void CSaltaroQmView::MarkStatisticsDrawn(const QRegion& region) {
-    if (m_document.settings.showStatistics && m_panel.IsStatisticsMode() &&
-        !m_statisticsMarks.IsCurrent(m_document.statistics) && region.intersects(PanelBand())) {
-        MarkChangedStatisticsRows();
+bool CSaltaroQmView::AreTextsMarked() const {
+    const SaltaroSettings& settings = m_document.settings;
+    return (!settings.showCurrentValues || m_currentValues.IsMarkCurrent()) &&
+           (!settings.showStatistics || m_statisticsMarks.IsCurrent(m_document.statistics));
+}
+
+// The texts are drawn as they are now: a jump come since the frame's marking is marked before
+// they are drawn, and what it changed beyond this paint goes out with a frame.
+void CSaltaroQmView::MarkTextsDrawn(const QRegion& region) {
+    if (!AreTextsMarked() &&
+        (region.intersects(PanelBand()) || region.intersects(CurrentValueBand()))) {
+        MarkChangedTexts();
         QTimer::singleShot(0, this, [this] { m_pacer.Request(); });
     }
 }
@@ -527,9 +533,6 @@ int CSaltaroQmView::BandWidth() const {
 void CSaltaroQmView::MarkJumpChanged(bool plotted) {
     if (plotted) {
         m_changed += m_graphs.LastPlotRegion();
-    }
-    if (m_document.settings.showCurrentValues) {
-        m_changed += CurrentValueBand();
     }
 }
 

@@ -171,13 +171,15 @@ private:
     void MarkAllChanged() {
         m_allChanged = true;
         m_statisticsMarks.Forget();
+        m_currentValues.Forget();
     }
     // plotted: the graphs drew the jump (they may wait for the frame).
     void MarkJumpChanged(bool plotted = true);
     void RequestFrame();
-    // Marks the statistics rows whose texts differ from the ones marked last.
-    void MarkChangedStatisticsRows();
-    void MarkStatisticsDrawn(const QRegion& region);
+    // Marks where the panel's and the current values' texts differ from the ones marked last.
+    void MarkChangedTexts();
+    bool AreTextsMarked() const;
+    void MarkTextsDrawn(const QRegion& region);
     void ScheduleFrame();
     // Moves what changed into what the next frame paints.
     void FoldChanges();

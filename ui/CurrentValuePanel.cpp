@@ -1,6 +1,8 @@
 #include "ui/CurrentValuePanel.h"
 
+#include <QGuiApplication>
 #include <QPainter>
+#include <optional>
 
 #include "measurement/FormatText.h"
 #include "measurement/MetricCatalogue.h"
@@ -49,11 +51,37 @@ void CurrentValuePanel::PaintTexts(QPainter& painter, const QString& face, int p
     painter.setPen(Qt::black);
     const auto cells = ViewLayout::CurrentValueCells(m_area);
     const auto texts = Texts();
-    const Qt::Alignment alignments[3] = {Qt::AlignCenter, Qt::AlignCenter,
-                                         Qt::AlignRight | Qt::AlignVCenter};
-    for (int i = 0; i < 3; ++i) {
-        m_texts.Draw(painter, ToQRect(cells[i]), alignments[i], QString::fromStdString(texts[i]));
+    const std::optional<QRegion> clip =
+        painter.hasClipping() ? std::optional<QRegion>(painter.clipRegion()) : std::nullopt;
+    for (std::size_t i = 0; i < texts.size(); ++i) {
+        m_texts.Draw(painter, ToQRect(cells[i]), kAlignments[i], QString::fromStdString(texts[i]),
+                     clip ? &*clip : nullptr);
     }
+}
+
+QRegion CurrentValuePanel::MarkChanged(const QString& face, int point, int width) {
+    const auto texts = Texts();
+    const QRect band = Band(width);
+    QRegion changed;
+    if (!m_marked) {
+        changed = band;
+    } else {
+        const auto cells = ViewLayout::CurrentValueCells(m_area);
+        for (std::size_t i = 0; i < texts.size(); ++i) {
+            if (texts[i] != m_markedTexts[i]) {
+                changed += m_texts.Changes(Font(face, point), ToQRect(cells[i]), kAlignments[i],
+                                           QGuiApplication::layoutDirection(),
+                                           QString::fromStdString(m_markedTexts[i]),
+                                           QString::fromStdString(texts[i]), band);
+            }
+        }
+    }
+    m_marked = true;
+    m_markedJump = m_jump;
+    m_markedLandingTime = m_landingTime;
+    m_markedHeight = m_height;
+    m_markedTexts = texts;
+    return changed;
 }
 
 const QFont& CurrentValuePanel::Font(const QString& face, int point) const {

@@ -2,6 +2,7 @@
 
 #include <QFont>
 #include <QRect>
+#include <QRegion>
 #include <QString>
 #include <array>
 #include <string>
@@ -31,11 +32,26 @@ public:
     // Where the texts are drawn, across the given width (texts may reach past their cells).
     QRect Band(int width) const;
 
+    // Where the texts in the font of the moment changed since they were marked last, in the band
+    // across the given width: the columns their glyphs changed, or the whole band when nothing
+    // was marked since Forget. The texts of the moment become the marked ones.
+    QRegion MarkChanged(const QString& face, int point, int width);
+    // Whether the values shown are the ones marked last.
+    bool IsMarkCurrent() const {
+        return m_marked && m_markedJump == m_jump && m_markedLandingTime == m_landingTime &&
+               m_markedHeight == m_height;
+    }
+    // The cells are drawn anew: the next marking finds the whole band changed.
+    void Forget() { m_marked = false; }
+
     void PaintOutline(QPainter& painter) const;
     // The font for the face and point size of the moment, made again only when they change.
     void PaintTexts(QPainter& painter, const QString& face, int point) const;
 
 private:
+    static constexpr Qt::Alignment kAlignments[3] = {Qt::AlignCenter, Qt::AlignCenter,
+                                                     Qt::AlignRight | Qt::AlignVCenter};
+
     const QFont& Font(const QString& face, int point) const;
 
     ViewLayout::Rect m_area;
@@ -46,4 +62,9 @@ private:
     mutable QString m_fontFace;
     mutable int m_fontPoint = -1;
     mutable SingleLineText m_texts;
+    bool m_marked = false;
+    int m_markedJump = 0;
+    double m_markedLandingTime = 0.0;
+    double m_markedHeight = 0.0;
+    std::array<std::string, 3> m_markedTexts;
 };

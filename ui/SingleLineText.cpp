@@ -90,17 +90,23 @@ bool SingleLineText::IsPlainLeftToRight(char16_t c) {
 }
 
 SingleLineText::FontGlyphs& SingleLineText::GlyphsOf(const QFont& font) {
+    if (m_lastGlyphs != nullptr && font == m_lastFont) {
+        return *m_lastGlyphs;
+    }
     auto found = m_fonts.find(font);
-    if (found != m_fonts.end()) {
-        return *found;
+    if (found == m_fonts.end()) {
+        if (m_fonts.size() >= kFontLimit) {
+            m_fonts.clear();
+        }
+        FontGlyphs glyphs;
+        glyphs.fonts.push_back(QRawFont::fromFont(font));
+        LearnNumbers(font, glyphs);
+        // Inserting may move the other fonts' entries: the last one asked for is this one.
+        found = m_fonts.insert(font, std::move(glyphs));
     }
-    if (m_fonts.size() >= kFontLimit) {
-        m_fonts.clear();
-    }
-    FontGlyphs glyphs;
-    glyphs.fonts.push_back(QRawFont::fromFont(font));
-    LearnNumbers(font, glyphs);
-    return *m_fonts.insert(font, std::move(glyphs));
+    m_lastFont = font;
+    m_lastGlyphs = &*found;
+    return *found;
 }
 
 // Numbers are most of what is drawn: every pair of their characters is learnt at once, from one
@@ -127,6 +133,13 @@ void SingleLineText::LearnNumbers(const QFont& font, FontGlyphs& glyphs) {
 
 std::optional<SingleLineText::Glyph> SingleLineText::GlyphOf(const QFont& font, FontGlyphs& glyphs,
                                                              char16_t c) {
+    if (c < glyphs.ascii.size()) {
+        if (!glyphs.asciiLearnt[c]) {
+            glyphs.ascii[c] = Learn(font, glyphs, c);
+            glyphs.asciiLearnt.set(c);
+        }
+        return glyphs.ascii[c];
+    }
     auto known = glyphs.glyphs.find(c);
     if (known == glyphs.glyphs.end()) {
         known = glyphs.glyphs.insert(c, Learn(font, glyphs, c));
@@ -258,11 +271,21 @@ bool SingleLineText::CollectInFont(const QFont& font, const QString& text, FontG
             return false;
         }
         found.push_back({*glyph, 0});
-        pairsUnknown = pairsUnknown || (i > 0 && !glyphs->pairs.contains(PairKey(text, i - 1)));
+        if (i > 0 && !pairsUnknown) {
+            const auto pair = glyphs->pairs.constFind(PairKey(text, i - 1));
+            if (pair == glyphs->pairs.cend()) {
+                pairsUnknown = true;
+            } else if (!pair.value()) {
+                return false;
+            } else {
+                found[static_cast<std::size_t>(i - 1)].kerning = *pair.value();
+            }
+        }
     }
-    if (pairsUnknown) {
-        LearnPairs(font, *glyphs, text, found);
+    if (!pairsUnknown) {
+        return true;
     }
+    LearnPairs(font, *glyphs, text, found);
     for (qsizetype i = 0; i + 1 < text.size(); ++i) {
         auto pair = glyphs->pairs.find(PairKey(text, i));
         if (pair == glyphs->pairs.end()) {

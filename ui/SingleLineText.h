@@ -9,6 +9,8 @@
 #include <QRect>
 #include <QRegion>
 #include <QString>
+#include <array>
+#include <bitset>
 #include <optional>
 #include <vector>
 
@@ -26,6 +28,11 @@ class QPainter;
 // its font engines.
 class SingleLineText {
 public:
+    SingleLineText() = default;
+    // The cache points into its own fonts.
+    SingleLineText(const SingleLineText&) = delete;
+    SingleLineText& operator=(const SingleLineText&) = delete;
+
     // Horizontal: left, right or centre; vertical: top, bottom or centre. Glyphs whose pixels
     // all lie outside `within` (in the painter's coordinates), which the painter's clip cuts
     // away anyway, are left out.
@@ -65,6 +72,9 @@ private:
         // The font's own glyphs first, then the fonts Qt fell back on for characters.
         std::vector<QRawFont> fonts;
         QHash<char16_t, std::optional<Glyph>> glyphs;  // nullopt: drawn through drawText
+        // The same for ASCII, most of what is drawn, without hashing.
+        std::array<std::optional<Glyph>, 128> ascii;
+        std::bitset<128> asciiLearnt;
         // Two characters (the first in the high half): the first one's kerning before the
         // second, or nullopt when the pair goes through drawText.
         QHash<quint32, std::optional<qreal>> pairs;
@@ -124,6 +134,9 @@ private:
     static bool IsPlainLeftToRight(char16_t c);
 
     QHash<QFont, FontGlyphs> m_fonts;
+    // The font asked for last: a panel draws all its texts in one.
+    QFont m_lastFont;
+    FontGlyphs* m_lastGlyphs = nullptr;
     std::vector<Placed> m_found;
     std::vector<QGlyphRun> m_runs;
     std::vector<Stamp> m_before;

@@ -28,7 +28,10 @@ public:
     // marked ones.
     std::vector<Change> MarkChanged(const JumpStatisticsSet& statistics);
     // Notes the statistics as shown without comparing texts (the panel lists jumps instead).
-    void Remember(const JumpStatisticsSet& statistics) { m_statistics = statistics; }
+    void Remember(const JumpStatisticsSet& statistics) {
+        m_statistics = statistics;
+        m_marked = false;  // the texts are not the ones of these statistics
+    }
     // The statistics are the ones marked or remembered last, to the bit.
     bool IsCurrent(const JumpStatisticsSet& statistics) const;
 

@@ -53,4 +53,51 @@ TEST(CurrentValuePanel, OutlineAndBand) {
     EXPECT_EQ(image.pixel(cells[1].left + 1, 40), qRgb(255, 255, 255));
 }
 
+// A frame repaints the columns where the texts changed since they were marked: painted there
+// alone over the old texts, the band shows the new ones as a whole paint does.
+TEST(CurrentValuePanel, MarkingFindsTheColumnsTheNewTextsChanged) {
+    CurrentValuePanel panel;
+    panel.SetArea({10, 20, 609, 79});
+    const QString face = "ＭＳ Ｐゴシック";
+    const int point = 30;
+    const auto painted = [&](const QRegion* only, QImage image) {
+        QPainter painter(&image);
+        if (only) {
+            painter.setClipRegion(*only);
+            painter.fillRect(image.rect(), Qt::white);
+        }
+        panel.PaintTexts(painter, face, point);
+        return image;
+    };
+    QImage blank(640, 100, QImage::Format_RGB32);
+    blank.fill(Qt::white);
+    panel.Show(17, 24.61, 0.279691);
+    EXPECT_FALSE(panel.IsMarkCurrent());
+    EXPECT_EQ(panel.MarkChanged(face, point, 640), QRegion(panel.Band(640))) << "nothing marked";
+    EXPECT_TRUE(panel.IsMarkCurrent());
+    EXPECT_TRUE(panel.MarkChanged(face, point, 640).isEmpty()) << "nothing changed";
+    QImage screen = painted(nullptr, blank);
+    struct Step {
+        int jump;
+        double landingTime;
+        double height;
+    };
+    for (const Step step : {Step{18, 25.33, 0.279691}, Step{19, 25.97, 0.281204},
+                            Step{100, 81.02, 0.003}, Step{101, 81.70, 0.003}}) {
+        SCOPED_TRACE(step.jump);
+        panel.Show(step.jump, step.landingTime, step.height);
+        EXPECT_FALSE(panel.IsMarkCurrent());
+        const QRegion changed = panel.MarkChanged(face, point, 640);
+        EXPECT_TRUE(QRegion(panel.Band(640)).contains(changed.boundingRect()));
+        if (step.height == 0.279691) {
+            EXPECT_LT(changed.boundingRect().width(), 320) << "the height stays";
+        }
+        screen = painted(&changed, screen);
+        EXPECT_TRUE(screen == painted(nullptr, blank));
+    }
+    panel.Forget();
+    EXPECT_EQ(panel.MarkChanged(face, point, 640), QRegion(panel.Band(640)))
+        << "the cells were drawn anew";
+}
+
 }  // namespace

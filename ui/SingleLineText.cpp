@@ -109,10 +109,19 @@ SingleLineText::FontGlyphs& SingleLineText::GlyphsOf(const QFont& font) {
     return *found;
 }
 
+namespace {
+
+const QString& NumberCharacters() {
+    static const QString characters = QStringLiteral("0123456789.,-+ ");
+    return characters;
+}
+
+}  // namespace
+
 // Numbers are most of what is drawn: every pair of their characters is learnt at once, from one
 // shaping of a text holding each pair, rather than a few with each new value.
 void SingleLineText::LearnNumbers(const QFont& font, FontGlyphs& glyphs) {
-    const QString characters = QStringLiteral("0123456789.,-+ ");
+    const QString& characters = NumberCharacters();
     std::vector<Placed> found;
     QString pairs;
     for (const QChar a : characters) {
@@ -129,6 +138,43 @@ void SingleLineText::LearnNumbers(const QFont& font, FontGlyphs& glyphs) {
         found.push_back({*glyph, 0});
     }
     LearnPairs(font, glyphs, pairs, found);
+}
+
+// A character met beside a number ("：", "[", "回") meets every digit there sooner or later:
+// its pairs with all the number characters are learnt at once, from one shaping, rather than a
+// shaping of a whole line for each new digit beside it.
+void SingleLineText::LearnNumberNeighbours(const QFont& font, FontGlyphs& glyphs,
+                                           const QString& text) {
+    const QString& numbers = NumberCharacters();
+    for (qsizetype i = 0; i + 1 < text.size(); ++i) {
+        const bool first = numbers.contains(text[i]);
+        if (first == numbers.contains(text[i + 1])) {
+            continue;
+        }
+        const QChar other = first ? text[i + 1] : text[i];
+        auto& known = glyphs.numberNeighbours;
+        if (std::find(known.begin(), known.end(), other.unicode()) != known.end()) {
+            continue;
+        }
+        known.push_back(other.unicode());
+        QString pairs = other;
+        std::vector<Placed> found;
+        for (const QChar number : numbers) {
+            pairs += number;
+            pairs += other;
+        }
+        for (const QChar c : pairs) {
+            const std::optional<Glyph> glyph = GlyphOf(font, glyphs, c.unicode());
+            if (!glyph) {
+                found.clear();
+                break;
+            }
+            found.push_back({*glyph, 0});
+        }
+        if (!found.empty()) {
+            LearnPairs(font, glyphs, pairs, found);
+        }
+    }
 }
 
 std::optional<SingleLineText::Glyph> SingleLineText::GlyphOf(const QFont& font, FontGlyphs& glyphs,
@@ -286,6 +332,7 @@ bool SingleLineText::CollectInFont(const QFont& font, const QString& text, FontG
         return true;
     }
     LearnPairs(font, *glyphs, text, found);
+    LearnNumberNeighbours(font, *glyphs, text);
     for (qsizetype i = 0; i + 1 < text.size(); ++i) {
         auto pair = glyphs->pairs.find(PairKey(text, i));
         if (pair == glyphs->pairs.end()) {

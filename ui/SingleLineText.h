@@ -78,6 +78,8 @@ private:
         // Two characters (the first in the high half): the first one's kerning before the
         // second, or nullopt when the pair goes through drawText.
         QHash<quint32, std::optional<qreal>> pairs;
+        // Characters whose pairs with every number character are learnt.
+        std::vector<char16_t> numberNeighbours;
     };
     struct Placed {
         Glyph glyph;        // a copy: learning a character may move the cache's entries
@@ -122,6 +124,7 @@ private:
     // Where a raw font is in the list, added when first met; -1 past the list's limit.
     static int FontIndex(FontGlyphs& glyphs, const QRawFont& raw);
     static void LearnNumbers(const QFont& font, FontGlyphs& glyphs);
+    static void LearnNumberNeighbours(const QFont& font, FontGlyphs& glyphs, const QString& text);
     static void LearnInk(const QRawFont& font, Glyph& glyph);
     // Whether a shaped glyph (its font and index) is the glyph learnt.
     static bool IsGlyph(const FontGlyphs& glyphs, const QRawFont& font, quint32 index,

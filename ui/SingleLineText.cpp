@@ -1,15 +1,14 @@
 #include "ui/SingleLineText.h"
 
 #include <QGlyphRun>
-#include <QImage>
 #include <QPaintEngine>
 #include <QPainter>
-#include <QTextLayout>
-#include <QTextOption>
 #include <QtMath>
 #include <algorithm>
 #include <cmath>
 #include <tuple>
+
+#include "ui/ShapedLine.h"
 
 namespace {
 
@@ -17,56 +16,6 @@ namespace {
 constexpr qsizetype kFontLimit = 8;
 // Fonts a font falls back on for the characters it lacks (Japanese, symbols): one or two.
 constexpr std::size_t kFallbackLimit = 4;
-
-struct ShapedLine {
-    QList<QGlyphRun> runs;
-    qreal advance = 0;
-    qreal ascent = 0;
-    qreal descent = 0;
-};
-
-// The text shaped as drawText shapes one line.
-ShapedLine Shape(const QFont& font, const QString& text) {
-    QTextLayout layout(text, font);
-    QTextOption option;
-    option.setWrapMode(QTextOption::NoWrap);
-    option.setFlags(QTextOption::IncludeTrailingSpaces);
-    layout.setTextOption(option);
-    layout.beginLayout();
-    QTextLine line = layout.createLine();
-    ShapedLine shaped;
-    if (line.isValid()) {
-        line.setLineWidth(0x01000000);
-        shaped.advance = line.horizontalAdvance();
-        shaped.ascent = line.ascent();
-        shaped.descent = line.descent();
-    }
-    layout.endLayout();
-    shaped.runs = layout.glyphRuns();
-    return shaped;
-}
-
-struct ShapedGlyph {
-    QRawFont font;
-    quint32 index = 0;
-    QPointF position;
-};
-
-// The line's glyphs left to right: Qt gives them as one run for each font.
-std::vector<ShapedGlyph> GlyphsLeftToRight(const ShapedLine& line) {
-    std::vector<ShapedGlyph> all;
-    for (const QGlyphRun& run : line.runs) {
-        const QList<quint32> indexes = run.glyphIndexes();
-        const QList<QPointF> positions = run.positions();
-        for (qsizetype i = 0; i < indexes.size() && i < positions.size(); ++i) {
-            all.push_back({run.rawFont(), indexes[i], positions[i]});
-        }
-    }
-    std::stable_sort(all.begin(), all.end(), [](const ShapedGlyph& a, const ShapedGlyph& b) {
-        return a.position.x() < b.position.x();
-    });
-    return all;
-}
 
 }  // namespace
 
@@ -212,7 +161,7 @@ std::optional<SingleLineText::Glyph> SingleLineText::Learn(const QFont& font, Fo
     if (!IsPlainLeftToRight(c) || !glyphs.fonts.front().isValid()) {
         return std::nullopt;
     }
-    const ShapedLine alone = Shape(font, QString(QChar(c)));
+    const ShapedLine alone = ShapeLine(font, QString(QChar(c)));
     const std::vector<ShapedGlyph> shaped = GlyphsLeftToRight(alone);
     const int index = shaped.size() == 1 ? FontIndex(glyphs, shaped[0].font) : -1;
     if (index < 0) {
@@ -225,44 +174,8 @@ std::optional<SingleLineText::Glyph> SingleLineText::Learn(const QFont& font, Fo
     glyph.font = index;
     glyph.ascent = alone.ascent;
     glyph.descent = alone.descent;
-    LearnInk(shaped[0].font, glyph);
+    std::tie(glyph.inkLeft, glyph.inkRight) = GlyphInkColumns(shaped[0].font, glyph.index);
     return glyph;
-}
-
-// Drawn at four fractions of a pixel from a whole column: an outline's box leaves out what
-// hinting, emboldening or a slant add to the pixels.
-void SingleLineText::LearnInk(const QRawFont& font, Glyph& glyph) {
-    const QRectF box = font.boundingRect(glyph.index);
-    const int margin = qCeil(font.pixelSize()) + 4;
-    const QPoint at(margin - qFloor(box.left()), margin - qFloor(box.top()));
-    QImage image(qCeil(box.width()) + 2 * margin, qCeil(box.height()) + 2 * margin,
-                 QImage::Format_RGB32);
-    image.fill(Qt::white);
-    {
-        QPainter painter(&image);
-        painter.setPen(Qt::black);
-        QGlyphRun run;
-        run.setRawFont(font);
-        run.setGlyphIndexes({glyph.index});
-        for (const qreal fraction : {0.0, 0.25, 0.5, 0.75}) {
-            run.setPositions({QPointF(fraction, 0)});
-            painter.drawGlyphRun(at, run);
-        }
-    }
-    int left = image.width();
-    int right = 0;
-    const QRgb white = QColor(Qt::white).rgb();
-    for (int y = 0; y < image.height(); ++y) {
-        const auto* row = reinterpret_cast<const QRgb*>(image.constScanLine(y));
-        for (int x = 0; x < image.width(); ++x) {
-            if (row[x] != white) {
-                left = std::min(left, x);
-                right = std::max(right, x + 1);
-            }
-        }
-    }
-    glyph.inkLeft = left < right ? left - at.x() : 0;
-    glyph.inkRight = left < right ? right - at.x() : 0;
 }
 
 bool SingleLineText::IsGlyph(const FontGlyphs& glyphs, const QRawFont& font, quint32 index,
@@ -275,7 +188,7 @@ bool SingleLineText::IsGlyph(const FontGlyphs& glyphs, const QRawFont& font, qui
 std::optional<qreal> SingleLineText::LearnPair(const QFont& font, const FontGlyphs& glyphs,
                                                char16_t a, const Glyph& first, char16_t b,
                                                const Glyph& second) {
-    const ShapedLine pair = Shape(font, QString(QChar(a)) + QChar(b));
+    const ShapedLine pair = ShapeLine(font, QString(QChar(a)) + QChar(b));
     const std::vector<ShapedGlyph> shaped = GlyphsLeftToRight(pair);
     const QPointF base(0, pair.ascent);
     const qreal kerning = pair.advance - first.advance - second.advance;
@@ -352,7 +265,7 @@ bool SingleLineText::CollectInFont(const QFont& font, const QString& text, FontG
 // pairs at once), when it comes out as the characters' own glyphs; otherwise pair by pair.
 void SingleLineText::LearnPairs(const QFont& font, FontGlyphs& glyphs, const QString& text,
                                 const std::vector<Placed>& found) {
-    const ShapedLine shaped = Shape(font, text);
+    const ShapedLine shaped = ShapeLine(font, text);
     const std::vector<ShapedGlyph> all = GlyphsLeftToRight(shaped);
     if (all.size() != found.size()) {
         return;

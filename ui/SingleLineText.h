@@ -125,7 +125,6 @@ private:
     static int FontIndex(FontGlyphs& glyphs, const QRawFont& raw);
     static void LearnNumbers(const QFont& font, FontGlyphs& glyphs);
     static void LearnNumberNeighbours(const QFont& font, FontGlyphs& glyphs, const QString& text);
-    static void LearnInk(const QRawFont& font, Glyph& glyph);
     // Whether a shaped glyph (its font and index) is the glyph learnt.
     static bool IsGlyph(const FontGlyphs& glyphs, const QRawFont& font, quint32 index,
                         const Glyph& glyph);

@@ -5,11 +5,11 @@
 #include <QGuiApplication>
 #include <QImage>
 #include <QLabel>
-#include <QPaintEvent>
 #include <QPainter>
 #include <QScreen>
 #include <memory>
 
+#include "tests/support/PaintedRegions.h"
 #include "tests/support/PumpUntil.h"
 
 namespace {
@@ -87,18 +87,6 @@ TEST(ReplyLabel, TakesTextAsPlainText) {
     EXPECT_EQ(label.text().toStdString(), "<b>Reply</b>");
 }
 
-// The regions a widget was asked to paint.
-class PaintedRegions : public QObject {
-public:
-    bool eventFilter(QObject*, QEvent* event) override {
-        if (event->type() == QEvent::Paint) {
-            regions.push_back(static_cast<QPaintEvent*>(event)->region());
-        }
-        return false;
-    }
-    std::vector<QRegion> regions;
-};
-
 // Shown, the pane gets a reply with each edge: it repaints the columns that changed, and the
 // window shows what QLabel shows for the text, also after texts QLabel lays out itself.
 TEST(ReplyLabel, ANewReplyRepaintsTheChangedColumnsAloneYetShowsTheWholeText) {
@@ -138,14 +126,8 @@ TEST(ReplyLabel, ANewReplyRepaintsTheChangedColumnsAloneYetShowsTheWholeText) {
         // A reply after one of its kind: the digits that changed, not the line.
         if (previous.startsWith("Reply[3], User") && text.startsWith("Reply[3], User") &&
             previous.size() == text.size()) {
-            long long area = 0;
-            for (const QRegion& region : painted.regions) {
-                for (const QRect& rect : region) {
-                    area += static_cast<long long>(rect.width()) * rect.height();
-                }
-            }
             const QRect contents = label.contentsRect();
-            EXPECT_LT(area, contents.width() * contents.height() / 3);
+            EXPECT_LT(painted.Area(), contents.width() * contents.height() / 3);
         }
         previous = text;
     }

@@ -4,7 +4,6 @@
 
 #include <QGuiApplication>
 #include <QImage>
-#include <QPaintEvent>
 #include <QPainter>
 #include <QScreen>
 #include <chrono>
@@ -14,6 +13,7 @@
 #include <vector>
 
 #include "measurement/CJumpResultIo.h"
+#include "tests/support/PaintedRegions.h"
 #include "tests/support/PumpUntil.h"
 #include "tests/ui/ManualFrameClock.h"
 #include "tests/ui/ViewTestSupport.h"
@@ -40,26 +40,6 @@ std::string Fixed3(double value) {
     char text[64];
     std::snprintf(text, sizeof text, "%.3f", value);
     return text;
-}
-
-// The regions a widget was asked to paint.
-class PaintedRegions : public QObject {
-public:
-    bool eventFilter(QObject*, QEvent* event) override {
-        if (event->type() == QEvent::Paint) {
-            regions.push_back(static_cast<QPaintEvent*>(event)->region());
-        }
-        return false;
-    }
-    std::vector<QRegion> regions;
-};
-
-long long Area(const QRegion& region) {
-    long long area = 0;
-    for (const QRect& rect : region) {
-        area += static_cast<long long>(rect.width()) * rect.height();
-    }
-    return area;
 }
 
 class ScoreBandTest : public testing::Test {
@@ -220,10 +200,8 @@ TEST_F(ScoreBandTest, AJumpRepaintsTheChangedColumnsAloneYetShowsTheWholeNewLine
         band.OnFrame();
         ASSERT_TRUE(PumpUntil([&] { return !painted.regions.empty(); }));
         QCoreApplication::processEvents();
-        for (const QRegion& region : painted.regions) {
-            repainted += Area(region);
-        }
-        lines += Area(QRegion(band.LineRect(0)) + band.LineRect(1));
+        repainted += painted.Area();
+        lines += 2LL * band.LineRect(0).width() * band.LineRect(0).height();
         const QImage shown = QGuiApplication::primaryScreen()->grabWindow(band.winId()).toImage();
         EXPECT_EQ(shown.convertToFormat(QImage::Format_RGB32),
                   band.grab().toImage().convertToFormat(QImage::Format_RGB32));

@@ -448,8 +448,9 @@ void CSaltaroQmView::FoldChanges() {
     m_changed = QRegion();
 }
 
-// The statistics rows a jump changed are found when the frame goes out: once per frame, not
-// once per jump. A frame being sent takes every change made while it is put together.
+// The texts a jump changed (the statistics, the current values) are found when the frame goes
+// out: once per frame, not once per jump. A frame being sent takes every change made while it
+// is put together.
 void CSaltaroQmView::ScheduleFrame() {
     if (!m_sendingFrame && (!m_pendingPaint.isEmpty() || m_replyTextPending ||
                             m_graphs.IsWaiting() || !AreTextsMarked())) {

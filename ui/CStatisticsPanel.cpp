@@ -141,10 +141,6 @@ void CStatisticsPanel::PaintHighlightedCell(QPainter& painter, int row, int colu
     painter.fillRect(area.right(), area.top(), 1, area.height(), Qt::black);
 }
 
-QRect CStatisticsPanel::StatisticsRowBand(int entry, int width) const {
-    return RowBand(kHeadingRows + entry, width);
-}
-
 QRect CStatisticsPanel::RowBand(int row, int width) const {
     const StatisticsPanelLayout::CellRect cell = m_geometry.Cell(row, 1);
     const int rowHeight = cell.bottom - cell.top;

@@ -36,9 +36,6 @@ public:
                    const TrialScoreRule& rule = {}) const;
 
     const StatisticsPanelLayout::Geometry& Geometry() const { return m_geometry; }
-    // The band of the given width where the values of one statistics entry are drawn, with
-    // room for glyphs taller than the row (texts are centred and never clipped).
-    QRect StatisticsRowBand(int entry, int width) const;
     // Where the statistics' texts changed pixels, in bands of the given width: a whole row's
     // band, or in a cell the columns where its new text differs from the one before.
     QRegion StatisticsChanges(const std::vector<StatisticsRowMarks::Change>& changes,
@@ -54,6 +51,8 @@ private:
     void DrawHeadingText(QPainter& painter, int row, int column, const std::string& text) const;
     // Room kept free on each side of a heading, so that it never touches the grid.
     static constexpr int kHeadingMargin = 4;
+    // The band of the given width where a row's texts are drawn, with room for glyphs taller
+    // than the row (texts are centred and never clipped).
     QRect RowBand(int row, int width) const;
     // Laying out a text costs more than drawing it, and clipping comes after the layout: rows
     // wholly outside the painter's clip are not drawn at all.

@@ -71,7 +71,6 @@ const QString& NumberCharacters() {
 // shaping of a text holding each pair, rather than a few with each new value.
 void SingleLineText::LearnNumbers(const QFont& font, FontGlyphs& glyphs) {
     const QString& characters = NumberCharacters();
-    std::vector<Placed> found;
     QString pairs;
     for (const QChar a : characters) {
         for (const QChar b : characters) {
@@ -79,14 +78,21 @@ void SingleLineText::LearnNumbers(const QFont& font, FontGlyphs& glyphs) {
             pairs += b;
         }
     }
-    for (const QChar c : pairs) {
+    LearnPairsOf(font, glyphs, pairs);
+}
+
+// The pairs of a text made up to hold them, when each of its characters has a glyph of its own;
+// otherwise each is learnt when met.
+void SingleLineText::LearnPairsOf(const QFont& font, FontGlyphs& glyphs, const QString& text) {
+    std::vector<Placed> found;
+    for (const QChar c : text) {
         const std::optional<Glyph> glyph = GlyphOf(font, glyphs, c.unicode());
         if (!glyph) {
-            return;  // learnt when met, each character and pair on its own
+            return;
         }
         found.push_back({*glyph, 0});
     }
-    LearnPairs(font, glyphs, pairs, found);
+    LearnPairs(font, glyphs, text, found);
 }
 
 // A character met beside a number ("：", "[", "回") meets every digit there sooner or later:
@@ -107,22 +113,11 @@ void SingleLineText::LearnNumberNeighbours(const QFont& font, FontGlyphs& glyphs
         }
         known.push_back(other.unicode());
         QString pairs = other;
-        std::vector<Placed> found;
         for (const QChar number : numbers) {
             pairs += number;
             pairs += other;
         }
-        for (const QChar c : pairs) {
-            const std::optional<Glyph> glyph = GlyphOf(font, glyphs, c.unicode());
-            if (!glyph) {
-                found.clear();
-                break;
-            }
-            found.push_back({*glyph, 0});
-        }
-        if (!found.empty()) {
-            LearnPairs(font, glyphs, pairs, found);
-        }
+        LearnPairsOf(font, glyphs, pairs);
     }
 }
 

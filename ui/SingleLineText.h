@@ -125,6 +125,7 @@ private:
     static int FontIndex(FontGlyphs& glyphs, const QRawFont& raw);
     static void LearnNumbers(const QFont& font, FontGlyphs& glyphs);
     static void LearnNumberNeighbours(const QFont& font, FontGlyphs& glyphs, const QString& text);
+    static void LearnPairsOf(const QFont& font, FontGlyphs& glyphs, const QString& text);
     // Whether a shaped glyph (its font and index) is the glyph learnt.
     static bool IsGlyph(const FontGlyphs& glyphs, const QRawFont& font, quint32 index,
                         const Glyph& glyph);
